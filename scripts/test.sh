@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite: once on the normal build and
+# once on a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+JOBS=$(nproc)
+echo "== tests (build/)"
+ctest --test-dir build --output-on-failure -j "$JOBS"
+
+WERROR=OFF
+[ -n "${CI:-}" ] && WERROR=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BENCH=OFF \
+  -DVX_WERROR="$WERROR" >/dev/null
+cmake --build build-asan
+echo "== tests under ASan+UBSan (build-asan/)"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$JOBS"

@@ -1,0 +1,100 @@
+// Parsing the command line.
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+namespace vx {
+
+namespace {
+
+bool ValidDate(int y, int m, int d) {
+    if (y < 1900 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: vornel-xo [--driver] [--prefs PATH] [--language NAME] [--platform NAME]\n"
+           "                 [--today YYYY-MM-DD] [--network none|carrier|lan] [--seed N]\n"
+           "                 [--frame-time S] [--ads auto|manual] [--screenshot-dir DIR]\n"
+           "                 [--script FILE] [--log FILE] [--assets DIR]\n";
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size()) throw OptionError("option " + a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--driver") {
+            o.driver = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--prefs") {
+            o.prefsPath = value();
+            if (o.prefsPath.empty()) throw OptionError("--prefs needs a file path");
+        } else if (a == "--language") {
+            o.language = value();
+        } else if (a == "--platform") {
+            o.platform = value();
+            o.platformGiven = true;
+        } else if (a == "--today") {
+            std::string v = value();
+            int y = 0, m = 0, d = 0;
+            char dash1 = 0, dash2 = 0;
+            if (v.size() != 10 || std::sscanf(v.c_str(), "%4d%c%2d%c%2d", &y, &dash1, &m, &dash2, &d) != 5 ||
+                dash1 != '-' || dash2 != '-' || !ValidDate(y, m, d))
+                throw OptionError("--today needs a date as YYYY-MM-DD, not '" + v + "'");
+            o.today = v;
+            o.todayYear = y;
+            o.todayMonth = m;
+            o.todayDay = d;
+        } else if (a == "--network") {
+            std::string v = value();
+            if (v == "none") o.network = NetworkReachability::NotReachable;
+            else if (v == "carrier") o.network = NetworkReachability::ReachableViaCarrierDataNetwork;
+            else if (v == "lan") o.network = NetworkReachability::ReachableViaLocalAreaNetwork;
+            else throw OptionError("--network must be none, carrier or lan, not '" + v + "'");
+        } else if (a == "--seed") {
+            std::string v = value();
+            std::uint64_t s = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), s);
+            if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size())
+                throw OptionError("--seed needs a whole number, not '" + v + "'");
+            o.seed = s;
+        } else if (a == "--frame-time") {
+            std::string v = value();
+            char* end = nullptr;
+            double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(s) || s <= 0 || s > 10)
+                throw OptionError("--frame-time needs a number of seconds above 0 and at most 10, not '" + v + "'");
+            o.frameTime = s;
+        } else if (a == "--ads") {
+            std::string v = value();
+            if (v == "auto") o.adsManual = false;
+            else if (v == "manual") o.adsManual = true;
+            else throw OptionError("--ads must be auto or manual, not '" + v + "'");
+        } else if (a == "--screenshot-dir") {
+            o.screenshotDir = value();
+        } else if (a == "--script") {
+            o.script = value();
+        } else if (a == "--log") {
+            o.logFile = value();
+        } else if (a == "--assets") {
+            o.assetsDir = value();
+        } else {
+            throw OptionError("unknown option '" + a + "' (try --help)");
+        }
+    }
+    return o;
+}
+
+}  // namespace vx

@@ -1,0 +1,60 @@
+// The game's front doors: the window (default) and the driver (--driver).
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/Options.h"
+#include "platform/headless/Driver.h"
+#include "platform/scene.h"
+
+#ifdef VX_HAVE_WINDOW
+#include "platform/sdl/Window.h"
+#endif
+
+namespace {
+
+int RunDriver(vx::Application& app) {
+    vx::Driver::Config config;
+    config.frameTime = vx::ToMicros(app.options().frameTime);
+    config.screenshotDir = app.options().screenshotDir;
+    vx::Driver driver(app, config);
+    return driver.Run(std::cin, std::cout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    vx::Options options;
+    try {
+        options = vx::ParseOptions(args);
+    } catch (const vx::OptionError& e) {
+        std::fprintf(stderr, "vornel-xo: %s\n", e.what());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(vx::UsageText().c_str(), stdout);
+        return 0;
+    }
+    try {
+        if (options.driver) {
+            if (!options.script.empty()) {
+                std::fprintf(stderr, "vornel-xo: --script drives the window; the driver reads standard input\n");
+                return 2;
+            }
+            vx::Application app(options);
+            return RunDriver(app);
+        }
+#ifdef VX_HAVE_WINDOW
+        return vx::RunWindow(options, args);
+#else
+        std::fprintf(stderr, "vornel-xo: this build has no window; run it with --driver\n");
+        return 2;
+#endif
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vornel-xo: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,47 @@
+// The audio model's bookkeeping; real sound is the output backend's.
+#include "platform/audio.h"
+
+#include <algorithm>
+
+namespace vx {
+
+std::shared_ptr<const AudioClip> AudioSystem::FindClip(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
+}
+
+void AudioSystem::SetMasterVolume(float volume) {
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+    if (output_) output_->MasterVolumeChanged(master_);
+}
+
+SoundPlayer::SoundPlayer(AudioSystem& audio, std::string name, std::shared_ptr<const AudioClip> clip)
+    : audio_(audio), name_(std::move(name)), clip_(std::move(clip)) {}
+
+SoundPlayer::~SoundPlayer() {
+    if (audio_.output()) audio_.output()->Forget(*this);
+}
+
+void SoundPlayer::Play() {
+    playing_ = true;
+    startedAt_ = audio_.clock().realMicros();
+    if (audio_.output()) audio_.output()->Play(*this);
+}
+
+void SoundPlayer::Stop() {
+    playing_ = false;
+    if (audio_.output()) audio_.output()->Stop(*this);
+}
+
+bool SoundPlayer::isPlaying() const {
+    if (!playing_ || !clip_) return false;
+    if (loop) return true;
+    return audio_.clock().realMicros() - startedAt_ < ToMicros(clip_->duration());
+}
+
+void SoundPlayer::SetVolume(float v) {
+    volume_ = std::clamp(v, 0.0f, 1.0f);
+    if (audio_.output()) audio_.output()->VolumeChanged(*this);
+}
+
+}  // namespace vx

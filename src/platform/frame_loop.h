@@ -1,0 +1,169 @@
+// The frame loop's time and waiting: the game clock, FrameTasks (C++20 coroutines that wait on
+// game time, real time, a frame or a condition) and delayed calls of a controller's operation.
+//
+// Time is kept in whole microseconds so that a fixed frame time gives exactly the same frames on
+// every run, and a 0.6 s wait resumes on the first frame at or past 0.6 s without rounding doubts.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <string>
+
+namespace vx {
+
+class Controller;
+struct Operation;
+
+using Micros = std::int64_t;
+
+inline Micros ToMicros(double seconds) { return static_cast<Micros>(seconds * 1e6 + (seconds >= 0 ? 0.5 : -0.5)); }
+inline double ToSeconds(Micros us) { return static_cast<double>(us) / 1e6; }
+
+class GameClock {
+public:
+    // Starts a frame that lasted `realDelta` of real time. Read once per frame.
+    void Advance(Micros realDelta);
+
+    float time() const { return static_cast<float>(ToSeconds(time_)); }
+    float deltaTime() const { return static_cast<float>(ToSeconds(delta_)); }
+    float realtimeSinceStartup() const { return static_cast<float>(ToSeconds(real_)); }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    std::uint64_t frameCount() const { return frame_; }
+
+    Micros timeMicros() const { return time_; }
+    Micros realMicros() const { return real_; }
+
+private:
+    Micros time_ = 0, delta_ = 0, real_ = 0;
+    float timeScale_ = 1;
+    std::uint64_t frame_ = 0;
+};
+
+// What a suspended FrameTask waits for.
+struct Wait {
+    enum class Kind { None, GameTime, RealTime, Frame, Until, While };
+    Kind kind = Kind::None;
+    Micros deadline = 0;
+    std::uint64_t afterFrame = 0;
+    std::function<bool()> condition;
+};
+
+class FrameTask {
+public:
+    struct promise_type {
+        Wait wait;
+        FrameTask get_return_object() {
+            return FrameTask(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { throw; }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    FrameTask() = default;
+    explicit FrameTask(Handle h) : handle_(h) {}
+    FrameTask(FrameTask&& o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
+    FrameTask& operator=(FrameTask&& o) noexcept;
+    FrameTask(const FrameTask&) = delete;
+    FrameTask& operator=(const FrameTask&) = delete;
+    ~FrameTask();
+
+    Handle Release() {
+        Handle h = handle_;
+        handle_ = nullptr;
+        return h;
+    }
+
+private:
+    Handle handle_ = nullptr;
+};
+
+// Awaitables. Each registers its condition in the task's promise; the scheduler resumes the task
+// on a later frame once the condition holds.
+struct WaitForSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(FrameTask::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+struct WaitForSecondsRealtime {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(FrameTask::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(FrameTask::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(FrameTask::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+struct WaitWhile {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(FrameTask::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// Runs the FrameTasks and delayed calls of every controller, against one clock.
+class Scheduler {
+public:
+    explicit Scheduler(const GameClock& clock) : clock_(clock) {}
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Runs the task's first step at once, then keeps it until it ends or its host goes.
+    void Start(Controller* host, FrameTask task);
+    // Calls `op` on `host` once `delay` seconds of game time have passed.
+    void Invoke(Controller* host, const Operation* op, float delay);
+    // Drops every task and delayed call of the host; none of them runs again.
+    void DropHost(Controller* host);
+
+    // One frame's pass: resume the tasks whose wait is over, then run the delayed calls due.
+    void RunFrame();
+
+    const GameClock& clock() const { return clock_; }
+    std::size_t taskCount() const;
+    std::size_t delayedCallCount() const { return calls_.size(); }
+    // The earliest game-time or real-time deadline still pending, for a backend that sleeps
+    // until then; -1 when nothing waits on time. `anyFrameWait` tells of per-frame waits.
+    Micros NextRealDeadline(bool& anyFrameWait) const;
+
+private:
+    struct Entry {
+        Controller* host;
+        FrameTask::Handle handle;
+        bool alive;
+    };
+    struct Call {
+        Controller* host;
+        const Operation* op;
+        Micros due;
+        std::uint64_t seq;
+    };
+    bool Ready(const Wait& w) const;
+    void Sweep();
+
+    const GameClock& clock_;
+    std::list<Entry> tasks_;
+    std::list<Call> calls_;
+    std::uint64_t seq_ = 0;
+    int passDepth_ = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,60 @@
+// The current runtime and the controllers' shorthands for its services.
+#include "platform/runtime.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/device.h"
+#include "platform/preference_store.h"
+
+namespace vx {
+
+namespace {
+Runtime* g_runtime = nullptr;
+}
+
+Runtime& Rt() {
+    if (!g_runtime) throw std::logic_error("no runtime is current");
+    return *g_runtime;
+}
+
+void SetRuntime(Runtime* runtime) { g_runtime = runtime; }
+
+PreferenceStore& Prefs() { return *Rt().prefs; }
+Device& GetDevice() { return *Rt().device; }
+AndroidBridge& Bridge() { return *Rt().bridge; }
+AdsSdk& Ads() { return *Rt().ads; }
+SceneLoader& Scenes() { return *Rt().scenes; }
+const GameClock& Clock() { return Rt().clock; }
+AudioSystem& Audio() { return Rt().audio; }
+const Settings& GetSettings() { return Rt().settings; }
+void Log(std::string line) { Rt().log.Write(std::move(line)); }
+int RandomRange(int lo, int hi) { return Rt().random.Range(lo, hi); }
+
+Settings Settings::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(path + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+    }
+    Settings s;
+    auto text = [&](const char* group, const char* key, std::string& out) {
+        if (!j.contains(group) || !j[group].is_object() || !j[group].contains(key) ||
+            !j[group][key].is_string())
+            throw std::runtime_error(path + ": \"" + group + "." + key + "\" must be a text");
+        out = j[group][key].get<std::string>();
+    };
+    text("links", "gameStore", s.gameStoreLink);
+    text("links", "moreGames", s.moreGamesLink);
+    text("links", "privacyPolicy", s.privacyPolicyLink);
+    text("adUnits", "banner", s.bannerAdUnitId);
+    text("adUnits", "interstitial", s.interstitialAdUnitId);
+    text("adUnits", "rewarded", s.rewardedAdUnitId);
+    return s;
+}
+
+}  // namespace vx

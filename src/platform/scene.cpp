@@ -1,0 +1,511 @@
+// Loading a scene description and running a scene's controller steps.
+//
+// The description is one JSON object:
+//   "sprites":     ["cross", ...]                          named images
+//   "sounds":      [{"name", "clip", "loop", "volume", "playOnAwake"}]
+//   "elements":    [{"name", "kind", "parent", "rect": [x, y, w, h], "shown", ...}]
+//   "controllers": {"UIManager": {"XSprite": "cross", "StarsScore1": ["StarsScore1_0", ...]}}
+// Elements are listed parents first. Kind-specific keys: Panel "sprite", "color", "logo";
+// Label "text", "fontSize", "color", "align", "bold"; Picture "sprite", "color"; Button
+// "sprite", "color", "enabled", "onClick": [{"call": "Class.Op", "arg": ...}]; TextInput
+// "text", "hint", "fontSize", "maxLength", "enabled"; Slider "value".
+#include "platform/scene.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/operations.h"
+#include "platform/runtime.h"
+
+namespace vx {
+
+using nlohmann::json;
+
+namespace {
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+Color ParseColor(const json& j, const std::string& where) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        throw SceneError(where + ": \"color\" must be [r, g, b] or [r, g, b, a]");
+    Color c;
+    std::uint8_t* parts[4] = {&c.r, &c.g, &c.b, &c.a};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255)
+            throw SceneError(where + ": \"color\" entries must be integers 0 to 255");
+        *parts[i] = static_cast<std::uint8_t>(j[i].get<int>());
+    }
+    return c;
+}
+
+template <class T>
+T Get(const json& obj, const char* key, T fallback, const std::string& where) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return fallback;
+    try {
+        return it->get<T>();
+    } catch (const json::exception&) {
+        throw SceneError(where + ": \"" + key + "\" has the wrong type");
+    }
+}
+
+}  // namespace
+
+// The loader's state while one description is read.
+struct SceneBinder::Impl {
+    const std::string& file;
+    Scene& scene;
+    std::string controller;
+    const json* fields = nullptr;
+    std::set<std::string> used;
+
+    std::string Where(const char* field) const {
+        return file + ": controller " + Quote(controller) + ", field " + Quote(field);
+    }
+    // The name the description gives for a field, or the field's own name.
+    std::string NameFor(const char* field) {
+        used.insert(field);
+        if (fields) {
+            auto it = fields->find(field);
+            if (it != fields->end()) {
+                if (!it->is_string()) throw SceneError(Where(field) + ": expected a name");
+                return it->get<std::string>();
+            }
+        }
+        return field;
+    }
+    std::vector<std::string> NamesFor(const char* field) {
+        used.insert(field);
+        const json* list = nullptr;
+        if (fields) {
+            auto it = fields->find(field);
+            if (it != fields->end()) list = &*it;
+        }
+        if (!list) throw SceneError(Where(field) + ": the list is missing");
+        if (!list->is_array()) throw SceneError(Where(field) + ": expected a list of names");
+        std::vector<std::string> names;
+        for (const json& n : *list) {
+            if (!n.is_string()) throw SceneError(Where(field) + ": expected a list of names");
+            names.push_back(n.get<std::string>());
+        }
+        return names;
+    }
+    template <class T>
+    T* Element(const char* field, const std::string& name) {
+        vx::Element* e = scene.Find(name);
+        if (!e) throw SceneError(Where(field) + ": no element named " + Quote(name));
+        if constexpr (!std::is_same_v<T, vx::Element>) {
+            if (e->kind() != KindOf<T>())
+                throw SceneError(Where(field) + ": " + Quote(name) + " is a " +
+                                 KindName(e->kind()) + ", not a " + KindName(KindOf<T>()));
+        }
+        return static_cast<T*>(e);
+    }
+    const Sprite* SpriteNamed(const char* field, const std::string& name) {
+        const Sprite* s = scene.FindSprite(name);
+        if (!s) throw SceneError(Where(field) + ": no sprite named " + Quote(name));
+        return s;
+    }
+};
+
+#define VX_BIND_ELEMENT(T) \
+    void SceneBinder::operator()(const char* field, T*& out) { \
+        out = impl_.Element<T>(field, impl_.NameFor(field)); \
+    }
+VX_BIND_ELEMENT(Element)
+VX_BIND_ELEMENT(Panel)
+VX_BIND_ELEMENT(Label)
+VX_BIND_ELEMENT(Picture)
+VX_BIND_ELEMENT(Button)
+VX_BIND_ELEMENT(TextInput)
+VX_BIND_ELEMENT(Slider)
+#undef VX_BIND_ELEMENT
+
+void SceneBinder::operator()(const char* field, const Sprite*& out) {
+    out = impl_.SpriteNamed(field, impl_.NameFor(field));
+}
+
+void SceneBinder::operator()(const char* field, SoundPlayer*& out) {
+    std::string name = impl_.NameFor(field);
+    out = impl_.scene.FindSound(name);
+    if (!out) throw SceneError(impl_.Where(field) + ": no sound named " + Quote(name));
+}
+
+void SceneBinder::operator()(const char* field, std::vector<Button*>& out) {
+    out.clear();
+    for (const std::string& n : impl_.NamesFor(field)) out.push_back(impl_.Element<Button>(field, n));
+}
+
+void SceneBinder::operator()(const char* field, std::vector<Picture*>& out) {
+    out.clear();
+    for (const std::string& n : impl_.NamesFor(field))
+        out.push_back(impl_.Element<Picture>(field, n));
+}
+
+void SceneBinder::operator()(const char* field, std::vector<const Sprite*>& out) {
+    out.clear();
+    for (const std::string& n : impl_.NamesFor(field)) out.push_back(impl_.SpriteNamed(field, n));
+}
+
+void SceneBinder::operator()(const char* field, std::string& out) {
+    impl_.used.insert(field);
+    const json* v = nullptr;
+    if (impl_.fields) {
+        auto it = impl_.fields->find(field);
+        if (it != impl_.fields->end()) v = &*it;
+    }
+    if (!v) throw SceneError(impl_.Where(field) + ": the text is missing");
+    if (!v->is_string()) throw SceneError(impl_.Where(field) + ": expected a text");
+    out = v->get<std::string>();
+}
+
+void SceneBinder::Optional(const char* field, int& out) {
+    impl_.used.insert(field);
+    if (!impl_.fields || !impl_.fields->contains(field)) return;
+    const json& v = (*impl_.fields)[field];
+    if (!v.is_number_integer()) throw SceneError(impl_.Where(field) + ": expected an integer");
+    out = v.get<int>();
+}
+
+void SceneBinder::Optional(const char* field, bool& out) {
+    impl_.used.insert(field);
+    if (!impl_.fields || !impl_.fields->contains(field)) return;
+    const json& v = (*impl_.fields)[field];
+    if (!v.is_boolean()) throw SceneError(impl_.Where(field) + ": expected true or false");
+    out = v.get<bool>();
+}
+
+void SceneBinder::Optional(const char* field, std::string& out) {
+    impl_.used.insert(field);
+    if (!impl_.fields || !impl_.fields->contains(field)) return;
+    const json& v = (*impl_.fields)[field];
+    if (!v.is_string()) throw SceneError(impl_.Where(field) + ": expected a text");
+    out = v.get<std::string>();
+}
+
+// Builds one scene from its description.
+class SceneBuilder {
+public:
+    SceneBuilder(const SceneSetup& setup, Runtime& rt, bool awake) : setup_(setup), rt_(rt), awake_(awake) {}
+
+    std::unique_ptr<Scene> Build() {
+        json doc = Parse();
+        auto scene = std::make_unique<Scene>(setup_.name, setup_.index);
+        scene_ = scene.get();
+        ReadSprites(doc);
+        ReadSounds(doc);
+        ReadElements(doc);
+        MakeControllers(doc);
+        ResolveCalls();
+        if (awake_) {
+            for (Controller* c : scene_->controllerOrder_) c->Awake();
+        }
+        return scene;
+    }
+
+private:
+    json Parse() {
+        std::ifstream in(setup_.file);
+        if (!in) throw SceneError(setup_.file + ": cannot be read");
+        try {
+            return json::parse(in);
+        } catch (const json::parse_error& e) {
+            throw SceneError(setup_.file + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+        }
+    }
+
+    std::string At(const std::string& what, const std::string& name) const {
+        return setup_.file + ": " + what + " " + Quote(name);
+    }
+
+    void ReadSprites(const json& doc) {
+        if (!doc.contains("sprites")) return;
+        for (const json& s : doc["sprites"]) {
+            if (!s.is_string()) throw SceneError(setup_.file + ": \"sprites\" must list names");
+            std::string name = s.get<std::string>();
+            if (scene_->sprites_.count(name)) throw SceneError(At("sprite", name) + ": duplicate name");
+            auto sprite = std::make_unique<Sprite>(Sprite{name});
+            scene_->spriteOrder_.push_back(sprite.get());
+            scene_->sprites_[name] = std::move(sprite);
+        }
+    }
+
+    void ReadSounds(const json& doc) {
+        if (!doc.contains("sounds")) return;
+        for (const json& s : doc["sounds"]) {
+            std::string name = Get<std::string>(s, "name", "", setup_.file + ": sound");
+            std::string where = At("sound", name);
+            if (name.empty()) throw SceneError(setup_.file + ": a sound has no \"name\"");
+            if (scene_->sounds_.count(name)) throw SceneError(where + ": duplicate name");
+            std::string clipName = Get<std::string>(s, "clip", "", where);
+            auto clip = rt_.audio.FindClip(clipName);
+            if (!clip) throw SceneError(where + ": no clip named " + Quote(clipName));
+            auto player = std::make_unique<SoundPlayer>(rt_.audio, name, clip);
+            player->loop = Get<bool>(s, "loop", false, where);
+            player->SetVolume(Get<float>(s, "volume", 1.0f, where));
+            player->playOnAwake = Get<bool>(s, "playOnAwake", false, where);
+            scene_->soundOrder_.push_back(player.get());
+            scene_->sounds_[name] = std::move(player);
+        }
+    }
+
+    const Sprite* SpriteOf(const json& e, const std::string& where) {
+        if (!e.contains("sprite") || e["sprite"].is_null()) return nullptr;
+        std::string name = Get<std::string>(e, "sprite", "", where);
+        const Sprite* s = scene_->FindSprite(name);
+        if (!s) throw SceneError(where + ": no sprite named " + Quote(name));
+        return s;
+    }
+
+    void ReadElements(const json& doc) {
+        if (!doc.contains("elements") || !doc["elements"].is_array())
+            throw SceneError(setup_.file + ": \"elements\" must be a list");
+        for (const json& e : doc["elements"]) {
+            std::string name = Get<std::string>(e, "name", "", setup_.file + ": element");
+            if (name.empty()) throw SceneError(setup_.file + ": an element has no \"name\"");
+            std::string where = At("element", name);
+            if (scene_->byName_.count(name)) throw SceneError(where + ": duplicate name");
+            std::string kind = Get<std::string>(e, "kind", "", where);
+            std::unique_ptr<Element> el = Make(kind, name, e, where);
+            if (e.contains("rect")) {
+                const json& r = e["rect"];
+                if (!r.is_array() || r.size() != 4 || !r[0].is_number() || !r[1].is_number() ||
+                    !r[2].is_number() || !r[3].is_number())
+                    throw SceneError(where + ": \"rect\" must be [x, y, w, h]");
+                el->rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+            }
+            el->SetActive(Get<bool>(e, "shown", true, where));
+            std::string parent = Get<std::string>(e, "parent", "", where);
+            if (!parent.empty()) {
+                Element* p = scene_->Find(parent);
+                if (!p) throw SceneError(where + ": parent " + Quote(parent) + " is not listed before it");
+                el->AttachTo(p);
+            } else {
+                scene_->roots_.push_back(el.get());
+            }
+            if (Get<bool>(e, "logo", false, where)) {
+                auto anim = std::make_unique<LogoAnimation>();
+                if (el->kind() != ElementKind::Panel) throw SceneError(where + ": only a Panel carries a logo");
+                anim->host = static_cast<Panel*>(el.get());
+                scene_->animationOrder_.push_back(anim.get());
+                scene_->animations_.push_back(std::move(anim));
+            }
+            scene_->order_.push_back(el.get());
+            scene_->byName_[name] = el.get();
+            if (e.contains("onClick")) pendingCalls_.push_back({static_cast<Button*>(el.get()), &e, where});
+            scene_->owned_.push_back(std::move(el));
+        }
+    }
+
+    std::unique_ptr<Element> Make(const std::string& kind, const std::string& name, const json& e,
+                                  const std::string& where) {
+        if (e.contains("onClick") && kind != "Button") throw SceneError(where + ": only a Button has \"onClick\"");
+        if (kind == "Panel") {
+            auto p = std::make_unique<Panel>(name);
+            p->image.sprite = SpriteOf(e, where);
+            if (e.contains("color")) p->image.color = ParseColor(e["color"], where);
+            return p;
+        }
+        if (kind == "Label") {
+            auto l = std::make_unique<Label>(name);
+            l->SetText(Get<std::string>(e, "text", "", where));
+            l->fontSize = Get<float>(e, "fontSize", l->fontSize, where);
+            if (e.contains("color")) l->color = ParseColor(e["color"], where);
+            std::string align = Get<std::string>(e, "align", "center", where);
+            if (align == "left") l->align = TextAlign::Left;
+            else if (align == "right") l->align = TextAlign::Right;
+            else if (align == "center") l->align = TextAlign::Center;
+            else throw SceneError(where + ": \"align\" must be left, center or right");
+            l->bold = Get<bool>(e, "bold", false, where);
+            return l;
+        }
+        if (kind == "Picture") {
+            auto p = std::make_unique<Picture>(name);
+            p->SetSprite(SpriteOf(e, where));
+            if (e.contains("color")) p->SetColor(ParseColor(e["color"], where));
+            return p;
+        }
+        if (kind == "Button") {
+            auto b = std::make_unique<Button>(name);
+            b->SetSprite(SpriteOf(e, where));
+            if (e.contains("color")) b->SetColor(ParseColor(e["color"], where));
+            b->SetInteractable(Get<bool>(e, "enabled", true, where));
+            return b;
+        }
+        if (kind == "TextInput") {
+            auto t = std::make_unique<TextInput>(name);
+            t->SetText(Get<std::string>(e, "text", "", where));
+            t->hint = Get<std::string>(e, "hint", "", where);
+            t->fontSize = Get<float>(e, "fontSize", t->fontSize, where);
+            t->maxLength = Get<std::size_t>(e, "maxLength", t->maxLength, where);
+            t->SetInteractable(Get<bool>(e, "enabled", true, where));
+            return t;
+        }
+        if (kind == "Slider") {
+            auto s = std::make_unique<Slider>(name);
+            s->SetValue(Get<float>(e, "value", 0.0f, where));
+            return s;
+        }
+        throw SceneError(where + ": unknown kind " + Quote(kind));
+    }
+
+    void MakeControllers(const json& doc) {
+        const json empty = json::object();
+        const json& entries = doc.contains("controllers") ? doc["controllers"] : empty;
+        if (!entries.is_object()) throw SceneError(setup_.file + ": \"controllers\" must be an object");
+        std::set<std::string> known;
+        for (const auto& entry : setup_.controllers) known.insert(entry.className);
+        for (const auto& [cls, _] : entries.items()) {
+            if (!known.count(cls)) throw SceneError(At("controller", cls) + ": this scene has no such controller");
+        }
+        for (const auto& entry : setup_.controllers) {
+            std::unique_ptr<Controller> c = entry.make();
+            c->AttachToScene(scene_);
+            scene_->controllerOrder_.push_back(c.get());
+            scene_->controllers_.push_back(std::move(c));
+        }
+        for (Controller* c : scene_->controllerOrder_) {
+            SceneBinder::Impl impl{setup_.file, *scene_, c->className(), nullptr, {}};
+            auto it = entries.find(c->className());
+            if (it != entries.end()) {
+                if (!it->is_object()) throw SceneError(At("controller", c->className()) + ": must be an object");
+                impl.fields = &*it;
+            }
+            SceneBinder binder(impl);
+            c->Bind(binder);
+            if (impl.fields) {
+                for (const auto& [field, _] : impl.fields->items()) {
+                    if (!impl.used.count(field))
+                        throw SceneError(At("controller", c->className()) + ": no field named " + Quote(field));
+                }
+            }
+        }
+        for (const std::string& cls : setup_.startOrder) {
+            Controller* c = scene_->FindController(cls);
+            if (c) scene_->startOrder_.push_back(c);
+        }
+        for (Controller* c : scene_->controllerOrder_) {
+            if (std::find(scene_->startOrder_.begin(), scene_->startOrder_.end(), c) == scene_->startOrder_.end())
+                scene_->startOrder_.push_back(c);
+        }
+    }
+
+    void ResolveCalls() {
+        for (const Pending& p : pendingCalls_) {
+            const json& list = (*p.entry)["onClick"];
+            if (!list.is_array()) throw SceneError(p.where + ": \"onClick\" must be a list");
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const json& call = list[i];
+                std::string where = p.where + ", onClick " + std::to_string(i + 1);
+                std::string name = Get<std::string>(call, "call", "", where);
+                const Operation* op = rt_.operations ? rt_.operations->Find(name) : nullptr;
+                if (!op) throw SceneError(where + ": unknown operation " + Quote(name));
+                std::string cls = name.substr(0, name.find('.'));
+                Controller* target = scene_->FindController(cls);
+                if (!target) throw SceneError(where + ": no controller " + Quote(cls) + " in this scene");
+                BoundCall bound{target, op, {}};
+                bound.arg.type = op->argType;
+                const bool hasArg = call.contains("arg");
+                std::string want = ArgTypeName(op->argType);
+                if (op->argType == CallArg::Type::None) {
+                    if (hasArg) throw SceneError(where + ": " + name + " takes no argument");
+                } else if (!hasArg) {
+                    throw SceneError(where + ": " + name + " needs a " + want + " argument");
+                } else {
+                    const json& a = call["arg"];
+                    auto wrong = [&]() { return SceneError(where + ": " + name + " takes a " + want + " argument"); };
+                    switch (op->argType) {
+                        case CallArg::Type::Bool:
+                            if (!a.is_boolean()) throw wrong();
+                            bound.arg.b = a.get<bool>();
+                            break;
+                        case CallArg::Type::Int:
+                            if (!a.is_number_integer()) throw wrong();
+                            bound.arg.i = a.get<int>();
+                            break;
+                        case CallArg::Type::Text:
+                            if (!a.is_string()) throw wrong();
+                            bound.arg.text = a.get<std::string>();
+                            break;
+                        case CallArg::Type::Element: {
+                            if (!a.is_string()) throw wrong();
+                            Element* e = scene_->Find(a.get<std::string>());
+                            if (!e) throw SceneError(where + ": no element named " + Quote(a.get<std::string>()));
+                            if (!op->anyElement && e->kind() != op->elementKind)
+                                throw SceneError(where + ": " + name + " takes a " + KindName(op->elementKind));
+                            bound.arg.element = e;
+                            break;
+                        }
+                        case CallArg::Type::None: break;
+                    }
+                }
+                p.button->onClick.push_back(bound);
+            }
+        }
+    }
+
+    struct Pending {
+        Button* button;
+        const json* entry;
+        std::string where;
+    };
+    const SceneSetup& setup_;
+    Runtime& rt_;
+    bool awake_;
+    Scene* scene_ = nullptr;
+    std::vector<Pending> pendingCalls_;
+};
+
+std::unique_ptr<Scene> Scene::Load(const SceneSetup& setup, Runtime& runtime, bool awake) {
+    return SceneBuilder(setup, runtime, awake).Build();
+}
+
+Scene::~Scene() {
+    // Controllers first, newest first: their tasks and delayed calls go with them, and they may
+    // still look at elements while they are destroyed.
+    while (!controllers_.empty()) controllers_.pop_back();
+}
+
+Element* Scene::Find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const Sprite* Scene::FindSprite(const std::string& name) const {
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : it->second.get();
+}
+
+SoundPlayer* Scene::FindSound(const std::string& name) const {
+    auto it = sounds_.find(name);
+    return it == sounds_.end() ? nullptr : it->second.get();
+}
+
+LogoAnimation* Scene::AnimationOf(const Element* host) const {
+    for (LogoAnimation* a : animationOrder_) {
+        if (a->host == host) return a;
+    }
+    return nullptr;
+}
+
+Controller* Scene::FindController(const std::string& className) const {
+    for (Controller* c : controllerOrder_) {
+        if (className == c->className()) return c;
+    }
+    return nullptr;
+}
+
+void Scene::RunStartAndUpdate() {
+    if (!started_) {
+        started_ = true;
+        for (SoundPlayer* s : soundOrder_) {
+            if (s->playOnAwake) s->Play();
+        }
+        for (Controller* c : startOrder_) c->Start();
+    }
+    for (Controller* c : controllerOrder_) c->Update();
+}
+
+}  // namespace vx

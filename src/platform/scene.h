@@ -1,0 +1,135 @@
+// A scene: the element tree of one screen description, its sprites and SoundPlayers, and the
+// controllers that live with it. Scenes are loaded from JSON files in assets/scenes/; every name
+// in the file is checked on loading, and a broken entry stops the load with one line that names
+// the file and the entry (SceneError).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/controller.h"
+#include "platform/elements.h"
+#include "platform/operations.h"
+
+namespace vx {
+
+class OperationRegistry;
+struct Runtime;
+
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the application knows of a scene: its file and its controllers, in creation order.
+struct SceneSetup {
+    std::string name;  // "intro", "game"
+    int index = 0;
+    std::string file;  // path of the JSON description
+    struct ControllerEntry {
+        std::string className;
+        std::function<std::unique_ptr<Controller>()> make;
+    };
+    std::vector<ControllerEntry> controllers;
+    // Class names in the order their Start steps run; classes not named start after, in
+    // creation order.
+    std::vector<std::string> startOrder;
+};
+
+class Scene {
+public:
+    Scene(std::string name, int index) : name_(std::move(name)), index_(index) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Builds the scene: elements, sprites, sounds, controllers (constructed in order), their
+    // bound fields and the Buttons' calls, then every Awake (unless only checking the
+    // description). Throws SceneError.
+    static std::unique_ptr<Scene> Load(const SceneSetup& setup, Runtime& runtime, bool awake = true);
+
+    const std::string& name() const { return name_; }
+    int index() const { return index_; }
+
+    Element* Find(const std::string& name) const;
+    template <class T>
+    T* FindAs(const std::string& name) const {
+        Element* e = Find(name);
+        return e && e->kind() == KindOf<T>() ? static_cast<T*>(e) : nullptr;
+    }
+    // Every element in the order of the description (parents before children).
+    const std::vector<Element*>& elements() const { return order_; }
+    const std::vector<Element*>& roots() const { return roots_; }
+
+    const Sprite* FindSprite(const std::string& name) const;
+    const std::vector<const Sprite*>& sprites() const { return spriteOrder_; }
+    SoundPlayer* FindSound(const std::string& name) const;
+    const std::vector<SoundPlayer*>& sounds() const { return soundOrder_; }
+    // The logo animation carried by the element, if it carries one.
+    LogoAnimation* AnimationOf(const Element* host) const;
+    const std::vector<LogoAnimation*>& animations() const { return animationOrder_; }
+
+    const std::vector<Controller*>& controllers() const { return controllerOrder_; }
+    Controller* FindController(const std::string& className) const;
+
+    // One frame of the scene's own steps: Start for controllers that have not started, then
+    // every Update in creation order.
+    void RunStartAndUpdate();
+    bool started() const { return started_; }
+
+private:
+    friend class SceneBuilder;
+    std::string name_;
+    int index_;
+    std::vector<std::unique_ptr<Element>> owned_;
+    std::vector<Element*> order_, roots_;
+    std::map<std::string, Element*> byName_;
+    std::map<std::string, std::unique_ptr<Sprite>> sprites_;
+    std::vector<const Sprite*> spriteOrder_;
+    std::map<std::string, std::unique_ptr<SoundPlayer>> sounds_;
+    std::vector<SoundPlayer*> soundOrder_;
+    std::vector<std::unique_ptr<LogoAnimation>> animations_;
+    std::vector<LogoAnimation*> animationOrder_;
+    std::vector<std::unique_ptr<Controller>> controllers_;
+    std::vector<Controller*> controllerOrder_;
+    std::vector<Controller*> startOrder_;
+    bool started_ = false;
+};
+
+// Fills a controller's fields from its entry of the scene description. A field that the entry
+// does not name binds to the element, sprite or SoundPlayer of the same name.
+class SceneBinder {
+public:
+    void operator()(const char* field, Element*& out);
+    void operator()(const char* field, Panel*& out);
+    void operator()(const char* field, Label*& out);
+    void operator()(const char* field, Picture*& out);
+    void operator()(const char* field, Button*& out);
+    void operator()(const char* field, TextInput*& out);
+    void operator()(const char* field, Slider*& out);
+    void operator()(const char* field, const Sprite*& out);
+    void operator()(const char* field, SoundPlayer*& out);
+    void operator()(const char* field, std::vector<Button*>& out);
+    void operator()(const char* field, std::vector<Picture*>& out);
+    void operator()(const char* field, std::vector<const Sprite*>& out);
+    // A text the description must give ("fields": {"tv_easy": "Easy"}).
+    void operator()(const char* field, std::string& out);
+    // A starting value the description may give; the field keeps its value otherwise.
+    void Optional(const char* field, int& out);
+    void Optional(const char* field, bool& out);
+    void Optional(const char* field, std::string& out);
+
+    // For the loader.
+    struct Impl;
+    explicit SceneBinder(Impl& impl) : impl_(impl) {}
+
+private:
+    Impl& impl_;
+};
+
+}  // namespace vx
