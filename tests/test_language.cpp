@@ -5,7 +5,9 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,15 +28,24 @@ std::string SceneText(const char* field) {
     return std::string("scene:") + field;
 }
 
-// A runtime with a device, and a LanguageManager whose fields hold the scene's own texts.
-class LanguageTest : public ::testing::Test {
-  protected:
-    LanguageTest() {
+// The current runtime with a device. A base, so it outlives the controllers: they leave the
+// runtime's scheduler when they are destroyed.
+struct CurrentRuntime {
+    CurrentRuntime() {
         vx::SetRuntime(&rt);
         rt.device = &device;
+    }
+    ~CurrentRuntime() { vx::SetRuntime(nullptr); }
+    vx::Runtime rt{1};
+    vx::Device device;
+};
+
+// A LanguageManager whose fields hold the scene's own texts.
+class LanguageTest : public ::testing::Test, protected CurrentRuntime {
+  protected:
+    LanguageTest() {
         for (const auto& t : LanguageManager::TextFields()) texts.*t.field = SceneText(t.name);
     }
-    ~LanguageTest() override { vx::SetRuntime(nullptr); }
 
     void Choose(const std::string& language) {
         device.language = language;
@@ -45,8 +56,6 @@ class LanguageTest : public ::testing::Test {
             EXPECT_EQ(texts.*t.field, SceneText(t.name)) << t.name;
     }
 
-    vx::Runtime rt{1};
-    vx::Device device;
     LanguageManager texts;
 };
 
@@ -56,6 +65,10 @@ struct Recognised {
     const char* language;
     bool french;
 };
+
+void PrintTo(const Recognised& c, std::ostream* os) {
+    *os << '"' << c.language << '"';
+}
 
 class RecognisedLanguageTest : public LanguageTest,
                                public ::testing::WithParamInterface<Recognised> {};
@@ -227,11 +240,29 @@ class LabelTranslationTest : public LanguageTest,
     std::vector<std::unique_ptr<vx::Label>> labels;
 };
 
+// The field a Label shows by the screens' naming: the field's name, bare or with "_txt" or
+// "_txt_2"; the back buttons and the theme screen's title are named by their place instead.
+std::string FieldShownBy(const std::string& label) {
+    if (label.starts_with("bu_back_")) return "bu_back";
+    if (label == "tv_theme_title_txt") return "tv_theme";
+    for (std::string suffix : {"_txt_2", "_txt"})
+        if (label.ends_with(suffix)) return label.substr(0, label.size() - suffix.size());
+    return label;
+}
+
+const std::string& TextNamed(const LanguageManager& texts, const std::string& name) {
+    for (const auto& t : LanguageManager::TextFields())
+        if (name == t.name) return texts.*t.field;
+    throw std::out_of_range("no text field " + name);
+}
+
 TEST_P(LabelTranslationTest, StartFillsEveryLabelFromItsField) {
     device.language = GetParam();
     texts.Start();
-    for (const auto& l : UITranstaleScript::LabelTexts())
-        EXPECT_EQ((script.*l.label)->text(), texts.*l.text) << l.name;
+    for (const auto& l : UITranstaleScript::LabelTexts()) {
+        const vx::Label* label = script.*l.label;
+        EXPECT_EQ(label->text(), TextNamed(texts, FieldShownBy(label->name()))) << l.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LabelTranslationTest,

@@ -1,4 +1,4 @@
-// The ad counters and the pause of play around an interstitial.
+// The ad counters shared by both boards and the short pause of play around an interstitial.
 #pragma once
 
 #include "platform/controller.h"
@@ -12,6 +12,21 @@ public:
     static constexpr const char* kClassName = "AdController";
     AdController() { TakeInstance(this); }
     const char* className() const override { return kClassName; }
+
+    int playedCounter = 0;
+    bool cannotPlay = false;
+    int bannerClick = 0;
+    int interstitialClick = 0;
+    bool hasInterstitial = false;
+
+    void Start() override;
+    void WriteState(StateWriter& w) const override;
+
+    // Sets cannotPlay and disables the cell Buttons of both boards.
+    void PreventPlaying();
+    // Waits `timeDelay` seconds, then enables both boards and clears cannotPlay. Started on a
+    // board controller, not on this one.
+    FrameTask AllowPlaying(float timeDelay);
 
     static void Register(OperationRegistry& ops);
 };

@@ -81,8 +81,8 @@ Opened Check(sqlite3* db) {
     std::vector<std::pair<std::string, int>> columns;
     {
         Stmt q;
-        int rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs')", -1,
-                                    &q.s, nullptr);
+        int rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &q.s,
+                                    nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
             const char* name = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0));
@@ -129,8 +129,8 @@ Opened Open(const std::string& path) {
     sqlite3* db = nullptr;
     // A relative name gets "./" so that ":memory:" or "file:..." stay plain file names.
     std::string name = !path.empty() && path[0] == '/' ? path : "./" + path;
-    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         out.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -375,8 +375,7 @@ void SqlitePreferenceStore::SetFloat(const std::string& key, float value) {
 
 void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
     impl_->Set(key, kText, [&](sqlite3_stmt* s) {
-        return sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()),
-                                 SQLITE_STATIC);
+        return sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
     });
 }
 

@@ -1,6 +1,8 @@
-// The game's SoundPlayers: click, moves, results, warning, and the two music tracks with their fade.
+// The single holder of the game's sounds: seven effects and two music tracks, the button click
+// that keeps quiet under a warning, and the fade between the menu and the game music.
 #pragma once
 
+#include "platform/audio.h"
 #include "platform/controller.h"
 
 namespace vx {
@@ -12,6 +14,21 @@ public:
     static constexpr const char* kClassName = "SoundClickScript";
     SoundClickScript() { TakeInstance(this); }
     const char* className() const override { return kClassName; }
+
+    SoundPlayer* player1Sound = nullptr;
+    SoundPlayer* player2Sound = nullptr;
+    SoundPlayer* warningSound = nullptr;
+    SoundPlayer* winnerSound = nullptr;
+    SoundPlayer* equalSound = nullptr;
+    SoundPlayer* clickSound = nullptr;
+    SoundPlayer* switchSound = nullptr;
+    SoundPlayer* gameMenuMusic = nullptr;
+    SoundPlayer* gameMainMusic = nullptr;
+
+    void Bind(SceneBinder& b) override;
+    void SoundClick();
+    // Fades `soundToStop` out and `soundToPlay` in; the caller starts it on its own controller.
+    FrameTask PlayMusicWithTransition(SoundPlayer* soundToPlay, SoundPlayer* soundToStop);
 
     static void Register(OperationRegistry& ops);
 };

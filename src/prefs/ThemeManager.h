@@ -1,5 +1,8 @@
-// The colour themes: which is applied, their unlock rules and the rewarded video for the purple one.
+// The colour themes: which one is applied, their unlock rules and the rewarded video that
+// unlocks the purple one.
 #pragma once
+
+#include <string>
 
 #include "platform/controller.h"
 
@@ -12,6 +15,13 @@ public:
     static constexpr const char* kClassName = "ThemeManager";
     ThemeManager() { TakeInstance(this); }
     const char* className() const override { return kClassName; }
+
+    std::string theme;
+
+    void Start() override;
+    void WriteState(StateWriter& w) const override;
+    void SwitchTheme(const std::string& themeName);
+    void SavedThemeSprites(const std::string& themeName);
 
     static void Register(OperationRegistry& ops);
 };
