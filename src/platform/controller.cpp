@@ -8,7 +8,10 @@
 
 namespace vx {
 
-Controller::~Controller() { Rt().scheduler.DropHost(this); }
+Controller::~Controller() {
+    // A controller made outside a running game (a test, say) has nothing scheduled.
+    if (Runtime* rt = CurrentRuntime()) rt->scheduler.DropHost(this);
+}
 
 void Controller::StartCoroutine(FrameTask task) { Rt().scheduler.Start(this, std::move(task)); }
 

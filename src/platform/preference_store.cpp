@@ -5,8 +5,10 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -123,9 +125,26 @@ bool Exec(sqlite3* db, const char* sql, Opened& out) {
     return false;
 }
 
+// A non-empty file without SQLite's header is not a database. Telling so before SQLite opens it
+// keeps SQLite from rebuilding a -shm beside it, so the companions are set aside as found.
+bool HasForeignHeader(const std::string& path) {
+    static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its NUL
+    std::ifstream in(path, std::ios::binary);
+    char head[sizeof kMagic] = {};
+    in.read(head, sizeof head);
+    const std::streamsize got = in.gcount();
+    return got > 0 && (got < static_cast<std::streamsize>(sizeof head) ||
+                       std::memcmp(head, kMagic, sizeof head) != 0);
+}
+
 // Opens and checks the store at path; on kOk the database is in WAL mode with the table made.
 Opened Open(const std::string& path) {
     Opened out;
+    if (HasForeignHeader(path)) {
+        out.status = OpenStatus::kDamaged;
+        out.reason = "not an SQLite database";
+        return out;
+    }
     sqlite3* db = nullptr;
     // A relative name gets "./" so that ":memory:" or "file:..." stay plain file names.
     std::string name = !path.empty() && path[0] == '/' ? path : "./" + path;

@@ -21,6 +21,8 @@ Runtime& Rt() {
 
 void SetRuntime(Runtime* runtime) { g_runtime = runtime; }
 
+Runtime* CurrentRuntime() { return g_runtime; }
+
 PreferenceStore& Prefs() { return *Rt().prefs; }
 Device& GetDevice() { return *Rt().device; }
 AndroidBridge& Bridge() { return *Rt().bridge; }

@@ -64,6 +64,8 @@ struct Runtime {
 };
 
 Runtime& Rt();
+// The current runtime, or null between launches.
+Runtime* CurrentRuntime();
 void SetRuntime(Runtime* runtime);
 
 // Shorthands for the controllers.
