@@ -1,0 +1,222 @@
+// Frame loop timing: FrameTask waits and delayed calls against a fixed clock, the time scale,
+// and tasks that die with their host.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/controller.h"
+#include "platform/elements.h"
+#include "platform/operations.h"
+#include "platform/runtime.h"
+
+namespace vx {
+namespace {
+
+// A host whose tasks record the frame on which each step ran.
+class Host : public Controller {
+public:
+    static constexpr const char* kClassName = "Host";
+    const char* className() const override { return kClassName; }
+    std::vector<std::string> events;
+    void Ping() { events.push_back("ping@" + std::to_string(Rt().clock.frameCount())); }
+};
+
+class FrameLoopTest : public ::testing::Test {
+protected:
+    FrameLoopTest() : rt(1) {
+        SetRuntime(&rt);
+        ops.Add<Host>("Ping", &Host::Ping);
+        rt.operations = &ops;
+    }
+    ~FrameLoopTest() override {
+        host.reset();
+        SetRuntime(nullptr);
+    }
+    // One frame of `seconds` real time, then the scheduler's pass.
+    void Frame(double seconds) {
+        rt.clock.Advance(ToMicros(seconds));
+        rt.scheduler.RunFrame();
+    }
+    std::uint64_t frame() const { return rt.clock.frameCount(); }
+
+    Runtime rt;
+    OperationRegistry ops;
+    std::unique_ptr<Host> host = std::make_unique<Host>();
+};
+
+FrameTask Record(Host* h, std::vector<std::uint64_t>* at, float seconds, bool realtime) {
+    at->push_back(Rt().clock.frameCount());
+    if (realtime) co_await WaitForSecondsRealtime{seconds};
+    else co_await WaitForSeconds{seconds};
+    at->push_back(Rt().clock.frameCount());
+    (void)h;
+}
+
+struct WaitCase {
+    const char* name;
+    double frameTime;
+    float wait;
+    std::uint64_t resumeFrame;  // the first frame at or past the wait
+};
+
+class WaitTiming : public FrameLoopTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WaitTiming, ResumesOnTheFirstFrameAtOrPastTheWait) {
+    const WaitCase& c = GetParam();
+    std::vector<std::uint64_t> at;
+    host->StartCoroutine(Record(host.get(), &at, c.wait, false));
+    ASSERT_EQ(at.size(), 1u) << "the first step runs at once";
+    EXPECT_EQ(at[0], 0u);
+    for (int i = 0; i < 200 && at.size() < 2; ++i) Frame(c.frameTime);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[1], c.resumeFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, WaitTiming,
+    ::testing::Values(WaitCase{"tenths", 0.1, 0.6f, 6}, WaitCase{"sixtieths", 1.0 / 60, 0.6f, 36},
+                      WaitCase{"driverDefault", 0.0166667, 0.6f, 36},
+                      WaitCase{"notAMultiple", 0.25, 0.6f, 3}, WaitCase{"zeroWait", 0.1, 0.0f, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameLoopTest, TimeScaleZeroStopsGameTimeButNotRealTime) {
+    std::vector<std::uint64_t> game, real;
+    host->StartCoroutine(Record(host.get(), &game, 0.5f, false));
+    host->StartCoroutine(Record(host.get(), &real, 0.5f, true));
+    rt.clock.SetTimeScale(0);
+    for (int i = 0; i < 10; ++i) Frame(0.1);
+    EXPECT_EQ(game.size(), 1u) << "game time stands still";
+    ASSERT_EQ(real.size(), 2u) << "real time goes on";
+    EXPECT_EQ(real[1], 5u);
+    rt.clock.SetTimeScale(1);
+    for (int i = 0; i < 5; ++i) Frame(0.1);
+    ASSERT_EQ(game.size(), 2u);
+    EXPECT_EQ(game[1], 15u);
+}
+
+TEST_F(FrameLoopTest, HalfTimeScaleDoublesTheFrames) {
+    std::vector<std::uint64_t> at;
+    rt.clock.SetTimeScale(0.5f);
+    host->StartCoroutine(Record(host.get(), &at, 0.6f, false));
+    for (int i = 0; i < 20 && at.size() < 2; ++i) Frame(0.1);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[1], 12u);
+}
+
+// Counts its resumptions in a counter that outlives the task.
+FrameTask Ticker(int* ticks) {
+    for (;;) {
+        co_await NextFrame{};
+        ++*ticks;
+    }
+}
+
+TEST_F(FrameLoopTest, DestroyedHostsTasksAndCallsNeverRun) {
+    int ticks = 0;
+    host->StartCoroutine(Ticker(&ticks));
+    host->Invoke("Ping", 0.2f);
+    Frame(0.1);
+    EXPECT_EQ(ticks, 1);
+    host.reset();
+    for (int i = 0; i < 5; ++i) Frame(0.1);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(rt.scheduler.taskCount(), 0u);
+    EXPECT_EQ(rt.scheduler.delayedCallCount(), 0u);
+}
+
+TEST_F(FrameLoopTest, StopAllCoroutinesLeavesOtherHostsAlone) {
+    Host other;
+    int mine = 0, theirs = 0;
+    host->StartCoroutine(Ticker(&mine));
+    other.StartCoroutine(Ticker(&theirs));
+    host->StopAllCoroutines();
+    Frame(0.1);
+    EXPECT_EQ(mine, 0);
+    EXPECT_EQ(theirs, 1);
+}
+
+TEST_F(FrameLoopTest, DelayedCallsRunOnceInTheOrderTheyFallDue) {
+    host->Invoke("Ping", 0.25f);
+    host->Invoke("Ping", 0.25f);
+    host->Invoke("Ping", 0.1f);
+    for (int i = 0; i < 5; ++i) Frame(0.1);
+    EXPECT_EQ(host->events, (std::vector<std::string>{"ping@1", "ping@3", "ping@3"}));
+}
+
+TEST_F(FrameLoopTest, InvokeOfAnUnknownOperationIsRefused) {
+    EXPECT_THROW(host->Invoke("NoSuchOperation", 1.0f), std::logic_error);
+}
+
+FrameTask UntilFlag(bool* flag, int* done) {
+    co_await WaitUntil{[flag] { return *flag; }};
+    ++*done;
+    co_await WaitWhile{[flag] { return *flag; }};
+    ++*done;
+}
+
+TEST_F(FrameLoopTest, WaitUntilAndWhileFollowTheCondition) {
+    bool flag = false;
+    int done = 0;
+    host->StartCoroutine(UntilFlag(&flag, &done));
+    Frame(0.1);
+    EXPECT_EQ(done, 0);
+    flag = true;
+    Frame(0.1);
+    EXPECT_EQ(done, 1);
+    Frame(0.1);
+    EXPECT_EQ(done, 1);
+    flag = false;
+    Frame(0.1);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(rt.scheduler.taskCount(), 0u) << "a finished task is let go";
+}
+
+// A task started from inside another task's step waits for a later frame like any other.
+FrameTask Starter(Host* h, int* ticks) {
+    co_await NextFrame{};
+    h->StartCoroutine(Ticker(ticks));
+}
+
+TEST_F(FrameLoopTest, TaskStartedDuringAPassDoesNotResumeInThatPass) {
+    int ticks = 0;
+    host->StartCoroutine(Starter(host.get(), &ticks));
+    Frame(0.1);
+    EXPECT_EQ(ticks, 0);
+    Frame(0.1);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(Elements, VisibleOnlyWhenEveryContainerIsShown) {
+    Panel outer("outer"), inner("inner");
+    Button button("button");
+    inner.AttachTo(&outer);
+    button.AttachTo(&inner);
+    struct Case {
+        bool outer, inner, button, visible;
+    };
+    const Case cases[] = {{true, true, true, true},   {false, true, true, false},
+                          {true, false, true, false}, {true, true, false, false},
+                          {false, false, false, false}};
+    for (const Case& c : cases) {
+        outer.SetActive(c.outer);
+        inner.SetActive(c.inner);
+        button.SetActive(c.button);
+        EXPECT_EQ(button.visible(), c.visible) << c.outer << c.inner << c.button;
+        EXPECT_EQ(button.shown(), c.button) << "the own flag is kept whatever the containers do";
+    }
+}
+
+TEST(Elements, ReattachingMovesTheElement) {
+    Panel a("a"), b("b");
+    Label l("l");
+    l.AttachTo(&a);
+    l.AttachTo(&b);
+    EXPECT_TRUE(a.children().empty());
+    ASSERT_EQ(b.children().size(), 1u);
+    a.SetActive(false);
+    EXPECT_TRUE(l.visible());
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,86 @@
+// Command-line options and device services: strict option parsing, language names from locales
+// and the today text.
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+#include "platform/device.h"
+
+namespace vx {
+namespace {
+
+TEST(Options, DefaultsFollowTheDriverProtocol) {
+    Options o = ParseOptions({});
+    EXPECT_FALSE(o.driver);
+    EXPECT_EQ(o.platform, "Android");
+    EXPECT_EQ(o.network, NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_DOUBLE_EQ(o.frameTime, 0.0166667);
+    EXPECT_FALSE(o.adsManual);
+    EXPECT_EQ(o.screenshotDir, ".");
+    EXPECT_FALSE(o.seed.has_value());
+}
+
+TEST(Options, EveryOptionIsRead) {
+    Options o = ParseOptions({"--driver", "--prefs", "/tmp/p.sqlite3", "--language", "French",
+                              "--platform", "Linux", "--today", "2024-02-29", "--network", "carrier",
+                              "--seed", "42", "--frame-time", "0.02", "--ads", "manual",
+                              "--screenshot-dir", "shots", "--log", "game.log"});
+    EXPECT_TRUE(o.driver);
+    EXPECT_EQ(o.prefsPath, "/tmp/p.sqlite3");
+    EXPECT_EQ(o.language.value(), "French");
+    EXPECT_EQ(o.platform, "Linux");
+    EXPECT_EQ(o.todayYear * 10000 + o.todayMonth * 100 + o.todayDay, 20240229);
+    EXPECT_EQ(o.network, NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(o.seed.value(), 42u);
+    EXPECT_DOUBLE_EQ(o.frameTime, 0.02);
+    EXPECT_TRUE(o.adsManual);
+    EXPECT_EQ(o.screenshotDir, "shots");
+    EXPECT_EQ(o.logFile, "game.log");
+}
+
+TEST(Options, BadOptionsAreRefusedWithOneLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},          {"--prefs"},           {"--today", "2023-02-29"},
+        {"--today", "22-12-2026"}, {"--today", "2026-13-01"}, {"--network", "wifi"},
+        {"--seed", "-1"},     {"--seed", "12x"},     {"--frame-time", "0"},
+        {"--frame-time", "nan"}, {"--ads", "sometimes"}, {"driver"},
+    };
+    for (const auto& args : bad) {
+        try {
+            ParseOptions(args);
+            ADD_FAILURE() << "accepted " << args[0];
+        } catch (const OptionError& e) {
+            std::string msg = e.what();
+            EXPECT_FALSE(msg.empty());
+            EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
+        }
+    }
+}
+
+TEST(Device, LanguageNamesFromLocales) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_US.UTF-8", "English"}, {"fr_FR.UTF-8", "French"}, {"fr", "French"},
+        {"de_DE", "German"},        {"C", "English"},          {"POSIX", "English"},
+        {"pt_BR.utf8", "Portuguese"}, {"xx_YY", ""},           {"", ""},
+    };
+    for (const auto& [locale, name] : cases) EXPECT_EQ(LanguageNameFromLocale(locale), name) << locale;
+}
+
+TEST(Device, TodayTextIsStableForADayAndChangesWithIt) {
+    EXPECT_EQ(TodayTextFor(2026, 12, 22), TodayTextFor(2026, 12, 22));
+    EXPECT_NE(TodayTextFor(2026, 12, 22), TodayTextFor(2026, 12, 23));
+    EXPECT_NE(TodayTextFor(2026, 12, 22), TodayTextFor(2027, 12, 22));
+    EXPECT_FALSE(TodayTextFor(2026, 1, 1).empty());
+}
+
+TEST(Device, RecordsLinksAndQuitWithoutLaunchingAnything) {
+    Device d;
+    d.OpenURL("https://example.org/a");
+    d.OpenURL("https://example.org/b");
+    EXPECT_EQ(d.opened(), (std::vector<std::string>{"https://example.org/a", "https://example.org/b"}));
+    EXPECT_FALSE(d.quitRequested());
+    d.Quit();
+    EXPECT_TRUE(d.quitRequested());
+}
+
+}  // namespace
+}  // namespace vx
