@@ -163,6 +163,10 @@ struct StoreKind {
     std::function<std::unique_ptr<PreferenceStore>(const fs::path& dir)> make;
 };
 
+void PrintTo(const StoreKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
 class StoreContract : public testing::TestWithParam<StoreKind> {
   protected:
     TempDir dir_;
@@ -339,11 +343,11 @@ TEST_F(SqliteStore, DamagedFileIsMovedAsideIntactAndStoreStartsEmpty) {
         {
             SqlitePreferenceStore store(path.string());
             aside = store.setAside();
-            ASSERT_TRUE(aside);
             EXPECT_TRUE(store.All().empty());
             store.SetInt("fresh", 42);
         }
         const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(aside);
         EXPECT_EQ(err, "vornel-xo: preference file " + path.string() + " is damaged; moved it to " +
                            *aside + " and started with defaults\n");
 
@@ -368,11 +372,11 @@ TEST_F(SqliteStore, LaterDamageNeverOverwritesAnEarlierSetAsideFile) {
     for (const std::string bytes : {"first damage", "second damage", "third damage"}) {
         WriteBytes(path_, bytes);
         SqlitePreferenceStore store(path_);
-        ASSERT_TRUE(store.setAside());
-        asides.push_back(*store.setAside());
+        asides.push_back(store.setAside().value_or(""));
         store.SetInt("x", 1);  // leaves a sound store that the next round damages again
     }
     testing::internal::GetCapturedStderr();
+    ASSERT_EQ(asides.size(), 3u);
     EXPECT_EQ(ReadBytes(asides[0]), "first damage");
     EXPECT_EQ(ReadBytes(asides[1]), "second damage");
     EXPECT_EQ(ReadBytes(asides[2]), "third damage");

@@ -334,13 +334,19 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path)
                          "vornel-xo: preference file %s is damaged; moved it to %s and started "
                          "with defaults\n",
                          path.c_str(), moved.target.c_str());
-            reported = true;
-            opened = Open(path);
-        } else {
+            opened = Open(path);  // should this fail too, that gets its own line below
+        } else if (moved.target.empty()) {
             std::fprintf(stderr,
                          "vornel-xo: preference file %s is damaged (%s) and could not be moved "
                          "aside (%s); preferences will not be saved this session\n",
                          path.c_str(), opened.reason.c_str(), moved.error.c_str());
+            reported = true;
+            opened.status = OpenStatus::kUnavailable;
+        } else {
+            std::fprintf(stderr,
+                         "vornel-xo: preference file %s is damaged; moved it to %s but not its "
+                         "companion %s; preferences will not be saved this session\n",
+                         path.c_str(), moved.target.c_str(), moved.error.c_str());
             reported = true;
             opened.status = OpenStatus::kUnavailable;
         }
