@@ -7,6 +7,9 @@ hundreds of rectangles by hand. Run it after changing the layout and commit both
     python3 scripts/make_scenes.py
 
 Coordinates are in the 1080x1920 reference canvas, absolute (not relative to the parent).
+Tables kept apart from the layout: scripts/scene_data/language_texts.json (the scene's own texts,
+also the texts of every language other than English and French) and scripts/scene_data/buttons.json
+(what each Button calls).
 """
 import json
 import os
@@ -16,9 +19,37 @@ DATA = os.path.join(ROOT, "scripts", "scene_data")
 OUT = os.path.join(ROOT, "assets", "scenes")
 
 W, H = 1080, 1920
+CX = W / 2
 
 INK = [45, 52, 64, 255]
 WHITE = [255, 255, 255, 255]
+DIM = [0, 0, 0, 150]
+
+# DejaVu Sans averages about 0.55 em per character; the French texts run about a fifth longer
+# than the English ones the layout is measured with, so every Label keeps that much room.
+CHAR_EM = 0.55
+OTHER_LANGUAGES = 1.2
+LINE_EM = 1.25
+
+# Until ThemeManager registers its operations, a Button calling one would stop the scene loading.
+THEME_MANAGER_READY = False
+
+THEMES = ("default", "dark", "purple")
+# The six roles of a theme list, by index.
+THEME_ROLES = ("menuBackground", "gameBackground", "winnerFrame3", "winnerFrame4", "cell", "star")
+
+
+def theme_list(theme):
+    return [f"{role}_{theme}" for role in THEME_ROLES]
+
+
+def fit(text, w, h, size):
+    """The largest font size up to `size` at which `text` fits a w x h box, line breaks kept."""
+    lines = text.split("\n")
+    longest = max((len(line) for line in lines), default=1) or 1
+    by_width = w / (CHAR_EM * OTHER_LANGUAGES * longest)
+    by_height = h / (LINE_EM * len(lines))
+    return int(min(size, by_width, by_height))
 
 
 class Scene:
@@ -36,6 +67,7 @@ class Scene:
 
     def add(self, kind, name, parent, rect, **extra):
         assert name not in self._names, name
+        assert parent is None or parent in self._names, (name, parent)
         self._names.add(name)
         e = {"name": name, "kind": kind}
         if parent:
@@ -53,8 +85,9 @@ class Scene:
         return self.add("Panel", name, parent, rect, shown=shown, sprite=sprite, color=color, logo=logo)
 
     def label(self, name, parent, rect, text, size=56, color=None, align=None, bold=None, shown=True):
-        return self.add("Label", name, parent, rect, text=text, fontSize=size, color=color or INK,
-                        align=align, bold=bold, shown=shown)
+        x, y, w, h = rect
+        return self.add("Label", name, parent, rect, text=text, fontSize=fit(text, w, h, size),
+                        color=color or INK, align=align, bold=bold, shown=shown)
 
     def picture(self, name, parent, rect, sprite=None, color=None, shown=True):
         return self.add("Picture", name, parent, rect, sprite=sprite, color=color, shown=shown)
@@ -65,7 +98,7 @@ class Scene:
         self.add("Button", name, parent, rect, sprite=sprite, color=color, onClick=on_click, shown=shown)
         if label:
             x, y, w, h = rect
-            self.label(label, name, (x + 20, y, w - 40, h), text, size=size)
+            self.label(label, name, (x + 20, y, w - 40, h), text, size=size, color=WHITE, bold=True)
         return name
 
     def sound(self, name, clip, loop=False, volume=1.0, play_on_awake=False):
@@ -85,6 +118,25 @@ def load(name):
         return json.load(f)
 
 
+def centred(w, y, h):
+    return (CX - w / 2, y, w, h)
+
+
+def column(top, count, h=130, gap=30, w=720):
+    """Rects of a centred column of `count` buttons."""
+    return [centred(w, top + i * (h + gap), h) for i in range(count)]
+
+
+def grid(left, top, size, n, gap):
+    """Rects of an n x n board's cells, row by row from the top left."""
+    cell = (size - gap * (n - 1)) / n
+    return [(left + c * (cell + gap), top + r * (cell + gap), cell, cell)
+            for r in range(n) for c in range(n)]
+
+
+# ----------------------------------------------------------------------------------------------
+# Intro scene
+
 def intro_scene():
     s = Scene()
     s.panel("IntroPanel", None, (0, 0, W, H), sprite="introBackground")
@@ -93,66 +145,295 @@ def intro_scene():
     s.panel("LoadingScreen", "IntroPanel", (0, 1300, W, 400), shown=False)
     s.add("Slider", "slider", "LoadingScreen", (140, 1420, 800, 44), value=0.0)
     s.label("progressTxt", "LoadingScreen", (140, 1490, 800, 90), "0%", size=60)
-    s.sound("introSound", "intro")
+    s.sound("introSound", "intro", play_on_awake=True)
     s.controllers["IntroGameScript"] = {}
     return s
 
 
-def game_scene():
-    s = Scene()
-    texts = load("language_texts.json")
+# ----------------------------------------------------------------------------------------------
+# Game scene
+
+class GameScene(Scene):
+    """The game scene's layout: screens inside MainGameMenu, the board screen and the popups."""
+
+    def __init__(self):
+        super().__init__()
+        self.texts = load("language_texts.json")
+        self.calls = load("buttons.json")["calls"]
+
+    def on_click(self, name):
+        calls = []
+        for call in self.calls[name]:
+            if call[0].startswith("ThemeManager.") and not THEME_MANAGER_READY:
+                continue
+            calls.append({"call": call[0], "arg": call[1]} if len(call) > 1 else {"call": call[0]})
+        return calls
+
+    def text_button(self, name, parent, rect, label, field, **kw):
+        """A Button of the calls table with its caption Label, which the text table writes."""
+        return self.button(name, parent, rect, self.on_click(name), label=label,
+                           text=self.texts[field], **kw)
+
+    def icon_button(self, name, parent, rect, glyph, sprite="buttonSmall", **kw):
+        """A Button whose caption is a sign that needs no translation."""
+        self.button(name, parent, rect, self.on_click(name), sprite=sprite, **kw)
+        x, y, w, h = rect
+        self.label(name + "_icon", name, rect, glyph, size=int(h * 0.6), color=WHITE, bold=True)
+        return name
+
+    def text(self, name, parent, rect, field, size=56, **kw):
+        return self.label(name, parent, rect, self.texts[field], size=size, **kw)
+
+    def back_button(self, name, parent, label):
+        return self.text_button(name, parent, (30, 30, 240, 100), label, "bu_back",
+                                sprite="buttonSmall", size=48)
+
+    def popup_layer(self, name, parent, shown=False):
+        """A full-screen dim Panel that holds a popup card."""
+        return self.panel(name, parent, (0, 0, W, H), shown=shown, color=DIM)
+
+    def card(self, name, parent, y, h, w=1000, shown=True, kind="Picture"):
+        rect = centred(w, y, h)
+        if kind == "Panel":
+            self.panel(name, parent, rect, shown=shown, sprite="popup")
+        else:
+            self.picture(name, parent, rect, sprite="popup")
+        return rect
+
+    def two_buttons(self, parent, y, left, right):
+        """A card's pair of buttons side by side: each (name, label, field)."""
+        for (name, label, field), x in zip((left, right), (110, 560)):
+            self.text_button(name, parent, (x, y, 410, 130), label, field, size=52)
+
+
+def build_menu(s):
+    t = s.texts
+    s.picture("defaultImage_panel", None, (0, 0, W, H), sprite=theme_list("default")[0])
     s.panel("MainGameMenu", None, (0, 0, W, H))
-    s.panel("LogoPanel", "MainGameMenu", (140, 120, 800, 420), logo=True)
-    s.picture("logoImg", "LogoPanel", (190, 140, 700, 380), sprite="logo")
-    s.label("app_name_txt", "LogoPanel", (90, 520, 900, 100), texts["app_name"], size=72, bold=True)
+    s.picture("MainMenuImage_panel", "MainGameMenu", (0, 0, W, H), sprite=theme_list("default")[0])
+    s.panel("LogoPanel", "MainGameMenu", (90, 100, 900, 520), logo=True)
+    s.picture("logoImg", "LogoPanel", (290, 130, 500, 340), sprite="logo")
+    s.label("app_name_txt", "LogoPanel", (90, 490, 900, 110), t["app_name"], size=80, bold=True)
 
-    s.panel("MenuPanel", "MainGameMenu", (0, 640, W, 1280))
-    rows = [("bu_new_game", "ShowTypePlayerPanel"), ("bu_scores", "ShowScorePanel"),
-            ("bu_settings", "ShowSettingPanel"), ("bu_share_game", "ShareApp"),
-            ("bu_more_games", "MoreGames"), ("bu_privacy", "PrivacyPolicy"),
-            ("bu_exit", "ShowExitGamePanel")]
-    for i, (name, _op) in enumerate(rows):
-        s.button(name, "MenuPanel", (240, 700 + i * 150, 600, 120), [], label=name + "_txt",
-                 text=texts[name], click=False)
+    # The main menu appears when the logo phase ends.
+    s.panel("MenuPanel", "MainGameMenu", (0, 640, W, 1280), shown=False)
+    rows = ["bu_new_game", "bu_scores", "bu_settings", "bu_share_game", "bu_more_games", "bu_privacy",
+            "bu_exit"]
+    for name, rect in zip(rows, column(680, len(rows), h=130, gap=36)):
+        s.text_button(name, "MenuPanel", rect, name + "_txt", name)
 
-    # Screens whose Labels the text table writes; their layout is filled in with the screens.
-    holders = {
-        "TypePlayerPanel": ["bu_com_x3_txt", "bu_com_x4_txt", "bu_player_x3_txt", "bu_player_x4_txt",
-                            "bu_back_txt", "tv_easy_txt", "tv_medium_txt", "tv_hard_txt"],
-        "PlayerInputFieldsPanel": ["tv_player1_txt", "tv_player2_txt", "if_enter_name_txt",
-                                   "if_enter_name_txt_2", "bu_back_main_menu_txt"],
-        "ScorePanel": ["tv_wins_txt", "tv_loses_txt", "bu_back_score_txt"],
-        "SettingPanel": ["tv_sound_txt", "tv_theme_txt", "tv_reset_game_txt", "bu_back_setting_txt",
-                         "tv_confirm_reset_msg_txt"],
-        "ThemePanel": ["tv_theme_title_txt", "tv_default_theme_txt", "tv_dark_theme_txt",
-                       "tv_purple_theme_txt", "tv_apply_txt", "tv_check_connection_msg_txt",
-                       "tv_watch_ad_msg_txt", "tv_theme_unlocked_msg_txt", "tv_title_reward",
-                       "tv_bu_watch", "tv_bu_nowatch", "bu_back_menu_txt"],
-    }
-    for panel, labels in holders.items():
-        s.panel(panel, "MainGameMenu", (0, 640, W, 1280), shown=False)
-        for i, name in enumerate(labels):
-            field = name[:-4] if name.endswith("_txt") else name
-            field = {"bu_back_main_menu": "bu_back", "bu_back_menu": "bu_back",
-                     "bu_back_setting": "bu_back", "bu_back_score": "bu_back",
-                     "if_enter_name_txt_2": "if_enter_name", "bu_back_txt_2": "bu_back",
-                     "tv_theme_title": "tv_theme"}.get(field, field)
-            field = field[:-6] if field.endswith("_txt_2") else field
-            s.label(name, panel, (140, 700 + i * 90, 800, 80), texts[field], size=48)
 
+def build_type_screen(s):
+    s.panel("TypePlayerPanel", "MainGameMenu", (0, 0, W, H), shown=False)
+    s.back_button("bu_back_type", "TypePlayerPanel", "bu_back_txt")
+    modes = ["bu_com_x3", "bu_com_x4", "bu_player_x3", "bu_player_x4"]
+    for name, rect in zip(modes, column(700, len(modes), h=140, gap=40)):
+        s.text_button(name, "TypePlayerPanel", rect, name + "_txt", name)
+
+
+def build_names_screen(s):
+    s.panel("PlayerInputFieldsPanel", "MainGameMenu", (0, 0, W, H), shown=False)
+    s.back_button("bu_back_names", "PlayerInputFieldsPanel", "bu_back_main_menu_txt")
+    for i, side in enumerate((1, 2)):
+        top = 720 + i * 330
+        s.text(f"tv_player{side}_txt", "PlayerInputFieldsPanel", centred(720, top, 90), f"tv_player{side}",
+               size=60, bold=True)
+        s.picture(f"player{side}InputBg", "PlayerInputFieldsPanel", centred(720, top + 100, 120), sprite="input")
+        s.add("TextInput", f"player{side}Input", "PlayerInputFieldsPanel", centred(680, top + 100, 120),
+              text="", fontSize=56, maxLength=14)
+        hint = "if_enter_name_txt" + ("" if side == 1 else "_2")
+        s.text(hint, "PlayerInputFieldsPanel", centred(720, top + 225, 60), "if_enter_name", size=40,
+               color=[110, 118, 130, 255])
+    # The level switch shows only against the computer, where the mode buttons lead: the name screen.
+    rect = centred(520, 1400, 130)
+    s.button("BuLevel", "PlayerInputFieldsPanel", rect, s.on_click("BuLevel"), sprite="buttonSmall", shown=False)
+    s.label("LevelTxt", "BuLevel", (rect[0] + 20, rect[1], rect[2] - 40, rect[3]), s.texts["tv_easy"],
+            size=56, color=WHITE, bold=True)
+    s.icon_button("bu_start", "PlayerInputFieldsPanel", centred(300, 1590, 160), "\u25b6", sprite="button")
+
+    # The missing-name warning closes itself; it sits over the name screen alone.
+    s.popup_layer("WarningPanel", "PlayerInputFieldsPanel")
+    s.card("warningCard", "WarningPanel", 820, 280, w=600)
+    s.label("warningSign", "WarningPanel", centred(560, 850, 220), "!", size=160, bold=True,
+            color=[214, 69, 65, 255])
+
+
+def build_score_screen(s):
+    s.panel("ScorePanel", "MainGameMenu", (0, 0, W, H), shown=False)
+    s.back_button("bu_back_score", "ScorePanel", "bu_back_score_txt")
+    s.card("scoreCard", "ScorePanel", 520, 760, w=960)
+    # A table: the level names down the left, wins and losses in two columns.
+    cols = {"name": (100, 340), "wins": (460, 240), "loses": (720, 260)}
+    top = 580
+    s.text("tv_wins_txt", "ScorePanel", (cols["wins"][0], top, cols["wins"][1], 100), "tv_wins", bold=True)
+    s.text("tv_loses_txt", "ScorePanel", (cols["loses"][0], top, cols["loses"][1], 100), "tv_loses", bold=True)
+    for i, level in enumerate(("easy", "medium", "hard")):
+        y = top + 160 + i * 170
+        s.text(f"tv_{level}_txt", "ScorePanel", (cols["name"][0], y, cols["name"][1], 110), f"tv_{level}",
+               size=60, align="left", bold=True)
+        for kind in ("wins", "loses"):
+            x, w = cols[kind]
+            s.label(f"{level}{kind.capitalize()}Txt", "ScorePanel", (x, y, w, 110), "0", size=72)
+
+
+def build_settings_screen(s):
+    s.panel("SettingPanel", "MainGameMenu", (0, 0, W, H), shown=False)
+    s.back_button("bu_back_setting", "SettingPanel", "bu_back_setting_txt")
+    # The sound row: its caption, the state text and the switch with its icon.
+    s.text("tv_sound_txt", "SettingPanel", (180, 720, 340, 130), "tv_sound", size=60, align="left", bold=True)
+    s.label("SoundTxt", "SettingPanel", (520, 720, 180, 130), "On", size=60)
+    s.button("bu_sound", "SettingPanel", (740, 710, 160, 150), s.on_click("bu_sound"), sprite="buttonSmall")
+    s.picture("SoundImg", "bu_sound", (765, 735, 110, 100), sprite="soundOn")
+    for name, label, field, rect in (("bu_themes", "tv_theme_txt", "tv_theme", centred(720, 930, 140)),
+                                     ("bu_reset_game", "tv_reset_game_txt", "tv_reset_game",
+                                      centred(720, 1110, 140))):
+        s.text_button(name, "SettingPanel", rect, label, field)
+
+    s.popup_layer("ResetPanel", "SettingPanel")
+    s.card("resetCard", "ResetPanel", 720, 480)
+    s.text("tv_confirm_reset_msg_txt", "ResetPanel", centred(920, 770, 200), "tv_confirm_reset_msg", size=56)
+    s.icon_button("bu_reset_no", "ResetPanel", (110, 1030, 410, 130), "\u2715", sprite="button")
+    s.icon_button("bu_reset_yes", "ResetPanel", (560, 1030, 410, 130), "\u2713", sprite="button")
+
+
+def build_theme_screen(s):
+    s.panel("ThemePanel", "MainGameMenu", (0, 0, W, H), shown=False)
+    s.back_button("bu_back_theme", "ThemePanel", "bu_back_menu_txt")
+    s.text("tv_theme_title_txt", "ThemePanel", centred(800, 200, 130), "tv_theme", size=84, bold=True)
+    swatches = {"default": "themeDefault", "dark": "themeDark", "purple": "themePurple"}
+    for i, theme in enumerate(THEMES):
+        y = 420 + i * 430
+        name = f"bu_theme_{theme}"
+        s.button(name, "ThemePanel", centred(760, y, 380), s.on_click(name), sprite="button")
+        s.picture(f"{theme}Swatch", name, centred(320, y + 30, 240), sprite=swatches[theme])
+        s.text(f"tv_{theme}_theme_txt", name, centred(700, y + 285, 80), f"tv_{theme}_theme", size=56,
+               color=WHITE, bold=True)
+
+    # The theme popups live inside the theme screen, so leaving it hides them whatever their flags.
+    s.popup_layer("themePopup", "ThemePanel")
+    s.card("themeCard", "themePopup", 760, 420)
+    s.text("tv_apply_txt", "themePopup", centred(920, 810, 150), "tv_apply", size=72, bold=True)
+    s.icon_button("bu_cancel_apply", "themePopup", (110, 1010, 410, 130), "\u2715", sprite="button")
+    s.icon_button("bu_apply", "themePopup", (560, 1010, 410, 130), "\u2713", sprite="button")
+
+    s.popup_layer("unlockThemePopup", "ThemePanel")
+    s.card("unlockCard", "unlockThemePopup", 560, 820)
+    s.text("tv_title_reward", "unlockThemePopup", centred(920, 600, 120), "tv_title_reward", size=72, bold=True)
+    s.text("tv_watch_ad_msg_txt", "unlockThemePopup", centred(920, 740, 110), "tv_watch_ad_msg", size=52)
+    s.picture("VideoLoadedImg", "unlockThemePopup", centred(200, 880, 200), sprite="videoLoaded", shown=False)
+    s.picture("VideoIcLoadingImg", "unlockThemePopup", centred(200, 880, 200), sprite="videoLoading",
+              shown=False)
+    # Shown with the loading mark: a video that does not come is most often a lost connection.
+    s.text("tv_check_connection_msg_txt", "VideoIcLoadingImg", centred(920, 1090, 70),
+           "tv_check_connection_msg", size=40)
+    s.two_buttons("unlockThemePopup", 1200, ("bu_nowatch", "tv_bu_nowatch", "tv_bu_nowatch"),
+                  ("bu_watch", "tv_bu_watch", "tv_bu_watch"))
+
+    s.popup_layer("themeWarningPopup", "ThemePanel")
+    s.card("themeWarningCard", "themeWarningPopup", 700, 520)
+    warning = s.texts["tv_theme_warning_msg2"] + "0"
+    s.label("warningThemeText", "themeWarningPopup", centred(960, 740, 260), warning, size=48)
+    s.icon_button("bu_close_theme_warning", "themeWarningPopup", centred(410, 1050, 130), "\u2715",
+                  sprite="button")
+
+    s.popup_layer("rewardedSuccessPopup", "ThemePanel")
+    s.card("rewardCard", "rewardedSuccessPopup", 760, 420)
+    s.text("tv_theme_unlocked_msg_txt", "rewardedSuccessPopup", centred(920, 810, 150),
+           "tv_theme_unlocked_msg", size=72, bold=True)
+    s.icon_button("bu_close_reward", "rewardedSuccessPopup", centred(410, 1010, 130), "\u2713",
+                  sprite="button")
+
+
+def build_board_screen(s):
     s.panel("MainGamePanel", None, (0, 0, W, H), shown=False)
-    s.label("bu_back_game_txt", "MainGamePanel", (40, 60, 300, 90), texts["bu_back"], size=48)
-    s.panel("WinnerPanel", None, (0, 0, W, H), shown=False)
-    s.label("tv_equal_msg_txt", "WinnerPanel", (140, 800, 800, 100), texts["tv_equal_msg"])
-    s.panel("ExitPanel", None, (0, 0, W, H), shown=False)
-    s.label("tv_confirm_exit_msg_txt", "ExitPanel", (140, 800, 800, 100), texts["tv_confirm_exit_msg"])
-    s.label("bu_back_txt_2", "ExitPanel", (140, 950, 380, 100), texts["bu_back"])
-    s.label("bu_exit_txt_2", "ExitPanel", (560, 950, 380, 100), texts["bu_exit"])
-    s.panel("RateUsPanel", None, (0, 0, W, H), shown=False)
-    for i, name in enumerate(["tv_title_rateus", "tv_desc_rateus", "tv_bu_rateus", "tv_bu_norate"]):
-        s.label(name, "RateUsPanel", (140, 700 + i * 120, 800, 100), texts[name])
+    s.picture("MainGameImage_panel", "MainGamePanel", (0, 0, W, H), sprite=theme_list("default")[1])
+    s.panel("HeaderPanel", "MainGamePanel", (0, 0, W, 600), sprite="header")
+    s.back_button("bu_back_game", "HeaderPanel", "bu_back_game_txt")
+    # Each side: its mark picture, its name and its three match stars under the name.
+    for side, left, mark in ((1, 40, "playerX"), (2, 560, "playerO")):
+        s.picture(f"Player{side}Img", "HeaderPanel", (left, 210, 130, 130), sprite=mark, color=WHITE)
+        s.label(f"Player{side}NameTxt", "HeaderPanel", (left + 140, 215, 330, 120), "", size=56,
+                align="left", bold=True)
+        for i in range(3):
+            s.picture(f"StarsScore{side}_{i}", "HeaderPanel", (left + 150 + i * 105, 360, 90, 90),
+                      sprite=theme_list("default")[5])
+    # The level shows on the board only against the computer.
+    s.panel("LevelGameTxtObj", "MainGamePanel", centred(440, 480, 90), shown=False)
+    s.label("LevelGameTxt", "LevelGameTxtObj", centred(440, 480, 90), s.texts["tv_easy"], size=56, bold=True)
 
-    s.controllers["LanguageManager"] = dict(texts)
+    for board, n, name, size, gap in (("GridPanelX3", 3, "cellX3", 960, 24), ("GridPanelX4", 5, "cellX4", 1000, 14)):
+        left = (W - size) / 2
+        s.panel(board, "MainGamePanel", (left, 640, size, size), shown=False)
+        for number, rect in enumerate(grid(left, 640, size, n, gap), start=1):
+            s.button(f"{name}_{number}", board, rect,
+                     [{"call": f"{'GameManager' if n == 3 else 'GameManagerX4'}.BuSelected", "arg": number}],
+                     sprite=theme_list("default")[4])
+
+
+def build_popups(s):
+    # Result popups: both boards share them; the winner's mark frames of the two boards overlap.
+    s.popup_layer("WinnerPanel", None)
+    rect = s.card("winnerPopup", "WinnerPanel", 520, 880, kind="Panel", shown=False)
+    for board in ("3", "4"):
+        s.picture(f"caseWinnerImg{board}", "winnerPopup", centred(340, 580, 340),
+                  sprite=theme_list("default")[2 if board == "3" else 3])
+    s.label("winnerTxt", "winnerPopup", centred(860, 960, 170), "", size=60, bold=True)
+    s.icon_button("bu_next_winner", "winnerPopup", centred(300, 1200, 150), "\u25b6", sprite="button")
+
+    s.card("equalPopup", "WinnerPanel", 620, 680, kind="Panel", shown=False)
+    s.text("tv_equal_msg_txt", "equalPopup", centred(920, 680, 140), "tv_equal_msg", size=80, bold=True)
+    s.label("equalTxt", "equalPopup", centred(920, 860, 140), "", size=60)
+    s.icon_button("bu_next_equal", "equalPopup", centred(300, 1100, 150), "\u25b6", sprite="button")
+
+    s.popup_layer("ExitPanel", None)
+    s.card("exitPopup", "ExitPanel", 720, 480, kind="Panel", shown=False)
+    s.text("tv_confirm_exit_msg_txt", "exitPopup", centred(920, 770, 200), "tv_confirm_exit_msg", size=64)
+    s.two_buttons("exitPopup", 1030, ("bu_exit_no", "bu_back_txt_2", "bu_back"),
+                  ("bu_exit_yes", "bu_exit_txt_2", "bu_exit"))
+
+    s.popup_layer("RateUsPanel", None)
+    s.card("rateUsCard", "RateUsPanel", 600, 720)
+    s.text("tv_title_rateus", "RateUsPanel", centred(920, 650, 130), "tv_title_rateus", size=80, bold=True)
+    s.picture("rateUsStars", "RateUsPanel", centred(300, 800, 120), sprite="starWon")
+    s.text("tv_desc_rateus", "RateUsPanel", centred(920, 950, 110), "tv_desc_rateus", size=52)
+    s.two_buttons("RateUsPanel", 1130, ("bu_norate", "tv_bu_norate", "tv_bu_norate"),
+                  ("bu_rateus", "tv_bu_rateus", "tv_bu_rateus"))
+
+
+def bind_controllers(s):
+    s.sprite("cross", "nought", "starWon", "winX3", "winO3", "winX4", "winO4", "soundOn", "soundOff")
+    for theme in THEMES:
+        s.sprite(*theme_list(theme))
+    s.controllers["UIManager"] = {
+        "XSprite": "cross", "OSprite": "nought", "WinStarSprite": "starWon",
+        "XImgWinSprite3": "winX3", "OImgWinSprite3": "winO3",
+        "XImgWinSprite4": "winX4", "OImgWinSprite4": "winO4",
+        "SoundOnSprite": "soundOn", "SoundOffSprite": "soundOff",
+        "StarsScore1": [f"StarsScore1_{i}" for i in range(3)],
+        "StarsScore2": [f"StarsScore2_{i}" for i in range(3)],
+        **{f"{theme}Theme": theme_list(theme) for theme in THEMES},
+        "currentTheme": theme_list("default"),
+    }
+    s.controllers["GameManager"] = {"buCells": [f"cellX3_{n}" for n in range(1, 10)]}
+    s.controllers["GameManagerX4"] = {"buCells": [f"cellX4_{n}" for n in range(1, 26)]}
+    s.controllers["LanguageManager"] = dict(s.texts)
+
+    sounds = [("player1Sound", "cross"), ("player2Sound", "nought"), ("warningSound", "warning"),
+              ("winnerSound", "winner"), ("equalSound", "draw"), ("clickSound", "click"),
+              ("switchSound", "switch")]
+    for name, clip in sounds:
+        s.sound(name, clip)
+    # The fade to the game music raises it from 0.
+    s.sound("gameMenuMusic", "menuMusic", loop=True, volume=1.0)
+    s.sound("gameMainMusic", "gameMusic", loop=True, volume=0.0)
+
+
+def game_scene():
+    s = GameScene()
+    for build in (build_menu, build_type_screen, build_names_screen, build_score_screen,
+                  build_settings_screen, build_theme_screen, build_board_screen, build_popups,
+                  bind_controllers):
+        build(s)
     return s
 
 

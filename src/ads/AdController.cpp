@@ -1,14 +1,43 @@
-// Placeholder bodies until the ad pause lands.
+// The ad counters shared by both boards and the short pause of play around an interstitial.
 #include "ads/AdController.h"
 
+#include "game/GameManager.h"
+#include "game/GameManagerX4.h"
 #include "platform/operations.h"
+#include "platform/runtime.h"
 
 namespace vx {
 
-void AdController::Start() {}
-void AdController::WriteState(StateWriter&) const {}
-void AdController::PreventPlaying() {}
-FrameTask AdController::AllowPlaying(float) { co_return; }
-void AdController::Register(OperationRegistry&) {}
+void AdController::Start() {
+    cannotPlay = false;
+    playedCounter = 0;
+}
+
+void AdController::WriteState(StateWriter& w) const {
+    w.Field("playedCounter", playedCounter);
+    w.Field("cannotPlay", cannotPlay);
+    w.Field("bannerClick", bannerClick);
+    w.Field("interstitialClick", interstitialClick);
+    w.Field("hasInterstitial", hasInterstitial);
+}
+
+void AdController::PreventPlaying() {
+    cannotPlay = true;
+    Log(std::string("cannot play : ") + BoolText(cannotPlay));
+    if (GameManager::instance) GameManager::instance->DisableButtons();
+    if (GameManagerX4::instance) GameManagerX4::instance->DisableButtons();
+}
+
+FrameTask AdController::AllowPlaying(float timeDelay) {
+    co_await WaitForSeconds{timeDelay};
+    cannotPlay = false;
+    Log(std::string("cannot play : ") + BoolText(cannotPlay));
+    if (GameManager::instance) GameManager::instance->EnableButtons();
+    if (GameManagerX4::instance) GameManagerX4::instance->EnableButtons();
+}
+
+void AdController::Register(OperationRegistry& ops) {
+    ops.Add("PreventPlaying", &AdController::PreventPlaying);
+}
 
 }  // namespace vx

@@ -8,10 +8,17 @@ namespace vx {
 class OperationRegistry;
 
 class GameSettings : public Controller, public SingleInstance<GameSettings> {
-public:
+  public:
     static constexpr const char* kClassName = "GameSettings";
     GameSettings() { TakeInstance(this); }
     const char* className() const override { return kClassName; }
+
+    // Applies the stored sound setting ("sound": 1 on, 0 off, absent: on and stored).
+    void Start() override;
+    void ChangeSound();
+    // Deletes every stored key and reloads the intro scene, as on a first launch.
+    void ResetGame();
+    void ExitGame();
 
     static void Register(OperationRegistry& ops);
 };

@@ -8,10 +8,22 @@ namespace vx {
 class OperationRegistry;
 
 class ScoreManager : public Controller, public SingleInstance<ScoreManager> {
-public:
+  public:
     static constexpr const char* kClassName = "ScoreManager";
     ScoreManager() { TakeInstance(this); }
     const char* className() const override { return kClassName; }
+
+    Label* easyWinsTxt = nullptr;
+    Label* mediumWinsTxt = nullptr;
+    Label* hardWinsTxt = nullptr;
+    Label* easyLosesTxt = nullptr;
+    Label* mediumLosesTxt = nullptr;
+    Label* hardLosesTxt = nullptr;
+
+    void Bind(SceneBinder& b) override;
+    void Start() override;
+    // Writes each stored tally (0 when absent) into its Label.
+    void RefreshScores();
 
     static void Register(OperationRegistry& ops);
 };

@@ -1,14 +1,74 @@
-// Placeholder bodies until the sounds land.
+// The game's sounds: the button click that keeps quiet under a warning, and the fade from one
+// music to the other.
 #include "prefs/SoundClickScript.h"
 
+#include <charconv>
+#include <string>
+
 #include "platform/operations.h"
+#include "platform/runtime.h"
 #include "platform/scene.h"
 
 namespace vx {
 
-void SoundClickScript::Bind(SceneBinder&) {}
-void SoundClickScript::SoundClick() {}
-FrameTask SoundClickScript::PlayMusicWithTransition(SoundPlayer*, SoundPlayer*) { co_return; }
-void SoundClickScript::Register(OperationRegistry&) {}
+namespace {
+
+constexpr float kMusicTargetVolume = 0.6f;
+
+// The shortest decimal that reads back as the same float: "0.98333335", "0".
+std::string FloatText(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+void SoundClickScript::Bind(SceneBinder& b) {
+    b("player1Sound", player1Sound);
+    b("player2Sound", player2Sound);
+    b("warningSound", warningSound);
+    b("winnerSound", winnerSound);
+    b("equalSound", equalSound);
+    b("clickSound", clickSound);
+    b("switchSound", switchSound);
+    b("gameMenuMusic", gameMenuMusic);
+    b("gameMainMusic", gameMainMusic);
+}
+
+void SoundClickScript::SoundClick() {
+    if (warningSound && warningSound->isPlaying()) return;
+    if (clickSound) clickSound->Play();
+}
+
+// Each stage's volume steps run within one frame. A step that would make no progress (a frame
+// time of 0 while the clock stands still, or a step too small for the float) instead sets the
+// stage's target volume at once, so the loop always ends and the transition still completes.
+FrameTask SoundClickScript::PlayMusicWithTransition(SoundPlayer* soundToPlay,
+                                                    SoundPlayer* soundToStop) {
+    const float frameTime = Clock().deltaTime();
+    if (soundToStop) {
+        while (soundToStop->volume() > 0) {
+            const float before = soundToStop->volume();
+            soundToStop->SetVolume(before - frameTime);
+            if (!(soundToStop->volume() < before)) soundToStop->SetVolume(0);
+            Log("soundToStop vol : " + FloatText(soundToStop->volume()));
+        }
+        co_await WaitWhile{[soundToStop] { return soundToStop->volume() > 0; }};
+        if (soundToStop->isPlaying()) soundToStop->Stop();
+    }
+    if (!soundToPlay) co_return;
+    soundToPlay->Play();
+    while (soundToPlay->volume() < kMusicTargetVolume) {
+        const float before = soundToPlay->volume();
+        soundToPlay->SetVolume(before + frameTime);
+        if (!(soundToPlay->volume() > before)) soundToPlay->SetVolume(kMusicTargetVolume);
+        Log("soundToPlay vol : " + FloatText(soundToPlay->volume()));
+    }
+}
+
+void SoundClickScript::Register(OperationRegistry& ops) {
+    ops.Add("SoundClick", &SoundClickScript::SoundClick);
+}
 
 }  // namespace vx

@@ -1,46 +1,571 @@
-// Placeholder bodies until the screens land.
+// The game scene's screens: which Panels are up, the popup flag, the Android back key, the
+// banner check, the game setup, the result popups, the outside links and the theme popups.
 #include "screens/UIManager.h"
 
+#include <variant>
+
+#include "ads/AdController.h"
+#include "ads/GoogleAdMobController.h"
+#include "game/GameManager.h"
+#include "game/GameManagerX4.h"
+#include "platform/android_bridge.h"
+#include "platform/device.h"
 #include "platform/operations.h"
+#include "platform/preference_store.h"
+#include "platform/runtime.h"
 #include "platform/scene.h"
+#include "prefs/ScoreManager.h"
+#include "prefs/SoundClickScript.h"
+#include "prefs/ThemeManager.h"
+#include "text/LanguageManager.h"
 
 namespace vx {
 
-void UIManager::Bind(SceneBinder&) {}
-void UIManager::Start() {}
-void UIManager::Update() {}
-void UIManager::WriteState(StateWriter&) const {}
-void UIManager::OnBackButtonPressed() {}
-void UIManager::ShowMainGameMenu() {}
-void UIManager::ShowMenuPanel() {}
-void UIManager::ShowScorePanel() {}
-void UIManager::ShowSettingPanel() {}
-void UIManager::ShowThemePanel() {}
-void UIManager::ShowThemePopup() {}
-void UIManager::ShowRewardSuccessPopup() {}
-void UIManager::ShowResetPanel() {}
-void UIManager::CloseAllPopUps() {}
-void UIManager::ShowTypePlayerPanel() {}
-void UIManager::SwitchComputer(bool) {}
-void UIManager::SwitchX3GridMode(bool) {}
-void UIManager::SwitchLevel() {}
-void UIManager::ShowPlayerInputFields() {}
-void UIManager::CheckPlayerInputField() {}
-void UIManager::ShowWarningPanel() {}
-void UIManager::CloseWarningPanel() {}
-void UIManager::ShowMainGame() {}
-void UIManager::ShowWinnerPanel() {}
-void UIManager::ShowEqualPanel() {}
-void UIManager::ShowExitGamePanel() {}
-void UIManager::ShowRateUsPanel() {}
-void UIManager::ClosePopUpPanel(Panel*) {}
-void UIManager::MoreGames() {}
-void UIManager::PrivacyPolicy() {}
-void UIManager::RateUs() {}
-void UIManager::ShareApp() {}
-void UIManager::ShowUnlockThemeRewardPopup() {}
-void UIManager::ShowThemeWarningPanel() {}
-bool UIManager::CheckInternetConnection() { return false; }
-void UIManager::Register(OperationRegistry&) {}
+namespace {
+
+void Show(Element* e) {
+    if (e) e->SetActive(true);
+}
+void Hide(Element* e) {
+    if (e) e->SetActive(false);
+}
+bool Visible(const Element* e) {
+    return e && e->visible();
+}
+
+const std::string& Text(std::string LanguageManager::*field) {
+    static const std::string empty;
+    return LanguageManager::instance ? LanguageManager::instance->*field : empty;
+}
+
+int PlayedCounter() {
+    return AdController::instance ? AdController::instance->playedCounter : 0;
+}
+
+SoundClickScript* Sounds() {
+    return SoundClickScript::instance;
+}
+
+bool IsPlaying(const SoundPlayer* s) {
+    return s && s->isPlaying();
+}
+
+}  // namespace
+
+void UIManager::Bind(SceneBinder& b) {
+    b("MainGameMenu", MainGameMenu);
+    b("LogoPanel", LogoPanel);
+    b("MenuPanel", MenuPanel);
+    b("TypePlayerPanel", TypePlayerPanel);
+    b("PlayerInputFieldsPanel", PlayerInputFieldsPanel);
+    b("ScorePanel", ScorePanel);
+    b("SettingPanel", SettingPanel);
+    b("ThemePanel", ThemePanel);
+    b("MainGamePanel", MainGamePanel);
+    b("HeaderPanel", HeaderPanel);
+    b("GridPanelX3", GridPanelX3);
+    b("GridPanelX4", GridPanelX4);
+    b("BuLevel", BuLevel);
+    b("LevelGameTxtObj", LevelGameTxtObj);
+
+    b("WarningPanel", WarningPanel);
+    b("ResetPanel", ResetPanel);
+    b("themePopup", themePopup);
+    b("unlockThemePopup", unlockThemePopup);
+    b("themeWarningPopup", themeWarningPopup);
+    b("rewardedSuccessPopup", rewardedSuccessPopup);
+    b("VideoLoadedImg", VideoLoadedImg);
+    b("VideoIcLoadingImg", VideoIcLoadingImg);
+    b("WinnerPanel", WinnerPanel);
+    b("winnerPopup", winnerPopup);
+    b("equalPopup", equalPopup);
+    b("ExitPanel", ExitPanel);
+    b("exitPopup", exitPopup);
+    b("RateUsPanel", RateUsPanel);
+
+    b("LevelTxt", LevelTxt);
+    b("LevelGameTxt", LevelGameTxt);
+    b("Player1NameTxt", Player1NameTxt);
+    b("Player2NameTxt", Player2NameTxt);
+    b("winnerTxt", winnerTxt);
+    b("equalTxt", equalTxt);
+    b("SoundTxt", SoundTxt);
+    b("warningThemeText", warningThemeText);
+
+    b("SoundImg", SoundImg);
+    b("defaultImage_panel", defaultImage_panel);
+    b("MainMenuImage_panel", MainMenuImage_panel);
+    b("MainGameImage_panel", MainGameImage_panel);
+    b("caseWinnerImg3", caseWinnerImg3);
+    b("caseWinnerImg4", caseWinnerImg4);
+    b("StarsScore1", StarsScore1);
+    b("StarsScore2", StarsScore2);
+    b("Player1Img", Player1Img);
+    b("Player2Img", Player2Img);
+
+    b("SoundOnSprite", SoundOnSprite);
+    b("SoundOffSprite", SoundOffSprite);
+    b("XSprite", XSprite);
+    b("OSprite", OSprite);
+    b("WinStarSprite", WinStarSprite);
+    b("XImgWinSprite3", XImgWinSprite3);
+    b("OImgWinSprite3", OImgWinSprite3);
+    b("XImgWinSprite4", XImgWinSprite4);
+    b("OImgWinSprite4", OImgWinSprite4);
+    b("defaultTheme", defaultTheme);
+    b("darkTheme", darkTheme);
+    b("purpleTheme", purpleTheme);
+    b("currentTheme", currentTheme);
+
+    b("player1Input", player1Input);
+    b("player2Input", player2Input);
+}
+
+void UIManager::Start() {
+    Prefs().SetInt("rateUsInterval", 1);
+    Show(MainGameMenu);
+    Show(LogoPanel);
+    if (Scene* s = scene()) logoAnim = s->AnimationOf(LogoPanel);
+    if (logoAnim) logoAnim->enabled = true;
+    Invoke("ShowMainGameMenu", 2.5f);
+    Invoke("ShowMenuPanel", 2.5f);
+
+    gameLevel = Text(&LanguageManager::tv_easy);
+    if (LevelTxt) LevelTxt->SetText(gameLevel);
+    if (LevelGameTxt) LevelGameTxt->SetText(gameLevel);
+
+    const std::string storedTheme = Prefs().GetString("theme");
+    if (ThemeManager* themes = ThemeManager::instance) {
+        themes->SwitchTheme(storedTheme);
+        themes->SavedThemeSprites(storedTheme);
+    }
+}
+
+void UIManager::Update() {
+    if (GetDevice().IsAndroid()) OnBackButtonPressed();
+}
+
+void UIManager::WriteState(StateWriter& w) const {
+    w.Field("gameLevel", gameLevel);
+    w.Field("isX3GridMode", isX3GridMode);
+    w.Field("isComputerMode", isComputerMode);
+    w.Field("isPopupShown", isPopupShown);
+    w.Field("logoAnimEnabled", logoAnimEnabled());
+    w.Field("XSprite", XSprite);
+    w.Field("OSprite", OSprite);
+    w.Field("WinStarSprite", WinStarSprite);
+    w.Field("currentTheme", currentTheme);
+}
+
+bool UIManager::logoAnimEnabled() const {
+    return logoAnim && logoAnim->enabled;
+}
+
+// --- Banner ----------------------------------------------------------------------------------
+
+bool UIManager::BannerCheckPasses() const {
+    if (Prefs().GetInt("bannerClick") > 1) return false;
+    return Prefs().GetString("dateBannerClick") != GetDevice().TodayText();
+}
+
+void UIManager::StartBannerShow(float delay) {
+    // Without the ad controller there is no banner to show; the screen change still completes.
+    if (GoogleAdMobController* ads = GoogleAdMobController::instance)
+        StartCoroutine(ads->ShowBannerAfter(delay));
+}
+
+void UIManager::ShowBannerAfterCheck(float delay) {
+    if (BannerCheckPasses()) StartBannerShow(delay);
+}
+
+void UIManager::HideBannerAfterCheck() {
+    if (!BannerCheckPasses()) return;
+    if (GoogleAdMobController* ads = GoogleAdMobController::instance)
+        if (ads->bannerView) ads->bannerView->Hide();
+}
+
+void UIManager::PlayWarningSound() {
+    if (Sounds() && Sounds()->warningSound) Sounds()->warningSound->Play();
+}
+
+// --- Back key --------------------------------------------------------------------------------
+
+void UIManager::OnBackButtonPressed() {
+    if (!GetDevice().BackKeyDown()) return;
+    const bool flag = isPopupShown;
+    if (Visible(TypePlayerPanel) && !flag) {
+        ShowMainGameMenu();
+        ShowMenuPanel();
+    } else if (Visible(PlayerInputFieldsPanel) && !flag) {
+        ShowTypePlayerPanel();
+    } else if (Visible(ScorePanel) && !flag) {
+        ShowMainGameMenu();
+    } else if (Visible(SettingPanel) && !flag) {
+        ShowMainGameMenu();
+    } else if (Visible(ThemePanel) && !flag) {
+        ShowSettingPanel();
+    } else if (Visible(MainGamePanel) && !flag) {
+        ShowTypePlayerPanel();
+        if (GameManager::instance) GameManager::instance->ResetAll();
+        if (GameManagerX4::instance) GameManagerX4::instance->ResetAll();
+        if (GameManager::instance) GameManager::instance->ClearAll();
+        if (GameManagerX4::instance) GameManagerX4::instance->ClearAll();
+    } else if (Visible(WarningPanel) || Visible(themeWarningPopup) || Visible(ExitPanel) ||
+               Visible(WinnerPanel) || (Visible(ResetPanel) && Visible(PlayerInputFieldsPanel)) ||
+               Visible(ScorePanel) || Visible(SettingPanel) || Visible(ThemePanel) ||
+               (Visible(MainGamePanel) && flag)) {
+        CloseAllPopUps();
+    }
+    // A game left paused (an interstitial's pause, say) starts running again.
+    if (Rt().clock.timeScale() == 0) Rt().clock.SetTimeScale(1);
+}
+
+// --- Menu screens ----------------------------------------------------------------------------
+
+void UIManager::ShowMainGameMenu() {
+    if (Sounds() && Sounds()->gameMenuMusic) Sounds()->gameMenuMusic->Play();
+    Show(MainGameMenu);
+    Show(MenuPanel);
+    Show(LogoPanel);
+    Hide(MainGamePanel);
+    Hide(ScorePanel);
+    Hide(SettingPanel);
+    Hide(ThemePanel);
+    ShowBannerAfterCheck(0);
+}
+
+void UIManager::ShowMenuPanel() {
+    const int interval = Prefs().GetInt("rateUsInterval");
+    const bool anyWin = Prefs().GetInt("easy_wins") > 0 || Prefs().GetInt("medium_wins") > 0 ||
+                        Prefs().GetInt("hard_wins") > 0;
+    if (interval != 0 && PlayedCounter() == 2 && anyWin) {
+        ShowRateUsPanel();
+        Prefs().SetInt("rateUsInterval", 0);
+        Log("rate_us_interv changed : <color=blue>" + std::to_string(interval) + "</color>");
+    }
+    Show(MenuPanel);
+    Show(LogoPanel);
+    Hide(TypePlayerPanel);
+    Hide(PlayerInputFieldsPanel);
+    Hide(WarningPanel);
+    Hide(SettingPanel);
+    Hide(ScorePanel);
+    Hide(ThemePanel);
+    if (logoAnim) logoAnim->enabled = false;
+    ShowBannerAfterCheck(0);
+}
+
+void UIManager::ShowScorePanel() {
+    Show(ScorePanel);
+    Hide(SettingPanel);
+    Hide(TypePlayerPanel);
+    Hide(WarningPanel);
+    Hide(MenuPanel);
+    Hide(LogoPanel);
+    if (ScoreManager::instance) ScoreManager::instance->RefreshScores();
+    ShowBannerAfterCheck(0);
+}
+
+void UIManager::ShowSettingPanel() {
+    Show(SettingPanel);
+    Show(LogoPanel);
+    Hide(ResetPanel);
+    Hide(TypePlayerPanel);
+    Hide(WarningPanel);
+    Hide(MenuPanel);
+    Hide(ScorePanel);
+    Hide(ThemePanel);
+    ShowBannerAfterCheck(0);
+}
+
+void UIManager::ShowThemePanel() {
+    Show(ThemePanel);
+    Hide(SettingPanel);
+    Hide(LogoPanel);
+    Hide(ResetPanel);
+    Hide(TypePlayerPanel);
+    Hide(WarningPanel);
+    Hide(MenuPanel);
+    Hide(ScorePanel);
+    CloseAllPopUps();
+    ShowBannerAfterCheck(0);
+}
+
+void UIManager::ShowThemePopup() {
+    Show(themePopup);
+    Hide(unlockThemePopup);
+    Hide(themeWarningPopup);
+    Hide(rewardedSuccessPopup);
+    PlayWarningSound();
+    isPopupShown = true;
+}
+
+void UIManager::ShowRewardSuccessPopup() {
+    Show(rewardedSuccessPopup);
+    Hide(unlockThemePopup);
+    Hide(themePopup);
+    Hide(themeWarningPopup);
+    isPopupShown = true;
+}
+
+void UIManager::ShowResetPanel() {
+    Show(ResetPanel);
+    PlayWarningSound();
+    isPopupShown = true;
+}
+
+void UIManager::CloseAllPopUps() {
+    Hide(WinnerPanel);
+    Hide(winnerPopup);
+    Hide(equalPopup);
+    Hide(ExitPanel);
+    Hide(ResetPanel);
+    Hide(themePopup);
+    Hide(unlockThemePopup);
+    Hide(rewardedSuccessPopup);
+    Hide(themeWarningPopup);
+    isPopupShown = false;
+}
+
+// --- Game setup ------------------------------------------------------------------------------
+
+void UIManager::ShowTypePlayerPanel() {
+    if (SoundClickScript* s = Sounds(); s && IsPlaying(s->gameMainMusic))
+        StartCoroutine(s->PlayMusicWithTransition(s->gameMenuMusic, s->gameMainMusic));
+    Show(MainGameMenu);
+    Show(TypePlayerPanel);
+    Hide(MainGamePanel);
+    Hide(MenuPanel);
+    Hide(PlayerInputFieldsPanel);
+    Hide(SettingPanel);
+    Hide(ScorePanel);
+    if (logoAnim) logoAnim->enabled = false;
+    ShowBannerAfterCheck(0.5f);
+}
+
+void UIManager::SwitchComputer(bool computerMode) {
+    isComputerMode = computerMode;
+    if (isComputerMode) {
+        Show(BuLevel);
+        Show(LevelGameTxtObj);
+    } else {
+        Hide(BuLevel);
+        Hide(LevelGameTxtObj);
+    }
+}
+
+void UIManager::SwitchX3GridMode(bool x3GridMode) {
+    isX3GridMode = x3GridMode;
+}
+
+void UIManager::SwitchLevel() {
+    if (Sounds() && Sounds()->switchSound) Sounds()->switchSound->Play();
+    const std::string shown = LevelTxt ? LevelTxt->text() : std::string();
+    const std::string& easy = Text(&LanguageManager::tv_easy);
+    const std::string& medium = Text(&LanguageManager::tv_medium);
+    const std::string& hard = Text(&LanguageManager::tv_hard);
+    std::string next;
+    if (shown == hard)
+        next = easy;
+    else if (shown == easy)
+        next = medium;
+    else if (shown == medium)
+        next = hard;
+    else
+        next = easy;
+    if (LevelTxt) LevelTxt->SetText(next);
+    if (LevelGameTxt) LevelGameTxt->SetText(next);
+    gameLevel = next;
+    Log("Level is : " + next);
+}
+
+void UIManager::ShowPlayerInputFields() {
+    Show(PlayerInputFieldsPanel);
+    Hide(MenuPanel);
+    Hide(TypePlayerPanel);
+    Hide(ScorePanel);
+    Hide(SettingPanel);
+    if (logoAnim) logoAnim->enabled = false;
+    if (player1Input) player1Input->SetText(Prefs().GetString("player1"));
+    if (player2Input) {
+        if (isComputerMode) {
+            player2Input->SetText(Text(&LanguageManager::tv_computer));
+            player2Input->SetInteractable(false);
+        } else {
+            player2Input->SetText("");
+            player2Input->SetInteractable(true);
+        }
+    }
+    ShowBannerAfterCheck(0);
+}
+
+void UIManager::CheckPlayerInputField() {
+    const std::string name1 = player1Input ? player1Input->text() : std::string();
+    const std::string name2 = player2Input ? player2Input->text() : std::string();
+    if (name1.empty() || name2.empty()) {
+        ShowWarningPanel();
+        PlayWarningSound();
+        return;
+    }
+    if (AdController* ads = AdController::instance;
+        ads && ads->playedCounter > 2 && !isX3GridMode) {
+        ads->playedCounter = 2;
+        Log("<color=orange>Decrease counter ad" + std::to_string(ads->playedCounter) + "</color>");
+    }
+    ShowMainGame();
+    Prefs().SetString("player1", name1);
+    if (Sounds() && Sounds()->clickSound) Sounds()->clickSound->Play();
+}
+
+void UIManager::ShowWarningPanel() {
+    isPopupShown = true;
+    Show(WarningPanel);
+    Invoke("CloseWarningPanel", 2.0f);
+}
+
+void UIManager::CloseWarningPanel() {
+    Hide(WarningPanel);
+    isPopupShown = false;
+}
+
+void UIManager::ShowMainGame() {
+    HideBannerAfterCheck();
+    Show(MainGamePanel);
+    Show(HeaderPanel);
+    Hide(MainGameMenu);
+    Hide(WinnerPanel);
+    CloseAllPopUps();
+    if (Player1NameTxt) Player1NameTxt->SetText(player1Input ? player1Input->text() : "");
+    if (Player2NameTxt) Player2NameTxt->SetText(player2Input ? player2Input->text() : "");
+    if (isX3GridMode) {
+        Show(GridPanelX3);
+        Hide(GridPanelX4);
+    } else {
+        Show(GridPanelX4);
+        Hide(GridPanelX3);
+    }
+    if (SoundClickScript* s = Sounds(); s && !IsPlaying(s->gameMainMusic))
+        StartCoroutine(s->PlayMusicWithTransition(s->gameMainMusic, s->gameMenuMusic));
+}
+
+// --- Result popups and outside links ---------------------------------------------------------
+
+void UIManager::ShowWinnerPanel() {
+    Show(WinnerPanel);
+    Show(winnerPopup);
+    Hide(equalPopup);
+    isPopupShown = true;
+}
+
+void UIManager::ShowEqualPanel() {
+    Show(WinnerPanel);
+    Show(equalPopup);
+    Hide(winnerPopup);
+    isPopupShown = true;
+}
+
+void UIManager::ShowExitGamePanel() {
+    Show(ExitPanel);
+    Show(exitPopup);
+    PlayWarningSound();
+    isPopupShown = true;
+}
+
+void UIManager::ShowRateUsPanel() {
+    Show(RateUsPanel);
+    isPopupShown = true;
+}
+
+void UIManager::ClosePopUpPanel(Panel* popupToClose) {
+    Hide(popupToClose);
+}
+
+void UIManager::MoreGames() {
+    GetDevice().OpenURL(GetSettings().moreGamesLink);
+}
+
+void UIManager::PrivacyPolicy() {
+    GetDevice().OpenURL(GetSettings().privacyPolicyLink);
+}
+
+void UIManager::RateUs() {
+    GetDevice().OpenURL(GetSettings().gameStoreLink);
+}
+
+void UIManager::ShareApp() {
+    AndroidBridge& bridge = Bridge();
+    const JavaClass intentClass = bridge.FindClass("android.content.Intent");
+    const JavaClass playerClass = bridge.FindClass(kPlayerActivityClass);
+    const JavaObject intent = bridge.NewObject(intentClass, {});
+    bridge.Call(intent, "setAction", {bridge.GetStatic(intentClass, "ACTION_SEND")});
+    bridge.Call(intent, "putExtra",
+                {bridge.GetStatic(intentClass, "EXTRA_TEXT"), GetSettings().gameStoreLink});
+    bridge.Call(intent, "setType", {std::string("text/plain")});
+    const JavaValue activity = bridge.GetStatic(playerClass, "currentActivity");
+    const JavaValue chooser = bridge.CallStatic(intentClass, "createChooser",
+                                                {intent, std::string("Share VORNEL XO Game")});
+    // A bridge that hands back no object leaves an empty handle; Android then has the last word.
+    const JavaObject* activityObject = std::get_if<JavaObject>(&activity);
+    bridge.Call(activityObject ? *activityObject : JavaObject{}, "startActivity", {chooser});
+}
+
+// --- Theme popups ----------------------------------------------------------------------------
+
+void UIManager::ShowUnlockThemeRewardPopup() {
+    if (GetDevice().Reachability() != NetworkReachability::NotReachable) {
+        Show(unlockThemePopup);
+        Hide(themePopup);
+        Hide(themeWarningPopup);
+        Hide(rewardedSuccessPopup);
+    } else {
+        ShowThemeWarningPanel(Text(&LanguageManager::tv_check_connection_msg));
+    }
+    isPopupShown = true;
+}
+
+void UIManager::ShowThemeWarningPanel(const std::string& warningMessage) {
+    Show(themeWarningPopup);
+    Hide(themePopup);
+    Hide(unlockThemePopup);
+    if (warningThemeText) warningThemeText->SetText(warningMessage);
+    PlayWarningSound();
+}
+
+bool UIManager::CheckInternetConnection() {
+    return GetDevice().Reachability() == NetworkReachability::NotReachable;
+}
+
+void UIManager::Register(OperationRegistry& ops) {
+    ops.Add("OnBackButtonPressed", &UIManager::OnBackButtonPressed);
+    ops.Add("ShowMainGameMenu", &UIManager::ShowMainGameMenu);
+    ops.Add("ShowMenuPanel", &UIManager::ShowMenuPanel);
+    ops.Add("ShowScorePanel", &UIManager::ShowScorePanel);
+    ops.Add("ShowSettingPanel", &UIManager::ShowSettingPanel);
+    ops.Add("ShowThemePanel", &UIManager::ShowThemePanel);
+    ops.Add("ShowThemePopup", &UIManager::ShowThemePopup);
+    ops.Add("ShowRewardSuccessPopup", &UIManager::ShowRewardSuccessPopup);
+    ops.Add("ShowResetPanel", &UIManager::ShowResetPanel);
+    ops.Add("CloseAllPopUps", &UIManager::CloseAllPopUps);
+    ops.Add("ShowTypePlayerPanel", &UIManager::ShowTypePlayerPanel);
+    ops.Add("SwitchComputer", &UIManager::SwitchComputer);
+    ops.Add("SwitchX3GridMode", &UIManager::SwitchX3GridMode);
+    ops.Add("SwitchLevel", &UIManager::SwitchLevel);
+    ops.Add("ShowPlayerInputFields", &UIManager::ShowPlayerInputFields);
+    ops.Add("CheckPlayerInputField", &UIManager::CheckPlayerInputField);
+    ops.Add("ShowWarningPanel", &UIManager::ShowWarningPanel);
+    ops.Add("CloseWarningPanel", &UIManager::CloseWarningPanel);
+    ops.Add("ShowMainGame", &UIManager::ShowMainGame);
+    ops.Add("ShowWinnerPanel", &UIManager::ShowWinnerPanel);
+    ops.Add("ShowEqualPanel", &UIManager::ShowEqualPanel);
+    ops.Add("ShowExitGamePanel", &UIManager::ShowExitGamePanel);
+    ops.Add("ShowRateUsPanel", &UIManager::ShowRateUsPanel);
+    ops.Add("ClosePopUpPanel", &UIManager::ClosePopUpPanel);
+    ops.Add("MoreGames", &UIManager::MoreGames);
+    ops.Add("PrivacyPolicy", &UIManager::PrivacyPolicy);
+    ops.Add("RateUs", &UIManager::RateUs);
+    ops.Add("ShareApp", &UIManager::ShareApp);
+    ops.Add("ShowUnlockThemeRewardPopup", &UIManager::ShowUnlockThemeRewardPopup);
+    ops.Add("ShowThemeWarningPanel", &UIManager::ShowThemeWarningPanel);
+}
 
 }  // namespace vx

@@ -14,7 +14,7 @@ class OperationRegistry;
 class SoundPlayer;
 
 class UIManager : public Controller, public SingleInstance<UIManager> {
-public:
+  public:
     static constexpr const char* kClassName = "UIManager";
     UIManager() { TakeInstance(this); }
     const char* className() const override { return kClassName; }
@@ -138,12 +138,29 @@ public:
     void ShareApp();
     // Theme popups.
     void ShowUnlockThemeRewardPopup();
-    void ShowThemeWarningPanel();
+    void ShowThemeWarningPanel(const std::string& warningMessage);
+    // True when the device reaches no network.
     bool CheckInternetConnection();
+
+    // The logo animation's enabled flag, false while there is none.
+    bool logoAnimEnabled() const;
+    // For a UIManager made outside a scene description, whose Start finds no animation.
+    void SetLogoAnimation(LogoAnimation* animation) { logoAnim = animation; }
 
     static void Register(OperationRegistry& ops);
 
-private:
+  protected:
+    // Starts the banner's delayed show as a FrameTask on this controller; virtual so that a
+    // host without an ad SDK can see the requested delay.
+    virtual void StartBannerShow(float delay);
+
+  private:
+    // The banner check's two conditions: under the day's click limit and a different date.
+    bool BannerCheckPasses() const;
+    void ShowBannerAfterCheck(float delay);
+    void HideBannerAfterCheck();
+    void PlayWarningSound();
+
     LogoAnimation* logoAnim = nullptr;
 };
 

@@ -1,0 +1,92 @@
+// Cost of drawing one frame of the 3x3 board screen at 1080x1920 with SDL's software renderer,
+// once the sprite and text textures are made (the steady state) and from empty caches (the
+// first frame of a screen or a new window size).
+#ifdef VX_HAVE_WINDOW
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "platform/headless/Driver.h"
+#include "platform/sdl/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BoardScreen {
+    fs::path dir;
+    std::unique_ptr<vx::Application> app;
+    std::unique_ptr<vx::sdl::GameWindow> window;
+
+    BoardScreen() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        dir = fs::temp_directory_path() / ("vx-window-bench-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        vx::Options o;
+        o.prefsPath = (dir / "p.sqlite3").string();
+        o.language = "English";
+        o.seed = 1;
+        app = std::make_unique<vx::Application>(o);
+        vx::sdl::WindowConfig c;
+        c.width = 1080;
+        c.height = 1920;
+        c.software = true;
+        c.hidden = true;
+        c.sound = false;
+        window = std::make_unique<vx::sdl::GameWindow>(*app, c);
+        vx::Driver driver(*app, vx::Driver::Config{});
+        for (const char* cmd : {"wait 7", "press bu_new_game", "press bu_player_x3",
+                                "type player1Input Ann", "type player2Input Bob", "press bu_start",
+                                "press cellX3_1", "press cellX3_5"})
+            driver.Execute(cmd);
+    }
+    ~BoardScreen() {
+        window.reset();
+        app.reset();
+        SDL_Quit();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// The tree changed (a move, a label): every element is drawn again from cached textures.
+void BM_DrawBoardFrame(benchmark::State& state) {
+    BoardScreen s;
+    s.window->Draw(true);
+    auto* label = s.app->scene().FindAs<vx::Label>("bu_back_game_txt");
+    for (auto _ : state) {
+        if (label) label->Touch();
+        else vx::Element::changes();
+        s.window->Draw(true);
+    }
+}
+BENCHMARK(BM_DrawBoardFrame)->Unit(benchmark::kMillisecond);
+
+// Nothing in the tree changed (a caret blink, a focus move): the still layer is copied.
+void BM_DrawBoardFrameStill(benchmark::State& state) {
+    BoardScreen s;
+    s.window->Draw(true);
+    for (auto _ : state) s.window->Draw(true);
+}
+BENCHMARK(BM_DrawBoardFrameStill)->Unit(benchmark::kMillisecond);
+
+void BM_DrawBoardFrameColdCaches(benchmark::State& state) {
+    BoardScreen s;
+    for (auto _ : state) {
+        s.window->renderer().ClearCaches();
+        s.window->Draw(true);
+    }
+}
+BENCHMARK(BM_DrawBoardFrameColdCaches)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+#endif  // VX_HAVE_WINDOW

@@ -1,0 +1,419 @@
+// What the two boards share: their tables of lines, the tests on those tables, and the turn,
+// round-end, match and reset steps that both controllers run, each with its own settings.
+#include "game/BoardRules.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "ads/AdController.h"
+#include "ads/GoogleAdMobController.h"
+#include "platform/device.h"
+#include "platform/preference_store.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "prefs/SoundClickScript.h"
+#include "screens/UIManager.h"
+#include "text/LanguageManager.h"
+
+namespace vx {
+
+const std::vector<Line>& LinesX3() {
+    static const std::vector<Line> lines = {{1, 2, 3}, {4, 5, 6}, {3, 6, 9}, {2, 5, 8},
+                                            {1, 4, 7}, {1, 5, 9}, {3, 5, 7}, {7, 8, 9}};
+    return lines;
+}
+
+const std::vector<Line>& WindowsX4() {
+    static const std::vector<Line> windows = {
+        {1, 2, 3, 4},     {2, 3, 4, 5},     {6, 7, 8, 9},     {7, 8, 9, 10},    {11, 12, 13, 14},
+        {12, 13, 14, 15}, {16, 17, 18, 19}, {17, 18, 19, 20}, {21, 22, 23, 24}, {22, 23, 24, 25},
+        {1, 6, 11, 16},   {6, 11, 16, 21},  {2, 7, 12, 17},   {7, 12, 17, 22},  {3, 8, 13, 18},
+        {8, 13, 18, 23},  {4, 9, 14, 19},   {9, 14, 19, 24},  {5, 10, 15, 20},  {10, 15, 20, 25},
+        {2, 8, 14, 20},   {1, 7, 13, 19},   {7, 13, 19, 25},  {6, 12, 18, 24},  {4, 8, 12, 16},
+        {5, 9, 13, 17},   {9, 13, 17, 21},  {10, 14, 18, 22}};
+    return windows;
+}
+
+bool Holds(const std::vector<int>& marks, int cell) {
+    return std::find(marks.begin(), marks.end(), cell) != marks.end();
+}
+
+bool HoldsAll(const std::vector<int>& marks, const Line& line) {
+    return std::all_of(line.begin(), line.end(), [&](int c) { return Holds(marks, c); });
+}
+
+bool CompletesLine(const std::vector<Line>& lines, int cell, const std::vector<int>& side,
+                   const std::vector<int>& opponent) {
+    if (Holds(opponent, cell)) return false;
+    for (const Line& line : lines) {
+        if (!Holds(line, cell)) continue;
+        if (std::all_of(line.begin(), line.end(),
+                        [&](int c) { return c == cell || Holds(side, c); }))
+            return true;
+    }
+    return false;
+}
+
+Level CurrentLevel() {
+    const UIManager* ui = UIManager::instance;
+    const LanguageManager* texts = LanguageManager::instance;
+    // Without the text table there are no level texts to recognise.
+    if (!ui || !texts) return Level::None;
+    if (ui->gameLevel == texts->tv_easy) return Level::Easy;
+    if (ui->gameLevel == texts->tv_medium) return Level::Medium;
+    if (ui->gameLevel == texts->tv_hard) return Level::Hard;
+    return Level::None;
+}
+
+std::string LevelText(Level level) {
+    const LanguageManager* texts = LanguageManager::instance;
+    if (!texts) return {};
+    switch (level) {
+        case Level::Easy:
+            return texts->tv_easy;
+        case Level::Medium:
+            return texts->tv_medium;
+        case Level::Hard:
+            return texts->tv_hard;
+        case Level::None:
+            break;
+    }
+    return {};
+}
+
+namespace {
+
+std::string Text(std::string LanguageManager::*field) {
+    return LanguageManager::instance ? LanguageManager::instance->*field : std::string();
+}
+
+void Play(SoundPlayer* SoundClickScript::*sound) {
+    if (SoundClickScript* s = SoundClickScript::instance; s && s->*sound) (s->*sound)->Play();
+}
+
+void SetSprite(Picture* picture, const Sprite* sprite) {
+    if (picture) picture->SetSprite(sprite);
+}
+
+const Sprite* ThemeEntry(std::size_t index) {
+    const UIManager* ui = UIManager::instance;
+    return ui && index < ui->currentTheme.size() ? ui->currentTheme[index] : nullptr;
+}
+
+std::string Lower(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// The person's cross also starts the computer's reply in computer mode, or when the second
+// player is named "computer" in any letter case.
+bool ComputerAnswersCrosses() {
+    const UIManager* ui = UIManager::instance;
+    if (!ui) return false;
+    if (ui->isComputerMode) return true;
+    return ui->Player2NameTxt && Lower(ui->Player2NameTxt->text()) == "computer";
+}
+
+bool ComputerMode() {
+    return UIManager::instance && UIManager::instance->isComputerMode;
+}
+
+}  // namespace
+
+void Board::Bind(SceneBinder& b) {
+    b("buCells", buCells);
+    b.Optional("activePlayer", activePlayer);
+}
+
+void Board::Start() {
+    FocusOnThePlayerTurn();
+    activePlayer = 1;
+    cellId = -1;
+    cellIdEmpty = -1;
+}
+
+void Board::Update() {
+    const bool cannotPlay = AdController::instance && AdController::instance->cannotPlay;
+    // The computer opens a round that the noughts begin.
+    if (activePlayer == 2 && player1.empty() && player2.empty() && !cannotPlay && ComputerMode())
+        StartCoroutine(ComputerTurn(0.1f));
+}
+
+void Board::WriteState(StateWriter& w) const {
+    w.Field("player1", player1);
+    w.Field("player2", player2);
+    w.Field("emptyCells", emptyCells);
+    w.Field("activePlayer", activePlayer);
+    w.Field("cellId", cellId);
+    w.Field("cellIdEmpty", cellIdEmpty);
+    w.Field("winner", winner);
+    w.Field("score1", score1);
+    w.Field("score2", score2);
+    w.Field("finishGame", finishGame);
+}
+
+void Board::BuSelected(int buId) {
+    cellId = buId;
+    if (cfg_.logBuSelected)
+        Log("buId = " + std::to_string(buId) + " | cellId = " + std::to_string(cellId));
+    PlayGame(cellId);
+}
+
+void Board::PlayGame(int cell) {
+    // A number off the board or a cell either side holds would corrupt the marks; it is ignored.
+    if (cell < 1 || cell > cfg_.cells || !Free(cell)) return;
+    UIManager* ui = UIManager::instance;
+    Button* button =
+        static_cast<std::size_t>(cell - 1) < buCells.size() ? buCells[cell - 1] : nullptr;
+    if (activePlayer == 1) {
+        emptyCells.clear();
+        player1.push_back(cell);
+        Log("Player 1 cell add : " + std::to_string(cell));
+        if (button) {
+            button->SetSprite(ui ? ui->XSprite : nullptr);
+            button->SetInteractable(false);
+        }
+        Play(&SoundClickScript::player1Sound);
+        FocusOnThePlayerTurn();
+        cellIdEmpty = -1;
+        activePlayer = 2;
+        Log("1 && cellidempty = " + std::to_string(-1));
+        DisableButtonsWhenPlaying();
+        CheckWinner();
+        if (ComputerAnswersCrosses()) {
+            Log("2 before && cellidempty = " + std::to_string(cellIdEmpty));
+            Log(cfg_.replyLine);
+            StartCoroutine(ComputerTurn(cfg_.replyDelay));
+            Log("2 after && cellidempty = " + std::to_string(cellIdEmpty));
+        }
+        CheckWinner();
+        return;
+    }
+    if (finishGame) return;
+    Log("Player 2 cell add : " + std::to_string(cell));
+    Log("cellId is cellIdempty = " + std::to_string(cellIdEmpty));
+    player2.push_back(cell);
+    if (button) {
+        button->SetSprite(ui ? ui->OSprite : nullptr);
+        button->SetInteractable(false);
+    }
+    Play(&SoundClickScript::player2Sound);
+    FocusOnThePlayerTurn();
+    activePlayer = 1;
+    CheckWinner();
+    if (!finishGame) EnableButtonsWhenPlaying();
+}
+
+void Board::FocusOnThePlayerTurn() {
+    UIManager* ui = UIManager::instance;
+    if (!ui) return;
+    const Color dim{255, 255, 255, 150}, bright{255, 255, 255, 255};
+    if (activePlayer == 1) {
+        if (ui->Player1Img) ui->Player1Img->SetColor(dim);
+        if (ui->Player2Img) ui->Player2Img->SetColor(bright);
+    } else if (activePlayer == 2) {
+        if (ui->Player1Img) ui->Player1Img->SetColor(bright);
+        if (ui->Player2Img) ui->Player2Img->SetColor(dim);
+    }
+}
+
+void Board::CheckEmptyCells() {
+    emptyCells.clear();
+    Log("emptyCells => ");
+    for (int c = 1; c <= cfg_.cells; ++c) {
+        if (!Free(c)) {
+            if (cfg_.logTakenCells) Log("number already token => " + std::to_string(c));
+        } else {
+            emptyCells.push_back(c);
+            Log("[" + std::to_string(c) + "]");
+        }
+    }
+}
+
+void Board::SetCellsEnabled(bool enabled, const char* line) {
+    if (!ComputerMode()) return;
+    CheckEmptyCells();
+    for (int c : emptyCells) {
+        if (static_cast<std::size_t>(c - 1) < buCells.size() && buCells[c - 1])
+            buCells[c - 1]->SetInteractable(enabled);
+        if (cfg_.logWhenPlayingCells) Log(line + std::to_string(c));
+    }
+}
+
+void Board::DisableButtonsWhenPlaying() {
+    SetCellsEnabled(false, "Disable empty buttons = ");
+}
+void Board::EnableButtonsWhenPlaying() {
+    SetCellsEnabled(true, "enable empty buttons = ");
+}
+
+void Board::DisableButtons() {
+    for (Button* button : buCells) {
+        if (!button) continue;
+        button->SetInteractable(false);
+        if (cfg_.logDisableButtons) Log("Button " + button->name() + " is disabled");
+    }
+}
+
+void Board::EnableButtons() {
+    for (Button* button : buCells)
+        if (button) button->SetInteractable(true);
+}
+
+std::string Board::CheckGrids() {
+    winner = "none";
+    for (const auto* marks : {&player1, &player2}) {
+        for (const Line& line : cfg_.lines) {
+            if (HoldsAll(*marks, line)) {
+                winner = marks == &player1 ? "x" : "o";
+                return winner;
+            }
+        }
+    }
+    return winner;
+}
+
+void Board::CheckWinner() {
+    CheckGrids();
+    Log("winner is : " + winner);
+    UIManager* ui = UIManager::instance;
+    const int marks = static_cast<int>(player1.size() + player2.size());
+    if (winner != "none" && !finishGame) {
+        finishGame = true;
+        Log("game ended");
+        const bool crosses = winner == "x";
+        int& score = crosses ? score1 : score2;
+        Play(&SoundClickScript::winnerSound);
+        ++score;
+        SaveScores();
+        if (ui) {
+            ui->ShowWinnerPanel();
+            SetSprite(ui->*cfg_.winnerFrame,
+                      ui->*(crosses ? cfg_.xFrameSprite : cfg_.oFrameSprite));
+            std::vector<Picture*>& stars = crosses ? ui->StarsScore1 : ui->StarsScore2;
+            if (static_cast<std::size_t>(score - 1) < stars.size())
+                SetSprite(stars[score - 1], ui->WinStarSprite);
+            const Label* name = crosses ? ui->Player1NameTxt : ui->Player2NameTxt;
+            std::string text = (name ? name->text() : std::string()) + " " +
+                               Text(&LanguageManager::tv_has_win) + " ";
+            if (score >= 3)
+                text += Text(&LanguageManager::tv_game);
+            else
+                text += std::to_string(score) + " " +
+                        Text(score == 1 ? &LanguageManager::tv_star : &LanguageManager::tv_stars);
+            if (ui->winnerTxt) ui->winnerTxt->SetText(text);
+        }
+        DisableButtons();
+    } else if (winner == "none" && marks == cfg_.cells) {
+        Play(&SoundClickScript::equalSound);
+        finishGame = true;
+        if (ui) {
+            ui->ShowEqualPanel();
+            if (ui->equalTxt) ui->equalTxt->SetText(Text(&LanguageManager::tv_equal_msg));
+        }
+    }
+    Log("sum count = " + std::to_string(marks));
+}
+
+void Board::SaveScores() {
+    const char* level = nullptr;
+    switch (CurrentLevel()) {
+        case Level::Easy:
+            level = "easy";
+            break;
+        case Level::Medium:
+            level = "medium";
+            break;
+        case Level::Hard:
+            level = "hard";
+            break;
+        case Level::None:
+            return;
+    }
+    std::string key;
+    if (score1 == 3)
+        key = std::string(level) + "_wins";
+    else if (score2 == 3)
+        key = std::string(level) + "_loses";
+    else
+        return;
+    Prefs().SetInt(key, Prefs().GetInt(key) + 1);
+}
+
+void Board::ResetStarsAndFrame() {
+    UIManager* ui = UIManager::instance;
+    if (!ui) return;
+    const Sprite* emptyStar = ThemeEntry(5);
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i < ui->StarsScore1.size()) SetSprite(ui->StarsScore1[i], emptyStar);
+        if (i < ui->StarsScore2.size()) SetSprite(ui->StarsScore2[i], emptyStar);
+    }
+    SetSprite(ui->*cfg_.winnerFrame, ThemeEntry(cfg_.themeFrameEntry));
+}
+
+void Board::ResetAll() {
+    UIManager* ui = UIManager::instance;
+    if (ui && ui->WinnerPanel) ui->WinnerPanel->SetActive(false);
+    AdController* ads = AdController::instance;
+    if (finishGame && ads) {
+        ++ads->playedCounter;
+        Log("<color=yellow>counter ad = " + std::to_string(ads->playedCounter) + "</color>");
+        const bool chosen = ui && ui->isX3GridMode == cfg_.x3Board;
+        if (ads->playedCounter >= cfg_.showAdAt && chosen) {
+            ads->playedCounter = 0;
+            ads->PreventPlaying();
+            if (Prefs().GetInt("interstitialClick") <= 2 &&
+                Prefs().GetString("dateInterstitialClick") != GetDevice().TodayText()) {
+                if (GoogleAdMobController::instance)
+                    GoogleAdMobController::instance->ShowInterstitial();
+                Log(cfg_.adShownLine);
+            }
+            StartCoroutine(ads->AllowPlaying(0.5f));
+        }
+        if (ads->playedCounter >= cfg_.requestAdAt && chosen && !ads->hasInterstitial) {
+            if (GoogleAdMobController::instance)
+                GoogleAdMobController::instance->RequestInterstitial();
+            Log(cfg_.adRequestedLine + std::string(BoolText(ads->hasInterstitial)));
+        }
+    }
+    EnableButtons();
+    finishGame = false;
+    cellIdEmpty = -1;
+    winner.clear();
+    player1.clear();
+    player2.clear();
+    emptyCells.clear();
+    const Sprite* emptyCell = ThemeEntry(4);
+    for (Button* button : buCells)
+        if (button) button->SetSprite(emptyCell);
+    if (score1 == 3 || score2 == 3) {
+        score1 = 0;
+        score2 = 0;
+        ResetStarsAndFrame();
+    }
+}
+
+void Board::ClearAll() {
+    score1 = 0;
+    score2 = 0;
+    activePlayer = 1;
+    ResetStarsAndFrame();
+    // The match is abandoned: a computer move still waiting belongs to it and must not play.
+    ++generation_;
+    isCoroutingExecuting = false;
+}
+
+FrameTask Board::ComputerTurn(float timeDelay) {
+    if (isCoroutingExecuting) co_return;
+    isCoroutingExecuting = true;
+    const unsigned generation = generation_;
+    co_await WaitForSeconds{timeDelay};
+    // Abandoned by ClearAll, which has already released the flag for the next match's moves.
+    if (generation != generation_) co_return;
+    // Only ever a nought: the person may have moved for the noughts meanwhile (a second player
+    // named "computer"), and PlayGame would then place a cross.
+    if (activePlayer == 2) ComputerMove();
+    isCoroutingExecuting = false;
+}
+
+}  // namespace vx

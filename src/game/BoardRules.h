@@ -1,0 +1,133 @@
+// What the two boards share: their tables of lines, the tests on those tables, and the turn,
+// round-end, match and reset steps that both controllers run, each with its own settings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/controller.h"
+#include "platform/operations.h"
+
+namespace vx {
+
+class UIManager;
+
+using Line = std::vector<int>;
+
+// The eight lines of three of the 3x3 board, in the order the line test tries them.
+const std::vector<Line>& LinesX3();
+// The 28 windows of four of the 5x5 board, W1 to W28.
+const std::vector<Line>& WindowsX4();
+
+bool Holds(const std::vector<int>& marks, int cell);
+bool HoldsAll(const std::vector<int>& marks, const Line& line);
+// True when some line through `cell` has every other cell held by `side` and `opponent` does
+// not hold `cell`: a mark there completes (or, read for the other side, blocks) that line.
+bool CompletesLine(const std::vector<Line>& lines, int cell, const std::vector<int>& side,
+                   const std::vector<int>& opponent);
+
+// The level held in UIManager.gameLevel, recognised by exact equality with the level texts.
+enum class Level { None, Easy, Medium, Hard };
+Level CurrentLevel();
+// The level's text in the language in force (for the debug log).
+std::string LevelText(Level level);
+
+// Where the two boards differ.
+struct BoardConfig {
+    int cells;
+    const std::vector<Line>& lines;
+    bool x3Board;  // this board is the chosen one when UIManager.isX3GridMode equals this
+    float replyDelay;
+    const char* replyLine;
+    bool logBuSelected;
+    bool logTakenCells;
+    bool logWhenPlayingCells;
+    bool logDisableButtons;
+    int showAdAt;
+    int requestAdAt;
+    const char* adShownLine;
+    const char* adRequestedLine;
+    Picture* UIManager::*winnerFrame;
+    const Sprite* UIManager::*xFrameSprite;
+    const Sprite* UIManager::*oFrameSprite;
+    std::size_t themeFrameEntry;
+};
+
+// One board controller: the marks, the turns, the round's end, the match and the reset.
+class Board : public Controller {
+  public:
+    explicit Board(const BoardConfig& config) : cfg_(config) {}
+
+    std::vector<int> player1;
+    std::vector<int> player2;
+    std::vector<int> emptyCells;
+    std::vector<Button*> buCells;
+    int activePlayer = 0;
+    int cellId = 0;
+    int cellIdEmpty = 0;
+    std::string winner;
+    int score1 = 0;
+    int score2 = 0;
+    bool finishGame = false;
+
+    void Bind(SceneBinder& b) override;
+    void Start() override;
+    void Update() override;
+    void WriteState(StateWriter& w) const override;
+
+    void BuSelected(int buId);
+    void PlayGame(int cell);
+    void CheckEmptyCells();
+    void CheckWinner();
+    std::string CheckGrids();
+    void SaveScores();
+    void DisableButtons();
+    void EnableButtons();
+    void DisableButtonsWhenPlaying();
+    void EnableButtonsWhenPlaying();
+    void FocusOnThePlayerTurn();
+    void ResetAll();
+    void ClearAll();
+    // The computer's move: waits `timeDelay` seconds, then places a nought by its level's rules.
+    FrameTask ComputerTurn(float timeDelay);
+
+  protected:
+    // The computer's choice after the wait, run only while the noughts are to move.
+    virtual void ComputerMove() = 0;
+    // Places the computer's chosen cell.
+    void Place(int cell) {
+        cellIdEmpty = cell;
+        PlayGame(cell);
+    }
+    bool Free(int cell) const { return !Holds(player1, cell) && !Holds(player2, cell); }
+    // The number the debug log shows for a rule-chosen cell: for cell 1 the game has always
+    // written the pending choice (-1) instead.
+    int LoggedCell(int cell) const { return cell == 1 ? cellIdEmpty : cell; }
+
+    template <class C>
+    static void RegisterOps(OperationRegistry& ops) {
+        ops.Add<C>("BuSelected", &C::BuSelected);
+        ops.Add<C>("PlayGame", &C::PlayGame);
+        ops.Add<C>("CheckEmptyCells", &C::CheckEmptyCells);
+        ops.Add<C>("CheckWinner", &C::CheckWinner);
+        ops.Add<C>("SaveScores", &C::SaveScores);
+        ops.Add<C>("DisableButtons", &C::DisableButtons);
+        ops.Add<C>("EnableButtons", &C::EnableButtons);
+        ops.Add<C>("DisableButtonsWhenPlaying", &C::DisableButtonsWhenPlaying);
+        ops.Add<C>("EnableButtonsWhenPlaying", &C::EnableButtonsWhenPlaying);
+        ops.Add<C>("FocusOnThePlayerTurn", &C::FocusOnThePlayerTurn);
+        ops.Add<C>("ResetAll", &C::ResetAll);
+        ops.Add<C>("ClearAll", &C::ClearAll);
+    }
+
+  private:
+    void SetCellsEnabled(bool enabled, const char* line);
+    void ResetStarsAndFrame();
+
+    const BoardConfig& cfg_;
+    bool isCoroutingExecuting = false;
+    // Raised by ClearAll, so a move still waiting from an abandoned match knows it is stale.
+    unsigned generation_ = 0;
+};
+
+}  // namespace vx

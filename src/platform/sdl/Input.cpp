@@ -1,0 +1,266 @@
+// Pointer, keyboard and text events applied to the element tree.
+#include "platform/sdl/Input.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace vx::sdl {
+
+namespace {
+bool Contains(const Rect& r, float x, float y) {
+    return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+}
+
+bool Usable(const Element* e) {
+    if (!e || !e->visible()) return false;
+    if (e->kind() == ElementKind::Button) return static_cast<const Button*>(e)->interactable();
+    if (e->kind() == ElementKind::TextInput)
+        return static_cast<const TextInput*>(e)->interactable();
+    return false;
+}
+
+// The board cell a Button stands for: grid side and index from 0, or side 0.
+struct CellName {
+    int side = 0, index = 0;
+};
+CellName ParseCell(const std::string& name) {
+    for (auto [prefix, side] : {std::pair{"cellX3_", 3}, {"cellX4_", 5}}) {
+        const std::string p = prefix;
+        if (name.rfind(p, 0) != 0) continue;
+        try {
+            std::size_t used = 0;
+            int n = std::stoi(name.substr(p.size()), &used);
+            if (used == name.size() - p.size() && n >= 1 && n <= side * side) return {side, n - 1};
+        } catch (const std::exception&) {
+        }
+    }
+    return {};
+}
+}  // namespace
+
+std::size_t CodePoints(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::string AppendLimited(const std::string& text, const std::string& add, std::size_t max) {
+    std::string out = text;
+    std::size_t count = CodePoints(text);
+    for (std::size_t i = 0; i < add.size();) {
+        std::size_t len = 1;
+        const unsigned char c = static_cast<unsigned char>(add[i]);
+        if (c >= 0xF0) len = 4;
+        else if (c >= 0xE0) len = 3;
+        else if (c >= 0xC0) len = 2;
+        if (count >= max || i + len > add.size()) break;
+        out.append(add, i, len);
+        ++count;
+        i += len;
+    }
+    return out;
+}
+
+std::string DropLastCodePoint(const std::string& text) {
+    std::size_t end = text.size();
+    while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) --end;
+    return end > 0 ? text.substr(0, end - 1) : std::string();
+}
+
+Element* Input::HitTest(const Scene& scene, float cx, float cy) {
+    const auto& order = scene.elements();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Element* e = *it;
+        if (!Contains(e->rect, cx, cy) || !e->visible()) continue;
+        if (e->kind() == ElementKind::Button || e->kind() == ElementKind::TextInput) return e;
+        // A popup's card in front swallows the tap, as on a phone.
+        if (e->kind() == ElementKind::Panel) {
+            const auto* p = static_cast<const Panel*>(e);
+            if (p->image.sprite && p->image.color.a > 0) return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void Input::Reset() {
+    focus_ = nullptr;
+    pressed_ = nullptr;
+    fingerDown_ = false;
+    SetEditing(nullptr);
+    ++revision_;
+}
+
+void Input::Validate() {
+    if (focus_ && !Usable(focus_) && !ParseCell(focus_->name()).side) {
+        focus_ = nullptr;
+        ++revision_;
+    }
+    if (focus_ && !focus_->visible()) {
+        focus_ = nullptr;
+        ++revision_;
+    }
+    if (pressed_ && !Usable(pressed_)) {
+        pressed_ = nullptr;
+        ++revision_;
+    }
+    if (editing_ && !Usable(editing_)) SetEditing(nullptr);
+}
+
+bool Input::TakeBackKey() {
+    bool b = back_;
+    back_ = false;
+    return b;
+}
+
+void Input::SetEditing(TextInput* input) {
+    if (input == editing_) return;
+    editing_ = input;
+    ++revision_;
+    if (input) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void Input::Press(Button& b) {
+    if (tap) tap(b);
+    else b.Click();
+}
+
+bool Input::PointerDown(Scene& scene, float cx, float cy) {
+    Element* hit = HitTest(scene, cx, cy);
+    ++revision_;
+    if (hit && hit->kind() == ElementKind::TextInput && Usable(hit)) {
+        SetEditing(static_cast<TextInput*>(hit));
+        focus_ = nullptr;
+        return true;
+    }
+    SetEditing(nullptr);
+    focus_ = nullptr;
+    pressed_ = hit && hit->kind() == ElementKind::Button && Usable(hit) ? static_cast<Button*>(hit)
+                                                                        : nullptr;
+    return true;
+}
+
+bool Input::PointerUp(Scene& scene, float cx, float cy) {
+    Button* held = pressed_;
+    pressed_ = nullptr;
+    ++revision_;
+    // A tap counts only when it ends on the Button it began on, and that Button still takes it.
+    if (held && HitTest(scene, cx, cy) == held && Usable(held)) Press(*held);
+    return true;
+}
+
+bool Input::MoveFocus(Scene& scene, bool backwards) {
+    std::vector<Element*> buttons;
+    for (Element* e : scene.elements())
+        if (e->kind() == ElementKind::Button && Usable(e)) buttons.push_back(e);
+    if (buttons.empty()) return false;
+    std::size_t at = buttons.size();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] == focus_) at = i;
+    std::size_t next;
+    if (at == buttons.size()) next = backwards ? buttons.size() - 1 : 0;
+    else next = (at + (backwards ? buttons.size() - 1 : 1)) % buttons.size();
+    focus_ = buttons[next];
+    SetEditing(nullptr);
+    ++revision_;
+    return true;
+}
+
+bool Input::MoveOnBoard(Scene& scene, int dx, int dy) {
+    // The board in view: its cells by index, occupied ones included so the arrows cross them.
+    std::vector<Element*> cells;
+    int side = 0;
+    for (Element* e : scene.elements()) {
+        CellName c = ParseCell(e->name());
+        if (!c.side || e->kind() != ElementKind::Button || !e->visible()) continue;
+        if (side && c.side != side) continue;
+        side = c.side;
+        if (cells.empty()) cells.assign(static_cast<std::size_t>(side * side), nullptr);
+        cells[static_cast<std::size_t>(c.index)] = e;
+    }
+    if (!side) return false;
+    CellName cur = focus_ ? ParseCell(focus_->name()) : CellName{};
+    int index = side * side / 2;  // from elsewhere, start in the middle
+    if (cur.side == side) {
+        int x = cur.index % side + dx, y = cur.index / side + dy;
+        if (x < 0 || y < 0 || x >= side || y >= side) return false;
+        index = y * side + x;
+    }
+    if (!cells[static_cast<std::size_t>(index)]) return false;
+    focus_ = cells[static_cast<std::size_t>(index)];
+    SetEditing(nullptr);
+    ++revision_;
+    return true;
+}
+
+bool Input::Key(const SDL_KeyboardEvent& key, Scene& scene) {
+    const SDL_Scancode sc = key.keysym.scancode;
+    if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) {
+        if (!key.repeat) back_ = true;
+        return true;
+    }
+    if (editing_) {
+        if (sc == SDL_SCANCODE_BACKSPACE) {
+            if (!editing_->text().empty()) editing_->SetText(DropLastCodePoint(editing_->text()));
+            return true;
+        }
+        if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) {
+            SetEditing(nullptr);
+            return true;
+        }
+    }
+    switch (sc) {
+        case SDL_SCANCODE_TAB: return MoveFocus(scene, (key.keysym.mod & KMOD_SHIFT) != 0);
+        case SDL_SCANCODE_LEFT: return MoveOnBoard(scene, -1, 0);
+        case SDL_SCANCODE_RIGHT: return MoveOnBoard(scene, 1, 0);
+        case SDL_SCANCODE_UP: return MoveOnBoard(scene, 0, -1);
+        case SDL_SCANCODE_DOWN: return MoveOnBoard(scene, 0, 1);
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+        case SDL_SCANCODE_SPACE:
+            if (editing_ || key.repeat) return false;
+            if (focus_ && focus_->kind() == ElementKind::Button && Usable(focus_)) {
+                Press(*static_cast<Button*>(focus_));
+                return true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
+bool Input::Handle(const SDL_Event& event, Scene& scene, const Layout& layout,
+                   float pixelsPerPointX, float pixelsPerPointY) {
+    float cx = 0, cy = 0;
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches come as SDL_FINGER* too; their mouse copies would tap twice.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return false;
+            layout.ToCanvas(event.button.x * pixelsPerPointX, event.button.y * pixelsPerPointY, cx,
+                            cy);
+            return event.type == SDL_MOUSEBUTTONDOWN ? PointerDown(scene, cx, cy)
+                                                     : PointerUp(scene, cx, cy);
+        case SDL_FINGERDOWN:
+            if (fingerDown_) return false;
+            fingerDown_ = true;
+            finger_ = event.tfinger.fingerId;
+            layout.ToCanvas(event.tfinger.x * layout.outW, event.tfinger.y * layout.outH, cx, cy);
+            return PointerDown(scene, cx, cy);
+        case SDL_FINGERUP:
+            if (!fingerDown_ || event.tfinger.fingerId != finger_) return false;
+            fingerDown_ = false;
+            layout.ToCanvas(event.tfinger.x * layout.outW, event.tfinger.y * layout.outH, cx, cy);
+            return PointerUp(scene, cx, cy);
+        case SDL_KEYDOWN: return Key(event.key, scene);
+        case SDL_TEXTINPUT:
+            if (!editing_ || !Usable(editing_)) return false;
+            editing_->SetText(AppendLimited(editing_->text(), event.text.text, editing_->maxLength));
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace vx::sdl

@@ -1,0 +1,78 @@
+// Turns SDL events into what a person does to the element tree: taps on Buttons, focus and
+// typing in TextInputs, keyboard focus, board arrows and the back key.
+//
+// Supports: mouse and touch (SDL_FINGER*) taps (press and release on the same visible, enabled
+// Button, topmost first; a Panel with an image in front blocks what is behind it), focusing a
+// TextInput by tapping it, SDL text input (UTF-8) with backspace and the field's maxLength in
+// code points, Tab / Shift-Tab between visible enabled Buttons, Enter or Space to press the
+// focused one, arrow keys across the visible board (Buttons cellX3_n, cellX4_n), Escape and
+// AC_BACK as the back key. Limits: one pointer at a time (the first finger down wins). Depends
+// on: SDL2 events, the platform layer's elements and scene; no game code.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/elements.h"
+#include "platform/sdl/Renderer.h"
+
+namespace vx {
+class Scene;
+}
+
+namespace vx::sdl {
+
+// Counts the code points of a UTF-8 text.
+std::size_t CodePoints(const std::string& text);
+// `text` with `add` appended, cut so that the result has at most `max` code points.
+std::string AppendLimited(const std::string& text, const std::string& add, std::size_t max);
+// `text` without its last code point.
+std::string DropLastCodePoint(const std::string& text);
+
+class Input {
+public:
+    // How a tap reaches a Button (default: its calls).
+    std::function<void(Button&)> tap;
+
+    // Handles one event against the running scene. `pixelsPerPoint` converts window
+    // coordinates (mouse) to output pixels on dense screens. True when the event did
+    // something the game or the picture must see.
+    bool Handle(const SDL_Event& event, Scene& scene, const Layout& layout, float pixelsPerPointX,
+                float pixelsPerPointY);
+    // The back key went down since the last call.
+    bool TakeBackKey();
+    // Forgets every element (the scene was replaced).
+    void Reset();
+    // Drops focus and press from elements that are no longer visible or enabled.
+    void Validate();
+
+    const Element* focus() const { return focus_; }
+    const Element* pressed() const { return pressed_; }
+    TextInput* editing() const { return editing_; }
+    // Bumps whenever focus, press or editing changes, so the window knows to redraw.
+    std::uint64_t revision() const { return revision_; }
+
+    // The Button or TextInput a canvas point hits, topmost first.
+    static Element* HitTest(const Scene& scene, float cx, float cy);
+
+private:
+    bool PointerDown(Scene& scene, float cx, float cy);
+    bool PointerUp(Scene& scene, float cx, float cy);
+    bool Key(const SDL_KeyboardEvent& key, Scene& scene);
+    bool MoveFocus(Scene& scene, bool backwards);
+    bool MoveOnBoard(Scene& scene, int dx, int dy);
+    void SetEditing(TextInput* input);
+    void Press(Button& b);
+
+    Element* focus_ = nullptr;
+    Button* pressed_ = nullptr;
+    TextInput* editing_ = nullptr;
+    SDL_FingerID finger_ = 0;
+    bool fingerDown_ = false;
+    bool back_ = false;
+    std::uint64_t revision_ = 0;
+};
+
+}  // namespace vx::sdl

@@ -1,0 +1,405 @@
+// Drawing the element tree with SDL textures made by cairo (sprites) and SDL2_ttf (text).
+#include "platform/sdl/Renderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/sdl/SpriteArt.h"
+
+namespace vx::sdl {
+
+namespace {
+// Sprites unused for this many drawn frames leave the cache (old sizes after a resize).
+constexpr std::uint64_t kKeepFrames = 300;
+const SDL_Color kLetterbox{18, 20, 26, 255};
+const SDL_Color kCanvasBase{236, 240, 246, 255};
+const Color kHintColor{150, 156, 168, 255};
+const Color kTextColor{45, 52, 64, 255};
+
+int Round(float v) { return static_cast<int>(std::lround(v)); }
+
+// The logo moves when its own element or a containing one carries an enabled animation.
+bool LogoAnimated(const Scene& scene, const Element* e) {
+    for (; e; e = e->parent()) {
+        if (const LogoAnimation* a = scene.AnimationOf(e); a && a->enabled) return true;
+    }
+    return false;
+}
+
+const Sprite* ImageSprite(const Element& e, Color& color) {
+    switch (e.kind()) {
+        case ElementKind::Panel: {
+            const auto& p = static_cast<const Panel&>(e);
+            color = p.image.color;
+            return p.image.sprite;
+        }
+        case ElementKind::Picture: {
+            const auto& p = static_cast<const Picture&>(e);
+            color = p.color();
+            return p.sprite();
+        }
+        default: return nullptr;
+    }
+}
+}  // namespace
+
+Layout Layout::Fit(int outW, int outH) {
+    Layout l;
+    l.outW = outW;
+    l.outH = outH;
+    l.scale = std::max(0.01f, std::min(outW / kCanvasW, outH / kCanvasH));
+    l.offsetX = (outW - kCanvasW * l.scale) / 2;
+    l.offsetY = (outH - kCanvasH * l.scale) / 2;
+    return l;
+}
+
+SDL_Rect Layout::ToPixels(const Rect& r) const {
+    // Edges are rounded, not sizes, so neighbouring elements meet without gaps.
+    int x0 = Round(offsetX + r.x * scale), y0 = Round(offsetY + r.y * scale);
+    int x1 = Round(offsetX + (r.x + r.w) * scale), y1 = Round(offsetY + (r.y + r.h) * scale);
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void Layout::ToCanvas(float px, float py, float& cx, float& cy) const {
+    cx = (px - offsetX) / scale;
+    cy = (py - offsetY) / scale;
+}
+
+Renderer::Renderer(SDL_Renderer* renderer, TextCache& text) : renderer_(renderer), text_(text) {
+    UpdateLayout();
+}
+
+Renderer::~Renderer() {
+    for (auto& [key, e] : sprites_) SDL_DestroyTexture(e.texture);
+    if (layer_) SDL_DestroyTexture(layer_);
+}
+
+void Renderer::ClearCaches() {
+    for (auto& [key, e] : sprites_) SDL_DestroyTexture(e.texture);
+    sprites_.clear();
+    text_.Clear();
+    layerKey_ = LayerKey{};
+}
+
+bool Renderer::UpdateLayout() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Layout l = Layout::Fit(w, h);
+    if (l == layout_) return false;
+    layout_ = l;
+    canvas_ = layout_.ToPixels(Rect{0, 0, kCanvasW, kCanvasH});
+    return true;
+}
+
+SDL_Texture* Renderer::SpriteTexture(const std::string& name, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    auto key = std::make_tuple(name, w, h);
+    if (auto it = sprites_.find(key); it != sprites_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    cairo_surface_t* surface = RenderSprite(name, w, h);
+    if (!surface) {
+        // Once per name for the whole run, not per renderer.
+        static std::set<std::string> reported;
+        if (reported.insert(name).second)
+            std::fprintf(stderr, "vornel-xo: no drawing for the sprite '%s'; it is left out\n",
+                         name.c_str());
+        sprites_[key] = Entry{nullptr, frame_};
+        return nullptr;
+    }
+    // cairo keeps premultiplied alpha; SDL's plain blending (the one every renderer has,
+    // software included) wants straight alpha.
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    bool opaque = true;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(src + y * stride);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = row[x];
+            std::uint32_t a = p >> 24;
+            opaque = opaque && a == 255;
+            if (a != 0 && a != 255) {
+                std::uint32_t r = ((p >> 16) & 0xff) * 255 / a, g = ((p >> 8) & 0xff) * 255 / a,
+                              b = (p & 0xff) * 255 / a;
+                p = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) |
+                    std::min(b, 255u);
+            }
+            pixels[static_cast<std::size_t>(y) * w + x] = p;
+        }
+    }
+    cairo_surface_destroy(surface);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    sprites_[key] = Entry{texture, frame_, opaque};
+    return texture;
+}
+
+bool Renderer::IsOpaque(const std::string& name, int w, int h) const {
+    auto it = sprites_.find(std::make_tuple(name, w, h));
+    return it != sprites_.end() && it->second.opaque;
+}
+
+void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim) {
+    if (!sprite || sprite->name.empty() || color.a == 0) return;
+    SDL_Texture* t = SpriteTexture(sprite->name, dst.w, dst.h);
+    if (!t) return;
+    auto mod = [dim](std::uint8_t c) {
+        return static_cast<std::uint8_t>(dim ? c * 0.55 : c);
+    };
+    SDL_SetTextureColorMod(t, mod(color.r), mod(color.g), mod(color.b));
+    SDL_SetTextureAlphaMod(t, dim ? static_cast<std::uint8_t>(color.a * 0.75) : color.a);
+    // A full-screen background is opaque: copying it without blending is several times faster
+    // on the software renderer.
+    const bool plain = !dim && color.a == 255 && IsOpaque(sprite->name, dst.w, dst.h);
+    SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+}
+
+void Renderer::DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, double seconds) {
+    // A slow breathing pulse with a slight sway: alive, but calm enough for a menu.
+    const double pulse = 1 + 0.035 * std::sin(seconds * 2.2);
+    const double angle = 2.5 * std::sin(seconds * 1.3);
+    const int w = Round(static_cast<float>(dst.w * pulse)), h = Round(static_cast<float>(dst.h * pulse));
+    // Drawn at the base size and scaled slightly: re-drawing the logo with cairo every frame
+    // would cost more than the pulse is worth.
+    SDL_Texture* t = SpriteTexture(sprite->name, dst.w, dst.h);
+    if (!t) return;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t, color.a);
+    SDL_Rect r{dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h};
+    SDL_RenderCopyEx(renderer_, t, nullptr, &r, angle, nullptr, SDL_FLIP_NONE);
+}
+
+void Renderer::DrawLabel(const Label& label, const SDL_Rect& dst) {
+    if (label.text().empty() || label.color.a == 0) return;
+    const int px = std::max(1, Round(label.fontSize * layout_.scale));
+    const TextCache::Text* t =
+        text_.Get(label.text(), px, label.bold, label.color, std::max(1, dst.w), label.align);
+    if (!t || !t->texture) return;
+    SDL_Rect r{dst.x, dst.y + (dst.h - t->h) / 2, t->w, t->h};
+    if (label.align == TextAlign::Center) r.x = dst.x + (dst.w - t->w) / 2;
+    else if (label.align == TextAlign::Right) r.x = dst.x + dst.w - t->w;
+    SDL_SetTextureAlphaMod(t->texture, label.color.a);
+    SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
+}
+
+void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const Overlay& overlay,
+                             bool hasBackdrop) {
+    static const Sprite field{"input"};
+    if (!hasBackdrop) DrawImage(&field, Color{}, dst, !input.interactable());
+    const bool editing = overlay.editing == &input;
+    const int px = std::max(1, Round(std::min(input.fontSize * layout_.scale, dst.h * 0.62f)));
+    const int pad = std::max(2, dst.h / 4);
+    SDL_Rect inner{dst.x + pad, dst.y, std::max(0, dst.w - 2 * pad), dst.h};
+    SDL_RenderSetClipRect(renderer_, &inner);
+    const bool empty = input.text().empty();
+    const std::string& shown = empty ? input.hint : input.text();
+    int textW = 0;
+    if (!shown.empty()) {
+        const TextCache::Text* t = text_.Get(shown, px, false, empty ? kHintColor : kTextColor, 0,
+                                             TextAlign::Left);
+        if (t && t->texture) {
+            textW = empty ? 0 : t->w;
+            // A long text scrolls left so its end, where the caret is, stays in view.
+            int x = inner.x - std::max(0, textW + 4 - inner.w);
+            SDL_Rect r{x, dst.y + (dst.h - t->h) / 2, t->w, t->h};
+            SDL_SetTextureAlphaMod(t->texture, 255);
+            SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
+        }
+    }
+    if (editing) {
+        // Drawn after the cached layer, so a blink does not redraw the tree.
+        const int lineH = text_.LineHeight(px, false);
+        const int x = inner.x + std::min(textW, inner.w - 4);
+        caret_ = SDL_Rect{x + 1, dst.y + (dst.h - lineH) / 2, std::max(2, px / 14), lineH};
+    }
+    SDL_RenderSetClipRect(renderer_, &canvas_);
+    if (editing) DrawFocusRing(dst);
+}
+
+void Renderer::DrawSlider(const Slider& slider, const SDL_Rect& dst) {
+    if (SDL_Texture* track = SpriteTexture("_sliderTrack", dst.w, dst.h))
+        SDL_RenderCopy(renderer_, track, nullptr, &dst);
+    const float v = std::clamp(slider.value(), 0.0f, 1.0f);
+    if (v <= 0) return;
+    // The fill is the full bar's shape cut at the value, so its end stays rounded at 100%.
+    SDL_Rect clip{dst.x, dst.y, std::max(dst.h, Round(dst.w * v)), dst.h};
+    SDL_Rect both;
+    if (!SDL_IntersectRect(&clip, &canvas_, &both)) return;
+    SDL_RenderSetClipRect(renderer_, &both);
+    if (SDL_Texture* fill = SpriteTexture("_sliderFill", dst.w, dst.h))
+        SDL_RenderCopy(renderer_, fill, nullptr, &dst);
+    SDL_RenderSetClipRect(renderer_, &canvas_);
+}
+
+void Renderer::DrawFocusRing(const SDL_Rect& dst) {
+    const int t = std::max(2, Round(6 * layout_.scale));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 255, 170, 30, 230);
+    const SDL_Rect sides[4] = {{dst.x - t, dst.y - t, dst.w + 2 * t, t},
+                               {dst.x - t, dst.y + dst.h, dst.w + 2 * t, t},
+                               {dst.x - t, dst.y, t, dst.h},
+                               {dst.x + dst.w, dst.y, t, dst.h}};
+    SDL_RenderFillRects(renderer_, sides, 4);
+}
+
+bool Renderer::Animating(const Scene& scene) {
+    for (const Element* e : scene.elements()) {
+        Color c;
+        const Sprite* s = ImageSprite(*e, c);
+        if (s && s->name == "logo" && e->visible() && LogoAnimated(scene, e)) return true;
+    }
+    return false;
+}
+
+void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
+    // A still tree is drawn once into a layer; later frames (a caret blink, a focus move)
+    // copy it. An animated logo sits between other elements, so those frames draw it all.
+    const LayerKey key{Element::changes(), &scene, overlay.pressed, overlay.editing, overlay.focus,
+                       layout_.outW, layout_.outH};
+    const bool animated = Animating(scene);
+    if (!animated && (!layer_ || !(key == layerKey_))) {
+        if (!layer_ || layerW_ != layout_.outW || layerH_ != layout_.outH) {
+            if (layer_) SDL_DestroyTexture(layer_);
+            layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, layout_.outW, layout_.outH);
+            layerW_ = layout_.outW;
+            layerH_ = layout_.outH;
+        }
+        if (layer_ && SDL_SetRenderTarget(renderer_, layer_) == 0) {
+            DrawTree(scene, overlay);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            layerKey_ = key;
+            layerCaret_ = caret_;
+        } else {
+            layerKey_ = LayerKey{};
+        }
+    }
+    if (!animated && layer_ && key == layerKey_) {
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
+        caret_ = layerCaret_;
+    } else {
+        DrawTree(scene, overlay);
+    }
+    if (overlay.editing && overlay.caretOn && caret_.w > 0) {
+        SDL_RenderSetClipRect(renderer_, &canvas_);
+        SDL_SetRenderDrawColor(renderer_, 47, 128, 237, 255);
+        SDL_RenderFillRect(renderer_, &caret_);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    EndFrame();
+}
+
+void Renderer::DrawTree(const Scene& scene, const Overlay& overlay) {
+    caret_ = SDL_Rect{0, 0, 0, 0};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &canvas_);
+    SDL_SetRenderDrawColor(renderer_, kCanvasBase.r, kCanvasBase.g, kCanvasBase.b, 255);
+    SDL_RenderFillRect(renderer_, &canvas_);
+
+    const Element* ring = nullptr;
+    // Field pictures the description already puts behind its TextInputs.
+    std::vector<Rect> backdrops;
+    for (const Element* e : scene.elements()) {
+        if (!e->visible()) continue;
+        const SDL_Rect dst = layout_.ToPixels(e->rect);
+        switch (e->kind()) {
+            case ElementKind::Panel:
+            case ElementKind::Picture: {
+                Color color;
+                const Sprite* s = ImageSprite(*e, color);
+                if (s && s->name == "logo" && LogoAnimated(scene, e))
+                    DrawLogo(s, color, dst, overlay.seconds);
+                else
+                    DrawImage(s, color, dst, false);
+                if (s && s->name == "input") backdrops.push_back(e->rect);
+                break;
+            }
+            case ElementKind::Button: {
+                const auto& b = static_cast<const Button&>(*e);
+                Color color = b.color();
+                if (overlay.pressed == e && b.interactable()) {
+                    // Held down: a shade darker, the feedback a phone button gives.
+                    color = Color{static_cast<std::uint8_t>(color.r * 0.85),
+                                  static_cast<std::uint8_t>(color.g * 0.85),
+                                  static_cast<std::uint8_t>(color.b * 0.85), color.a};
+                }
+                DrawImage(b.sprite(), color, dst, !b.interactable());
+                if (overlay.focus == e) ring = e;
+                break;
+            }
+            case ElementKind::Label: DrawLabel(static_cast<const Label&>(*e), dst); break;
+            case ElementKind::TextInput: {
+                const Rect& r = e->rect;
+                const bool covered = std::any_of(backdrops.begin(), backdrops.end(), [&](const Rect& b) {
+                    return r.x >= b.x - 1 && r.y >= b.y - 1 && r.x + r.w <= b.x + b.w + 1 &&
+                           r.y + r.h <= b.y + b.h + 1;
+                });
+                DrawTextInput(static_cast<const TextInput&>(*e), dst, overlay, covered);
+                break;
+            }
+            case ElementKind::Slider: DrawSlider(static_cast<const Slider&>(*e), dst); break;
+        }
+    }
+    // The ring goes over the Button's own labels.
+    if (ring) DrawFocusRing(layout_.ToPixels(ring->rect));
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::EndFrame() {
+    ++frame_;
+    text_.EndFrame();
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool Renderer::WritePng(const std::string& path, std::string& error) {
+    const int w = layout_.outW, h = layout_.outH;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        error = "No memory for the screenshot.";
+        return false;
+    }
+    cairo_surface_flush(surface);
+    // cairo's RGB24 is a 32-bit word per pixel with the top byte unused: SDL's ARGB8888.
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                             cairo_image_surface_get_data(surface),
+                             cairo_image_surface_get_stride(surface)) != 0) {
+        error = std::string("The window's pixels could not be read: ") + SDL_GetError();
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_status_t st = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        error = "The screenshot could not be written to " + path + ": " +
+                cairo_status_to_string(st) + ".";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vx::sdl

@@ -1,0 +1,583 @@
+// The sprites, drawn with cairo paths and gradients. Every size is a fraction of the area, so a
+// sprite looks the same at any pixel size.
+#include "platform/sdl/SpriteArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace vx::sdl {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Rgb {
+    double r, g, b;
+};
+
+void Set(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double a = 1) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, a);
+    cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, a);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
+// A soft drop shadow: a few stacked translucent rounded rectangles.
+void Shadow(cairo_t* cr, double x, double y, double w, double h, double r, double spread) {
+    for (int i = 3; i >= 1; --i) {
+        double s = spread * i / 3;
+        RoundRect(cr, x - s / 2, y + s / 2, w + s, h + s, r + s / 2);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.05);
+        cairo_fill(cr);
+    }
+}
+
+void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < 10; ++i) {
+        double a = -kPi / 2 + i * kPi / 5;
+        double rad = i % 2 == 0 ? outer : inner;
+        double x = cx + rad * std::cos(a), y = cy + rad * std::sin(a);
+        if (i == 0) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+}
+
+const Rgb kCross{0.91, 0.30, 0.34};
+const Rgb kNought{0.18, 0.50, 0.93};
+const Rgb kInk{0.18, 0.20, 0.25};
+
+void CrossStroke(cairo_t* cr, double cx, double cy, double half, double width, Rgb c) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, width);
+    cairo_move_to(cr, cx - half, cy - half);
+    cairo_line_to(cr, cx + half, cy + half);
+    cairo_move_to(cr, cx + half, cy - half);
+    cairo_line_to(cr, cx - half, cy + half);
+    Set(cr, c);
+    cairo_stroke(cr);
+}
+
+void NoughtStroke(cairo_t* cr, double cx, double cy, double radius, double width, Rgb c) {
+    cairo_set_line_width(cr, width);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+    Set(cr, c);
+    cairo_stroke(cr);
+}
+
+// A piece with a darker under-stroke, so it reads on light and dark cells alike.
+void Cross(cairo_t* cr, double cx, double cy, double half, double width) {
+    cairo_save(cr);
+    cairo_translate(cr, 0, width * 0.12);
+    CrossStroke(cr, cx, cy, half, width, {0.62, 0.15, 0.20});
+    cairo_restore(cr);
+    CrossStroke(cr, cx, cy, half, width, kCross);
+}
+
+void Nought(cairo_t* cr, double cx, double cy, double radius, double width) {
+    cairo_save(cr);
+    cairo_translate(cr, 0, width * 0.12);
+    NoughtStroke(cr, cx, cy, radius, width, {0.10, 0.30, 0.65});
+    cairo_restore(cr);
+    NoughtStroke(cr, cx, cy, radius, width, kNought);
+}
+
+struct Theme {
+    Rgb bgTop, bgBottom, pattern;
+    double patternAlpha;
+    // The score stars not yet won are in the theme's quiet colours; "starWon" is the gold one.
+    Rgb cell, cellBorder, star, starEdge, frameA, frameB;
+};
+
+const std::map<std::string, Theme>& Themes() {
+    static const std::map<std::string, Theme> themes = {
+        {"default",
+         {{0.97, 0.98, 1.00}, {0.83, 0.89, 0.97}, {0.40, 0.52, 0.75}, 0.10, {1.00, 1.00, 1.00},
+          {0.72, 0.80, 0.92}, {0.84, 0.88, 0.95}, {0.64, 0.72, 0.86}, {0.25, 0.50, 0.90},
+          {0.50, 0.74, 1.00}}},
+        {"dark",
+         {{0.11, 0.12, 0.15}, {0.17, 0.19, 0.25}, {0.35, 0.55, 0.95}, 0.12, {0.21, 0.23, 0.28},
+          {0.28, 0.48, 0.88}, {0.30, 0.34, 0.44}, {0.36, 0.52, 0.86}, {0.22, 0.42, 0.82},
+          {0.50, 0.68, 1.00}}},
+        {"purple",
+         {{0.29, 0.11, 0.44}, {0.52, 0.21, 0.64}, {1.00, 0.72, 1.00}, 0.12, {0.41, 0.19, 0.55},
+          {0.86, 0.56, 0.96}, {0.58, 0.36, 0.70}, {0.95, 0.60, 0.90}, {0.72, 0.40, 0.95},
+          {1.00, 0.70, 0.95}}},
+    };
+    return themes;
+}
+
+// A scatter of faint pieces, placed by a fixed pattern so every size shows the same picture.
+void PiecePattern(cairo_t* cr, double w, double h, Rgb c, double alpha) {
+    const double cell = std::min(w, h) / 4.5;
+    int row = 0;
+    for (double y = cell * 0.5; y < h + cell; y += cell, ++row) {
+        int col = 0;
+        for (double x = (row % 2) * cell / 2; x < w + cell; x += cell, ++col) {
+            double s = cell * 0.16;
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, ((row * 7 + col * 3) % 5 - 2) * 0.12);
+            if ((row + col) % 2 == 0) {
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_set_line_width(cr, s * 0.45);
+                cairo_move_to(cr, -s, -s);
+                cairo_line_to(cr, s, s);
+                cairo_move_to(cr, s, -s);
+                cairo_line_to(cr, -s, s);
+            } else {
+                cairo_set_line_width(cr, s * 0.45);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, 0, 0, s, 0, 2 * kPi);
+            }
+            Set(cr, c, alpha);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+        }
+    }
+}
+
+void MenuBackground(cairo_t* cr, double w, double h, const Theme& t) {
+    VerticalGradient(cr, 0, h, t.bgTop, t.bgBottom);
+    cairo_paint(cr);
+    PiecePattern(cr, w, h, t.pattern, t.patternAlpha);
+    // A soft glow behind the title area.
+    cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2, h * 0.2, 0, w / 2, h * 0.2, w * 0.7);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.18);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+}
+
+void GameBackground(cairo_t* cr, double w, double h, const Theme& t) {
+    VerticalGradient(cr, 0, h, t.bgBottom, t.bgTop);
+    cairo_paint(cr);
+    // Diagonal pin stripes: quieter than the menu's pattern, so the board stands out.
+    const double step = std::min(w, h) / 14;
+    cairo_set_line_width(cr, step * 0.18);
+    for (double x = -h; x < w; x += step) {
+        cairo_move_to(cr, x, h);
+        cairo_line_to(cr, x + h, 0);
+    }
+    Set(cr, t.pattern, t.patternAlpha * 0.55);
+    cairo_stroke(cr);
+}
+
+void Cell(cairo_t* cr, double w, double h, const Theme& t) {
+    const double m = std::min(w, h);
+    const double inset = m * 0.04, r = m * 0.16;
+    RoundRect(cr, inset, inset + m * 0.03, w - 2 * inset, h - 2 * inset, r);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
+    cairo_fill(cr);
+    RoundRect(cr, inset, inset, w - 2 * inset, h - 2 * inset - m * 0.02, r);
+    Set(cr, t.cell);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, m * 0.035);
+    Set(cr, t.cellBorder);
+    cairo_stroke(cr);
+}
+
+void ThemeStar(cairo_t* cr, double w, double h, const Theme& t) {
+    const double m = std::min(w, h);
+    StarPath(cr, w / 2, h / 2 + m * 0.03, m * 0.46, m * 0.2);
+    Set(cr, t.star);
+    cairo_fill_preserve(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, m * 0.05);
+    Set(cr, t.starEdge);
+    cairo_stroke(cr);
+}
+
+void WinnerFrame(cairo_t* cr, double w, double h, const Theme& t, double thickness) {
+    const double m = std::min(w, h);
+    const double lw = m * thickness, r = m * 0.07;
+    RoundRect(cr, lw / 2, lw / 2, w - lw, h - lw, r);
+    Set(cr, t.cell, 0.25);
+    cairo_fill_preserve(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgb(p, 0, t.frameA.r, t.frameA.g, t.frameA.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, t.frameB.r, t.frameB.g, t.frameB.b);
+    cairo_set_source(cr, p);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(p);
+    // Small stars in the corners mark it as the winner's frame.
+    for (auto [x, y] : {std::pair{lw * 1.6, lw * 1.6}, {w - lw * 1.6, lw * 1.6},
+                        {lw * 1.6, h - lw * 1.6}, {w - lw * 1.6, h - lw * 1.6}}) {
+        StarPath(cr, x, y, lw * 0.9, lw * 0.4);
+        Set(cr, t.frameB);
+        cairo_fill(cr);
+    }
+}
+
+void Logo(cairo_t* cr, double w, double h) {
+    const double m = std::min(w / 1.7, h);
+    const double cx = w / 2, cy = h / 2;
+    // A faint board behind the pieces.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, m * 0.035);
+    for (int i = -1; i <= 1; i += 2) {
+        cairo_move_to(cr, cx + i * m * 0.16, cy - m * 0.46);
+        cairo_line_to(cr, cx + i * m * 0.16, cy + m * 0.46);
+    }
+    Set(cr, kInk, 0.15);
+    cairo_stroke(cr);
+    const double half = m * 0.28, lw = m * 0.15;
+    // White outlines keep the pieces apart where they overlap.
+    CrossStroke(cr, cx - m * 0.36, cy, half, lw + m * 0.07, {1, 1, 1});
+    Cross(cr, cx - m * 0.36, cy, half, lw);
+    NoughtStroke(cr, cx + m * 0.36, cy, m * 0.3, lw + m * 0.07, {1, 1, 1});
+    Nought(cr, cx + m * 0.36, cy, m * 0.3, lw);
+    StarPath(cr, cx, cy - m * 0.38, m * 0.09, m * 0.04);
+    Set(cr, {1.0, 0.78, 0.16});
+    cairo_fill(cr);
+}
+
+void IntroBackground(cairo_t* cr, double w, double h) {
+    VerticalGradient(cr, 0, h, {0.99, 0.99, 1.0}, {0.80, 0.90, 0.96});
+    cairo_paint(cr);
+    const double m = std::min(w, h);
+    CrossStroke(cr, w * 0.15, h * 0.12, m * 0.18, m * 0.07, {0.91, 0.30, 0.34});
+    NoughtStroke(cr, w * 0.88, h * 0.86, m * 0.22, m * 0.07, {0.18, 0.50, 0.93});
+    // Knock the big pieces back to a watermark.
+    VerticalGradient(cr, 0, h, {0.99, 0.99, 1.0}, {0.80, 0.90, 0.96}, 0.82);
+    cairo_paint(cr);
+    PiecePattern(cr, w, h, {0.35, 0.50, 0.70}, 0.06);
+}
+
+void ButtonShape(cairo_t* cr, double w, double h, double radiusFrac, Rgb top, Rgb bottom,
+                 Rgb edge) {
+    const double m = std::min(w, h);
+    const double r = m * radiusFrac, lw = m * 0.035, sh = m * 0.07;
+    // The darker base under the face gives the button its depth.
+    RoundRect(cr, lw, lw + sh, w - 2 * lw, h - 2 * lw - sh, r);
+    Set(cr, edge);
+    cairo_fill(cr);
+    RoundRect(cr, lw, lw, w - 2 * lw, h - 2 * lw - sh, r);
+    VerticalGradient(cr, lw, h - sh, top, bottom);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, lw);
+    Set(cr, edge);
+    cairo_stroke(cr);
+    // A gloss line along the top.
+    cairo_set_line_width(cr, m * 0.035);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, r, lw * 3);
+    cairo_line_to(cr, w - r, lw * 3);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+    cairo_stroke(cr);
+}
+
+void Popup(cairo_t* cr, double w, double h) {
+    const double m = std::min(w, h), r = m * 0.07, pad = m * 0.03;
+    Shadow(cr, pad, pad, w - 2 * pad, h - 2 * pad, r, pad);
+    RoundRect(cr, pad, pad, w - 2 * pad, h - 2 * pad * 1.5, r);
+    VerticalGradient(cr, 0, h, {1, 1, 1}, {0.95, 0.96, 0.99});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, m * 0.012);
+    Set(cr, {0.76, 0.82, 0.92});
+    cairo_stroke(cr);
+}
+
+void Header(cairo_t* cr, double w, double h) {
+    // Flush with the top of the screen: square top corners, rounded bottom ones.
+    const double r = std::min(w, h) * 0.12, drop = std::min(w, h) * 0.03;
+    auto shape = [&](double bottom) {
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, w, 0);
+        cairo_arc(cr, w - r, bottom - r, r, 0, kPi / 2);
+        cairo_arc(cr, r, bottom - r, r, kPi / 2, kPi);
+        cairo_close_path(cr);
+    };
+    shape(h);
+    cairo_set_source_rgba(cr, 0.20, 0.32, 0.55, 0.35);
+    cairo_fill(cr);
+    shape(h - drop);
+    VerticalGradient(cr, 0, h, {0.90, 0.94, 1.0}, {0.74, 0.84, 0.98});
+    cairo_fill(cr);
+}
+
+void PlayerBadge(cairo_t* cr, double w, double h, bool cross) {
+    const double m = std::min(w, h), cx = w / 2, cy = h / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy + m * 0.03, m * 0.45, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
+    cairo_fill(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, m * 0.45, 0, 2 * kPi);
+    Set(cr, {1, 1, 1});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, m * 0.06);
+    Set(cr, cross ? kCross : kNought);
+    cairo_stroke(cr);
+    if (cross) Cross(cr, cx, cy, m * 0.18, m * 0.11);
+    else Nought(cr, cx, cy, m * 0.2, m * 0.1);
+}
+
+void WinMark(cairo_t* cr, double w, double h, bool cross, bool big) {
+    const double m = std::min(w, h), inset = m * (big ? 0.04 : 0.03);
+    RoundRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, m * 0.16);
+    cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, m * 0.7);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.95, 0.65, 0.95);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1.0, 0.76, 0.20, 0.95);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_set_line_width(cr, m * 0.04);
+    Set(cr, {0.90, 0.60, 0.05});
+    cairo_stroke(cr);
+    const double scale = big ? 1.0 : 0.9;
+    if (cross) Cross(cr, w / 2, h / 2, m * 0.26 * scale, m * 0.14 * scale);
+    else Nought(cr, w / 2, h / 2, m * 0.28 * scale, m * 0.12 * scale);
+}
+
+void StarWon(cairo_t* cr, double w, double h) {
+    const double m = std::min(w, h), cx = w / 2, cy = h / 2;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, m * 0.5);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.9, 0.4, 0.6);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1.0, 0.9, 0.4, 0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+    StarPath(cr, cx, cy + m * 0.03, m * 0.42, m * 0.18);
+    VerticalGradient(cr, 0, h, {1.0, 0.88, 0.30}, {1.0, 0.66, 0.05});
+    cairo_fill_preserve(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, m * 0.045);
+    Set(cr, {0.80, 0.48, 0.02});
+    cairo_stroke(cr);
+}
+
+void Speaker(cairo_t* cr, double w, double h, bool on) {
+    const double m = std::min(w, h), cx = w / 2, cy = h / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, m * 0.46, 0, 2 * kPi);
+    VerticalGradient(cr, 0, h, {1, 1, 1}, {0.86, 0.91, 0.98});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, m * 0.04);
+    Set(cr, {0.55, 0.68, 0.88});
+    cairo_stroke(cr);
+    const double s = m * 0.1, x0 = cx - m * 0.22;
+    cairo_move_to(cr, x0, cy - s);
+    cairo_line_to(cr, x0 + s, cy - s);
+    cairo_line_to(cr, x0 + s * 2.4, cy - s * 2.3);
+    cairo_line_to(cr, x0 + s * 2.4, cy + s * 2.3);
+    cairo_line_to(cr, x0 + s, cy + s);
+    cairo_line_to(cr, x0, cy + s);
+    cairo_close_path(cr);
+    Set(cr, kInk);
+    cairo_fill(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, m * 0.05);
+    if (on) {
+        for (int i = 1; i <= 2; ++i) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x0 + s * 2.4, cy, s * (1.0 + i * 0.9), -kPi / 4, kPi / 4);
+        }
+        Set(cr, {0.20, 0.65, 0.40});
+        cairo_stroke(cr);
+    } else {
+        const double x = x0 + s * 3.6, d = s * 0.9;
+        cairo_move_to(cr, x, cy - d);
+        cairo_line_to(cr, x + 2 * d, cy + d);
+        cairo_move_to(cr, x + 2 * d, cy - d);
+        cairo_line_to(cr, x, cy + d);
+        Set(cr, kCross);
+        cairo_stroke(cr);
+    }
+}
+
+void VideoIcon(cairo_t* cr, double w, double h, bool loaded) {
+    const double m = std::min(w, h);
+    RoundRect(cr, m * 0.05, m * 0.12, w - m * 0.1, h - m * 0.24, m * 0.16);
+    if (loaded) VerticalGradient(cr, 0, h, {0.35, 0.80, 0.50}, {0.18, 0.62, 0.36});
+    else VerticalGradient(cr, 0, h, {0.78, 0.80, 0.84}, {0.62, 0.64, 0.69});
+    cairo_fill(cr);
+    const double cx = w / 2, cy = h / 2, s = m * 0.2;
+    if (loaded) {
+        cairo_move_to(cr, cx - s * 0.7, cy - s);
+        cairo_line_to(cr, cx + s, cy);
+        cairo_line_to(cr, cx - s * 0.7, cy + s);
+        cairo_close_path(cr);
+        Set(cr, {1, 1, 1});
+        cairo_fill(cr);
+    } else {
+        // An open ring: the usual sign of something still loading.
+        cairo_set_line_width(cr, m * 0.07);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, s, 0, 1.5 * kPi);
+        Set(cr, {1, 1, 1});
+        cairo_stroke(cr);
+    }
+}
+
+void ThemeSwatch(cairo_t* cr, double w, double h, const Theme& t) {
+    const double m = std::min(w, h), r = m * 0.14, lw = m * 0.04;
+    RoundRect(cr, lw, lw, w - 2 * lw, h - 2 * lw, r);
+    VerticalGradient(cr, 0, h, t.bgTop, t.bgBottom);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, lw);
+    Set(cr, t.cellBorder);
+    cairo_stroke(cr);
+    // A miniature board in the theme's cells, with one piece of each kind.
+    const double board = m * 0.6, cs = board / 3, x0 = (w - board) / 2, y0 = (h - board) / 2;
+    for (int i = 0; i < 9; ++i) {
+        double x = x0 + (i % 3) * cs, y = y0 + (i / 3) * cs;
+        RoundRect(cr, x + cs * 0.08, y + cs * 0.08, cs * 0.84, cs * 0.84, cs * 0.2);
+        Set(cr, t.cell);
+        cairo_fill(cr);
+    }
+    Cross(cr, x0 + cs * 0.5, y0 + cs * 0.5, cs * 0.24, cs * 0.14);
+    Nought(cr, x0 + cs * 1.5, y0 + cs * 1.5, cs * 0.26, cs * 0.12);
+    StarPath(cr, x0 + cs * 2.5, y0 + cs * 2.5, cs * 0.34, cs * 0.15);
+    Set(cr, t.star);
+    cairo_fill(cr);
+}
+
+void InputField(cairo_t* cr, double w, double h) {
+    const double m = std::min(w, h), r = m * 0.22, lw = m * 0.04;
+    RoundRect(cr, lw, lw, w - 2 * lw, h - 2 * lw, r);
+    Set(cr, {1, 1, 1});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, lw);
+    Set(cr, {0.62, 0.71, 0.86});
+    cairo_stroke(cr);
+    // Inner shadow along the top edge, the look of a field one types into.
+    RoundRect(cr, lw * 1.5, lw * 1.5, w - 3 * lw, m * 0.16, r * 0.6);
+    cairo_set_source_rgba(cr, 0.2, 0.3, 0.5, 0.06);
+    cairo_fill(cr);
+}
+
+void SliderTrack(cairo_t* cr, double w, double h) {
+    RoundRect(cr, 0, 0, w, h, h / 2);
+    Set(cr, {0.80, 0.85, 0.92});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, h * 0.08);
+    Set(cr, {0.62, 0.70, 0.84});
+    cairo_stroke(cr);
+}
+
+void SliderFill(cairo_t* cr, double w, double h) {
+    RoundRect(cr, 0, 0, w, h, h / 2);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.18, 0.50, 0.93);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.35, 0.75, 0.95);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+using Painter = std::function<void(cairo_t*, double, double)>;
+
+const std::map<std::string, Painter>& Painters() {
+    static const std::map<std::string, Painter> painters = [] {
+        std::map<std::string, Painter> p;
+        p["cross"] = [](cairo_t* cr, double w, double h) {
+            double m = std::min(w, h);
+            Cross(cr, w / 2, h / 2, m * 0.32, m * 0.16);
+        };
+        p["nought"] = [](cairo_t* cr, double w, double h) {
+            double m = std::min(w, h);
+            Nought(cr, w / 2, h / 2, m * 0.33, m * 0.14);
+        };
+        p["starWon"] = StarWon;
+        p["winX3"] = [](cairo_t* cr, double w, double h) { WinMark(cr, w, h, true, true); };
+        p["winO3"] = [](cairo_t* cr, double w, double h) { WinMark(cr, w, h, false, true); };
+        p["winX4"] = [](cairo_t* cr, double w, double h) { WinMark(cr, w, h, true, false); };
+        p["winO4"] = [](cairo_t* cr, double w, double h) { WinMark(cr, w, h, false, false); };
+        for (const auto& [name, theme] : Themes()) {
+            const Theme* t = &theme;
+            p["menuBackground_" + name] = [t](cairo_t* cr, double w, double h) {
+                MenuBackground(cr, w, h, *t);
+            };
+            p["gameBackground_" + name] = [t](cairo_t* cr, double w, double h) {
+                GameBackground(cr, w, h, *t);
+            };
+            p["winnerFrame3_" + name] = [t](cairo_t* cr, double w, double h) {
+                WinnerFrame(cr, w, h, *t, 0.035);
+            };
+            p["winnerFrame4_" + name] = [t](cairo_t* cr, double w, double h) {
+                WinnerFrame(cr, w, h, *t, 0.024);
+            };
+            p["cell_" + name] = [t](cairo_t* cr, double w, double h) { Cell(cr, w, h, *t); };
+            p["star_" + name] = [t](cairo_t* cr, double w, double h) { ThemeStar(cr, w, h, *t); };
+        }
+        p["themeDefault"] = [](cairo_t* cr, double w, double h) {
+            ThemeSwatch(cr, w, h, Themes().at("default"));
+        };
+        p["themeDark"] = [](cairo_t* cr, double w, double h) {
+            ThemeSwatch(cr, w, h, Themes().at("dark"));
+        };
+        p["themePurple"] = [](cairo_t* cr, double w, double h) {
+            ThemeSwatch(cr, w, h, Themes().at("purple"));
+        };
+        p["logo"] = Logo;
+        p["introBackground"] = IntroBackground;
+        p["soundOn"] = [](cairo_t* cr, double w, double h) { Speaker(cr, w, h, true); };
+        p["soundOff"] = [](cairo_t* cr, double w, double h) { Speaker(cr, w, h, false); };
+        // White text sits on the buttons, so their faces are saturated.
+        p["button"] = [](cairo_t* cr, double w, double h) {
+            ButtonShape(cr, w, h, 0.42, {0.30, 0.62, 0.98}, {0.16, 0.44, 0.88}, {0.10, 0.30, 0.66});
+        };
+        p["buttonSmall"] = [](cairo_t* cr, double w, double h) {
+            ButtonShape(cr, w, h, 0.30, {1.00, 0.62, 0.30}, {0.93, 0.44, 0.20}, {0.70, 0.30, 0.12});
+        };
+        p["popup"] = Popup;
+        p["header"] = Header;
+        p["playerX"] = [](cairo_t* cr, double w, double h) { PlayerBadge(cr, w, h, true); };
+        p["playerO"] = [](cairo_t* cr, double w, double h) { PlayerBadge(cr, w, h, false); };
+        p["videoLoaded"] = [](cairo_t* cr, double w, double h) { VideoIcon(cr, w, h, true); };
+        p["videoLoading"] = [](cairo_t* cr, double w, double h) { VideoIcon(cr, w, h, false); };
+        p["input"] = InputField;
+        // The window's own pieces; the leading underscore keeps them apart from scene names.
+        p["_sliderTrack"] = SliderTrack;
+        p["_sliderFill"] = SliderFill;
+        return p;
+    }();
+    return painters;
+}
+
+}  // namespace
+
+bool IsKnownSprite(const std::string& name) { return Painters().count(name) != 0; }
+
+bool DrawSprite(cairo_t* cr, const std::string& name, double w, double h) {
+    auto it = Painters().find(name);
+    if (it == Painters().end()) return false;
+    cairo_save(cr);
+    it->second(cr, w, h);
+    cairo_restore(cr);
+    return true;
+}
+
+cairo_surface_t* RenderSprite(const std::string& name, int w, int h) {
+    if (!IsKnownSprite(name) || w <= 0 || h <= 0) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    DrawSprite(cr, name, w, h);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    return s;
+}
+
+}  // namespace vx::sdl

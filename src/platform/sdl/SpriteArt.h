@@ -1,0 +1,27 @@
+// The game's sprites, drawn from code with cairo at the pixel size they are shown at, so they stay
+// crisp on any screen and the game ships no image files.
+//
+// Supports: every sprite name the scene descriptions use (pieces, win marks, per-theme
+// backgrounds, cells, stars and frames for "default", "dark" and "purple", the logo, buttons,
+// popups, icons, theme swatches, the text field), plus the window's own slider pieces.
+// Limits: an unknown name draws nothing (the caller reports it once). Depends on: cairo only; no
+// SDL, no game code.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+namespace vx::sdl {
+
+// Draws sprite `name` filling a w x h area at the context's origin; false when the name is
+// unknown. Sprites are still pictures: the renderer moves the logo as a whole.
+bool DrawSprite(cairo_t* cr, const std::string& name, double w, double h);
+
+// True when DrawSprite knows the name.
+bool IsKnownSprite(const std::string& name);
+
+// A fresh ARGB32 (premultiplied) surface holding the sprite; null for an unknown name.
+cairo_surface_t* RenderSprite(const std::string& name, int w, int h);
+
+}  // namespace vx::sdl

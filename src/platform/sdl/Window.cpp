@@ -1,0 +1,296 @@
+// The window's event loop, frame pacing and script mode.
+#include "platform/sdl/Window.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "platform/headless/Driver.h"
+#include "platform/scene.h"
+
+namespace vx {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+// Taken while the program starts, so the first frame's time includes the launch itself.
+const Clock::time_point kProcessStart = Clock::now();
+constexpr const char* kNoDisplay =
+    "vornel-xo: no display available; run with --driver for the headless game";
+constexpr Micros kCaretHalfPeriod = 530000;
+
+Micros Since(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t).count();
+}
+}  // namespace
+
+namespace sdl {
+
+GameWindow::GameWindow(Application& app, WindowConfig config) : app_(app), config_(config) {
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        throw WindowError(std::string("the text library did not start: ") + TTF_GetError());
+    // The back key must reach the game on Android instead of closing the activity.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= config_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window_ = SDL_CreateWindow("VORNEL XO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               config_.width, config_.height, flags);
+    if (!window_) throw WindowError(kNoDisplay + 11);
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    // SDL's software renderer otherwise shows its frame through a GL texture where the video
+    // driver has no framebuffer of its own (offscreen), which costs more than the drawing.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (!config_.software)
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) {
+        SDL_DestroyWindow(window_);
+        throw WindowError(std::string("no renderer for the window: ") + SDL_GetError());
+    }
+    try {
+        text_ = std::make_unique<TextCache>(sdlRenderer_);
+    } catch (const FontError&) {
+        SDL_DestroyRenderer(sdlRenderer_);
+        SDL_DestroyWindow(window_);
+        throw;
+    }
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_, *text_);
+    SDL_StopTextInput();  // typing starts only when a field takes focus
+    if (config_.sound) {
+        std::string error;
+        if (!mixer_.Open(error))
+            std::fprintf(stderr, "vornel-xo: no audio device (%s); the game plays silently\n",
+                         error.c_str());
+    }
+    if (const char* path = std::getenv("VX_WINDOW_STATS"); path && *path) {
+        stats_ = std::fopen(path, "w");
+        if (stats_)
+            std::fprintf(stats_, "window %.3f\n", static_cast<double>(Since(kProcessStart)) / 1000.0);
+    }
+    Attach(app_);
+    app_.onLaunch = [this](Application& a) {
+        mixer_.Reset();
+        Attach(a);
+    };
+    app_.onSceneLoaded = [this](Scene&) {
+        input_.Reset();
+        exposed_ = true;
+    };
+}
+
+GameWindow::~GameWindow() {
+    app_.onLaunch = nullptr;
+    app_.onSceneLoaded = nullptr;
+    if (CurrentRuntime()) app_.runtime().audio.SetOutput(nullptr);
+    app_.device().launcher = nullptr;
+    if (stats_) std::fclose(stats_);
+    renderer_.reset();
+    text_.reset();
+    SDL_DestroyRenderer(sdlRenderer_);
+    SDL_DestroyWindow(window_);
+}
+
+void GameWindow::Attach(Application& app) {
+    if (mixer_.open()) {
+        app.runtime().audio.SetOutput(&mixer_);
+        mixer_.MasterVolumeChanged(app.runtime().audio.masterVolume());
+    }
+    // The platform's own handler opens links; never a shell.
+    app.device().launcher = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    input_.Reset();
+}
+
+double GameWindow::Seconds() const { return static_cast<double>(Since(start_)) / 1e6; }
+
+bool GameWindow::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: return false;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+            exposed_ = true;
+            return true;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: exposed_ = true; return true;
+        default: break;
+    }
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    renderer_->UpdateLayout();
+    const Layout& l = renderer_->layout();
+    const std::uint64_t before = input_.revision();
+    const bool handled = input_.Handle(event, app_.scene(), l, float(l.outW) / std::max(ww, 1),
+                                       float(l.outH) / std::max(wh, 1));
+    if (input_.revision() != before) caretSince_ = Clock::now();
+    (void)handled;
+    return true;
+}
+
+bool GameWindow::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (!HandleEvent(e)) return false;
+    return true;
+}
+
+void GameWindow::RunFrame(Micros delta) {
+    if (input_.TakeBackKey()) app_.device().SetBackKeyDown(true);
+    app_.RunFrame(delta);
+    ++gameFrames_;
+    input_.Validate();
+}
+
+bool GameWindow::NeedsEveryFrame() const {
+    bool anyFrameWait = false;
+    app_.runtime().scheduler.NextRealDeadline(anyFrameWait);
+    return anyFrameWait || Renderer::Animating(app_.scene());
+}
+
+Micros GameWindow::NextWake() const {
+    bool anyFrameWait = false;
+    const Runtime& rt = app_.runtime();
+    Micros d = rt.scheduler.NextRealDeadline(anyFrameWait);
+    return d < 0 ? -1 : std::max<Micros>(0, d - rt.clock.realMicros());
+}
+
+bool GameWindow::Draw(bool force, bool present) {
+    const bool resized = renderer_->UpdateLayout();
+    TextInput* editing = input_.editing();
+    const bool caretOn =
+        editing && (Since(caretSince_) / kCaretHalfPeriod) % 2 == 0;
+    const bool animating = Renderer::Animating(app_.scene());
+    if (!force && !resized && !exposed_ && !animating && drawnChanges_ == Element::changes() &&
+        drawnInput_ == input_.revision() && drawnCaret_ == caretOn)
+        return false;
+    Overlay overlay;
+    overlay.focus = input_.focus();
+    overlay.pressed = input_.pressed();
+    overlay.editing = editing;
+    overlay.caretOn = caretOn;
+    overlay.seconds = Seconds();
+    renderer_->Draw(app_.scene(), overlay);
+    drawnChanges_ = Element::changes();
+    drawnInput_ = input_.revision();
+    drawnCaret_ = caretOn;
+    exposed_ = false;
+    if (present) SDL_RenderPresent(sdlRenderer_);
+    ++framesDrawn_;
+    if (stats_) {
+        std::fprintf(stats_, "draw %.3f\n", static_cast<double>(Since(kProcessStart)) / 1000.0);
+        std::fflush(stats_);
+    }
+    return true;
+}
+
+bool GameWindow::Screenshot(const std::string& path, std::string& error) {
+    Draw(true, false);
+    const bool ok = renderer_->WritePng(path, error);
+    SDL_RenderPresent(sdlRenderer_);
+    return ok;
+}
+
+int GameWindow::RunInteractive() {
+    SDL_DisplayMode mode{};
+    int hz = 60;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    const Micros period = 1000000 / hz;
+    Clock::time_point last = Clock::now();
+    RunFrame(0);
+    Draw(true);
+    while (!app_.quitRequested()) {
+        const Micros elapsed = Since(last);
+        Micros wake = -1;
+        if (NeedsEveryFrame()) {
+            wake = std::max<Micros>(0, period - elapsed);
+        } else {
+            if (Micros d = NextWake(); d >= 0) wake = std::max<Micros>(0, d - elapsed);
+            // A blinking caret needs a picture at each blink, not a frame at display rate.
+            if (input_.editing()) {
+                Micros toBlink = kCaretHalfPeriod - Since(caretSince_) % kCaretHalfPeriod;
+                wake = wake < 0 ? toBlink : std::min(wake, toBlink);
+            }
+        }
+        SDL_Event e;
+        int got = 0;
+        if (wake < 0) got = SDL_WaitEvent(&e);
+        else got = SDL_WaitEventTimeout(&e, static_cast<int>((wake + 999) / 1000));
+        if (got) {
+            if (!HandleEvent(e) || !PollEvents()) break;
+        }
+        // A frame runs after input (the game reacts to it) and at every wake-up it asked for.
+        RunFrame(Since(last));
+        last = Clock::now();
+        Draw();
+    }
+    return 0;
+}
+
+int GameWindow::RunScript(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "vornel-xo: cannot read the script %s\n", file.c_str());
+        return 2;
+    }
+    Driver::Config dc;
+    dc.frameTime = ToMicros(app_.options().frameTime);
+    dc.screenshotDir = app_.options().screenshotDir;
+    Driver driver(app_, dc);
+    bool closed = false;
+    driver.frame = [this, &closed, frameTime = dc.frameTime] {
+        if (!PollEvents()) closed = true;
+        RunFrame(frameTime);
+        Draw();
+    };
+    driver.screenshot = [this](const std::string& path, std::string& error) {
+        return Screenshot(path, error);
+    };
+    driver.tap = [](Button& b) { b.Click(); };
+    RunFrame(0);
+    Draw(true);
+    std::string line;
+    while (!driver.finished() && !closed && std::getline(in, line)) {
+        std::cout << driver.Execute(line) << "\n" << std::flush;
+    }
+    return 0;
+}
+
+}  // namespace sdl
+
+int RunWindow(const Options& options, const std::vector<std::string>& /*args*/) {
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "%s\n", kNoDisplay);
+        return 1;
+    }
+    // Without a display SDL may settle for its invisible drivers; a person would see nothing.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((!named || !*named) && (driver == "offscreen" || driver == "dummy")) {
+        std::fprintf(stderr, "%s\n", kNoDisplay);
+        SDL_Quit();
+        return 1;
+    }
+    int status = 1;
+    try {
+        const Micros before = Since(kProcessStart);
+        Application app(options);
+        if (const char* path = std::getenv("VX_WINDOW_STATS"); path && *path)
+            std::fprintf(stderr, "vornel-xo: video up at %.1f ms, game launched at %.1f ms\n",
+                         before / 1000.0, Since(kProcessStart) / 1000.0);
+        sdl::WindowConfig config;
+        if (const char* r = std::getenv("SDL_RENDER_DRIVER"); r && std::string(r) == "software")
+            config.software = true;
+        sdl::GameWindow window(app, config);
+        status = options.script.empty() ? window.RunInteractive() : window.RunScript(options.script);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vornel-xo: %s\n", e.what());
+        status = 1;
+    }
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace vx

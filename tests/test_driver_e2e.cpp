@@ -1,0 +1,285 @@
+// End-to-end runs of the real binary in driver mode: the protocol's answers and refusals, a whole
+// won round, the French start, the back key and back Buttons, and a restart that keeps the store.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "text/LanguageManager.h"
+#include "text/UITranstaleScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// One store per test, removed at the end.
+class TempDir {
+  public:
+    TempDir() {
+        static int counter = 0;
+        path_ = fs::temp_directory_path() /
+                ("vx_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct DriverRun {
+    std::vector<json> answers;
+    int status = -1;
+};
+
+// Runs the binary on `commands` (one a line) and returns every answer line, parsed.
+DriverRun Drive(const TempDir& dir, const std::vector<std::string>& commands,
+                const std::string& language = "English", int seed = 1) {
+    const fs::path script = dir.path() / "script.txt";
+    {
+        std::ofstream out(script);
+        for (const std::string& c : commands) out << c << "\n";
+    }
+    const std::string cmd = std::string("'") + VX_BINARY + "' --driver --prefs '" +
+                            (dir.path() / "p.sqlite3").string() + "' --language " + language +
+                            " --seed " + std::to_string(seed) + " < '" + script.string() +
+                            "' 2>/dev/null";
+    DriverRun run;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::string line;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        run.answers.push_back(json::parse(line, nullptr, false));
+        line.clear();
+    }
+    run.status = ::pclose(pipe);
+    return run;
+}
+
+// Commands that lead to the board with two players on the 3x3 board.
+std::vector<std::string> ToBoard(bool x3 = true) {
+    return {"wait 7",
+            "press bu_new_game",
+            x3 ? "press bu_player_x3" : "press bu_player_x4",
+            "type player1Input Ann",
+            "type player2Input Bob",
+            "press bu_start"};
+}
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+json Last(const DriverRun& r) {
+    return r.answers.empty() ? json() : r.answers.back();
+}
+
+bool Has(const json& panels, const std::string& name) {
+    for (const json& p : panels) {
+        if (p == name) return true;
+    }
+    return false;
+}
+
+TEST(DriverE2E, EveryCommandAnswersOneLine) {
+    TempDir dir;
+    // By 7 seconds the game scene has replaced the intro.
+    const std::vector<std::string> commands = {"wait 7",
+                                               "frames 3",
+                                               "timescale 1",
+                                               "state",
+                                               "element MenuPanel",
+                                               "visible",
+                                               "log",
+                                               "prefs",
+                                               "sounds",
+                                               "device",
+                                               "bridge",
+                                               "ads",
+                                               "ad banner loaded",
+                                               "back",
+                                               "press bu_new_game",
+                                               "type player1Input x",
+                                               "screenshot shot.png",
+                                               "restart",
+                                               "state"};
+    DriverRun r = Drive(dir, commands);
+    ASSERT_EQ(r.answers.size(), commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        ASSERT_TRUE(r.answers[i].is_object()) << commands[i];
+        ASSERT_TRUE(r.answers[i].contains("ok")) << commands[i];
+        if (!r.answers[i]["ok"].get<bool>()) {
+            EXPECT_TRUE(r.answers[i]["error"].is_string()) << commands[i];
+        }
+    }
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.answers[3]["scene"], "game");
+    EXPECT_EQ(r.answers[4]["element"]["kind"], "Panel");
+    EXPECT_EQ(r.answers.back()["scene"], "intro");
+}
+
+TEST(DriverE2E, RefusedCommandsChangeNothing) {
+    TempDir dir;
+    // The press of a Button that is not up is refused like a malformed line.
+    const std::vector<std::string> bad = {"frames -1",      "frames x",        "wait abc",
+                                          "timescale -2",   "press",           "press nosuch",
+                                          "type",           "ad banner nope",  "nosuchcommand",
+                                          "press bu_start", "press MenuPanel", "type nosuch Ann",
+                                          "element nosuch"};
+    std::vector<std::string> commands = {"wait 7", "state"};
+    for (const std::string& b : bad) {
+        commands.push_back(b);
+        commands.push_back("state");
+    }
+    commands.push_back("frames 1");
+    DriverRun r = Drive(dir, commands);
+    ASSERT_EQ(r.answers.size(), commands.size());
+    const json before = r.answers[1];
+    ASSERT_TRUE(before["ok"].get<bool>());
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        const json& refusal = r.answers[2 + 2 * i];
+        EXPECT_FALSE(refusal["ok"].get<bool>()) << bad[i];
+        EXPECT_TRUE(refusal["error"].is_string() && !refusal["error"].get<std::string>().empty())
+            << bad[i];
+        EXPECT_EQ(r.answers[3 + 2 * i], before) << bad[i];
+    }
+    EXPECT_TRUE(Last(r)["ok"].get<bool>());
+}
+
+TEST(DriverE2E, WonThreeByThreeRound) {
+    TempDir dir;
+    // Crosses take the top row; the noughts answer on the middle row.
+    DriverRun r = Drive(
+        dir, With(ToBoard(),
+                  {"press cellX3_1", "press cellX3_4", "press cellX3_2", "press cellX3_5",
+                   "press cellX3_3", "state", "element winnerPopup", "element StarsScore1_0",
+                   "element StarsScore1_1", "element winnerTxt", "element cellX3_9",
+                   "press bu_next_winner", "element WinnerPanel", "element cellX3_1", "state"}));
+    ASSERT_EQ(r.answers.size(), 21u);
+    for (std::size_t i = 0; i < 11; ++i)
+        ASSERT_TRUE(r.answers[i]["ok"].get<bool>()) << i << r.answers[i].dump();
+    const json& board = r.answers[11]["controllers"]["GameManager"];
+    EXPECT_EQ(board["winner"], "x");
+    EXPECT_EQ(board["score1"], 1);
+    EXPECT_EQ(board["finishGame"], true);
+    EXPECT_EQ(r.answers[12]["element"]["visible"], true);
+    EXPECT_EQ(r.answers[13]["element"]["sprite"], "starWon");
+    EXPECT_EQ(r.answers[14]["element"]["sprite"], "star_default");
+    EXPECT_EQ(r.answers[15]["element"]["text"], "Ann win 1 star");
+    // Every Button is locked once the round is won.
+    EXPECT_EQ(r.answers[16]["element"]["enabled"], false);
+
+    EXPECT_TRUE(r.answers[17]["ok"].get<bool>());
+    EXPECT_EQ(r.answers[18]["element"]["visible"], false);
+    EXPECT_EQ(r.answers[19]["element"]["sprite"], "cell_default");
+    EXPECT_EQ(r.answers[19]["element"]["enabled"], true);
+    const json& next = r.answers[20]["controllers"]["GameManager"];
+    EXPECT_EQ(next["score1"], 1);
+    EXPECT_EQ(next["player1"], json::array());
+}
+
+TEST(DriverE2E, FrenchStartsInFrench) {
+    TempDir dir;
+    std::vector<std::string> commands = {"wait 7", "state"};
+    const auto labels = vx::UITranstaleScript::LabelTexts();
+    for (const auto& l : labels) commands.push_back(std::string("element ") + l.name);
+    DriverRun r = Drive(dir, commands, "French");
+    ASSERT_EQ(r.answers.size(), commands.size());
+    EXPECT_EQ(r.answers[1]["controllers"]["UIManager"]["gameLevel"], "Facile");
+    std::size_t i = 2;
+    for (const auto& l : labels) {
+        const char* french = nullptr;
+        for (const auto& t : vx::LanguageManager::TextFields()) {
+            if (t.field == l.text) french = t.french;
+        }
+        ASSERT_NE(french, nullptr) << l.name;
+        EXPECT_EQ(r.answers[i++]["element"]["text"], french) << l.name;
+    }
+}
+
+// On each screen the back key and the screen's back Button lead to the same place.
+TEST(DriverE2E, BackButtonsDoWhatTheBackKeyDoes) {
+    struct Case {
+        std::vector<std::string> reach;
+        std::string button;
+        std::string lands;   // a Panel visible afterwards
+        std::string leaves;  // a Panel no longer visible
+    };
+    const std::vector<Case> cases = {
+        {{"wait 7", "press bu_new_game"}, "bu_back_type", "MenuPanel", "TypePlayerPanel"},
+        {{"wait 7", "press bu_new_game", "press bu_com_x3"},
+         "bu_back_names",
+         "TypePlayerPanel",
+         "PlayerInputFieldsPanel"},
+        {With(ToBoard(), {"press cellX3_5"}), "bu_back_game", "TypePlayerPanel", "MainGamePanel"},
+        {{"wait 7", "press bu_scores"}, "bu_back_score", "MenuPanel", "ScorePanel"},
+        {{"wait 7", "press bu_settings"}, "bu_back_setting", "MenuPanel", "SettingPanel"},
+        {{"wait 7", "press bu_settings", "press bu_themes"},
+         "bu_back_theme",
+         "SettingPanel",
+         "ThemePanel"},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, json> after;
+        for (const std::string& how : {std::string("back"), "press " + c.button}) {
+            TempDir dir;
+            DriverRun r = Drive(dir, With(c.reach, {how, "visible", "state"}));
+            ASSERT_GE(r.answers.size(), 3u) << c.button;
+            const std::size_t n = r.answers.size();
+            ASSERT_TRUE(r.answers[n - 3]["ok"].get<bool>())
+                << c.button << " " << how << r.answers[n - 3].dump();
+            const json& panels = r.answers[n - 2]["panels"];
+            EXPECT_TRUE(Has(panels, c.lands)) << c.button << " " << how;
+            EXPECT_FALSE(Has(panels, c.leaves)) << c.button << " " << how;
+            json state = r.answers[n - 1]["controllers"];
+            after[how] = json{{"panels", panels},
+                              {"GameManager", state["GameManager"]},
+                              {"popup", state["UIManager"]["isPopupShown"]}};
+        }
+        EXPECT_EQ(after["back"], after["press " + c.button]) << c.button;
+    }
+}
+
+TEST(DriverE2E, BackKeyOnTheBoardAbandonsTheMatch) {
+    TempDir dir;
+    DriverRun r = Drive(dir, With(ToBoard(), {"press cellX3_1", "press cellX3_4", "press cellX3_2",
+                                              "press cellX3_5", "press cellX3_3", "back", "back",
+                                              "visible", "state"}));
+    ASSERT_EQ(r.answers.size(), 15u);
+    // With the winner popup up the first press only closes popups.
+    const json& panels = r.answers[13]["panels"];
+    EXPECT_TRUE(Has(panels, "TypePlayerPanel"));
+    EXPECT_FALSE(Has(panels, "MainGamePanel"));
+    EXPECT_FALSE(Has(panels, "WinnerPanel"));
+    const json& board = r.answers[14]["controllers"]["GameManager"];
+    EXPECT_EQ(board["score1"], 0);
+    EXPECT_EQ(board["player1"], json::array());
+    EXPECT_EQ(board["activePlayer"], 1);
+}
+
+TEST(DriverE2E, RestartKeepsTheStore) {
+    TempDir dir;
+    DriverRun r =
+        Drive(dir, With(ToBoard(), {"prefs", "restart", "wait 7", "press bu_new_game",
+                                    "press bu_player_x3", "element player1Input", "prefs"}));
+    ASSERT_EQ(r.answers.size(), 13u);
+    EXPECT_EQ(r.answers[6]["prefs"]["player1"]["value"], "Ann");
+    EXPECT_TRUE(r.answers[7]["ok"].get<bool>());
+    EXPECT_EQ(r.answers[11]["element"]["text"], "Ann");
+    EXPECT_EQ(r.answers[12]["prefs"]["player1"], r.answers[6]["prefs"]["player1"]);
+}
+
+}  // namespace

@@ -1,0 +1,416 @@
+// The two scene descriptions as the game loads them: the containment and starting flags the
+// screen logic relies on, the Buttons the driver names and what the rules require them to call,
+// the theme lists against the Pictures' starting sprites, the sounds, and load errors that name
+// the file and the entry.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/GameScenes.h"
+#include "app/SoundClips.h"
+#include "platform/ads_standin.h"
+#include "platform/android_bridge.h"
+#include "platform/device.h"
+#include "platform/elements.h"
+#include "platform/operations.h"
+#include "platform/preference_store.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "screens/UIManager.h"
+#include "text/LanguageManager.h"
+#include "text/UITranstaleScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kAssets = std::string(VX_SOURCE_DIR) + "/assets";
+
+// A runtime set up as the application sets one up, without a window or a store file.
+class SceneDescriptionTest : public ::testing::Test {
+  protected:
+    SceneDescriptionTest() {
+        vx::RegisterGameOperations(ops);
+        setups = vx::GameSceneSetups(kAssets);
+        rt.operations = &ops;
+        rt.prefs = &store;
+        rt.device = &device;
+        rt.bridge = &bridge;
+        rt.ads = &ads;
+        vx::AddGameClips(rt.audio);
+        vx::SetRuntime(&rt);
+    }
+    ~SceneDescriptionTest() override {
+        scene.reset();
+        vx::SetRuntime(nullptr);
+    }
+
+    vx::Scene& Load(std::size_t index) {
+        scene = vx::Scene::Load(setups.at(index), rt, false);
+        return *scene;
+    }
+    vx::Element& Get(const std::string& name) {
+        vx::Element* e = scene->Find(name);
+        if (!e) throw std::runtime_error("no element " + name);
+        return *e;
+    }
+    std::vector<std::string> CallsOf(const std::string& button) {
+        std::vector<std::string> calls;
+        for (const vx::BoundCall& c : static_cast<vx::Button&>(Get(button)).onClick)
+            calls.push_back(c.op->name);
+        return calls;
+    }
+
+    vx::OperationRegistry ops;
+    std::vector<vx::SceneSetup> setups;
+    vx::Runtime rt{1};
+    vx::MemoryPreferenceStore store;
+    vx::Device device;
+    vx::RecordingAndroidBridge bridge;
+    vx::StandInAdsSdk ads{true};
+    std::unique_ptr<vx::Scene> scene;
+};
+
+bool Inside(const vx::Element& e, const std::string& container) {
+    for (const vx::Element* p = e.parent(); p; p = p->parent()) {
+        if (p->name() == container) return true;
+    }
+    return false;
+}
+
+TEST_F(SceneDescriptionTest, ContainmentTheScreenLogicReliesOn) {
+    Load(1);
+    struct Case {
+        const char* element;
+        const char* container;
+        bool inside;
+    };
+    // Hiding MainGameMenu alone must take every menu screen and the logo with it, and must leave
+    // the board screen and the result popups up.
+    const Case cases[] = {
+        {"LogoPanel", "MainGameMenu", true},
+        {"MenuPanel", "MainGameMenu", true},
+        {"TypePlayerPanel", "MainGameMenu", true},
+        {"PlayerInputFieldsPanel", "MainGameMenu", true},
+        {"ScorePanel", "MainGameMenu", true},
+        {"SettingPanel", "MainGameMenu", true},
+        {"ThemePanel", "MainGameMenu", true},
+        {"BuLevel", "MainGameMenu", true},
+        {"MainGamePanel", "MainGameMenu", false},
+        {"WinnerPanel", "MainGameMenu", false},
+        {"HeaderPanel", "MainGamePanel", true},
+        {"GridPanelX3", "MainGamePanel", true},
+        {"GridPanelX4", "MainGamePanel", true},
+        {"LevelGameTxtObj", "MainGamePanel", true},
+        {"WinnerPanel", "MainGamePanel", false},
+        {"winnerPopup", "WinnerPanel", true},
+        {"equalPopup", "WinnerPanel", true},
+        {"exitPopup", "ExitPanel", true},
+        {"VideoLoadedImg", "unlockThemePopup", true},
+        {"VideoIcLoadingImg", "unlockThemePopup", true},
+        {"bu_next_winner", "winnerPopup", true},
+        {"bu_next_equal", "equalPopup", true},
+        {"bu_apply", "themePopup", true},
+        {"bu_cancel_apply", "themePopup", true},
+        {"bu_watch", "unlockThemePopup", true},
+        {"bu_nowatch", "unlockThemePopup", true},
+        {"bu_close_theme_warning", "themeWarningPopup", true},
+        {"bu_close_reward", "rewardedSuccessPopup", true},
+        {"cellX3_1", "GridPanelX3", true},
+        {"cellX4_25", "GridPanelX4", true},
+        {"StarsScore1_0", "HeaderPanel", true},
+        {"StarsScore2_2", "HeaderPanel", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Inside(Get(c.element), c.container), c.inside)
+            << c.element << " in " << c.container;
+}
+
+TEST_F(SceneDescriptionTest, StartingVisibility) {
+    Load(0);
+    EXPECT_FALSE(Get("LoadingScreen").visible());
+
+    Load(1);
+    // The logo phase: the menu container and the logo, and nothing over or beside them.
+    for (const char* up : {"MainGameMenu", "LogoPanel"}) EXPECT_TRUE(Get(up).visible()) << up;
+    for (const char* down :
+         {"MainGamePanel", "TypePlayerPanel", "PlayerInputFieldsPanel", "ScorePanel",
+          "SettingPanel", "ThemePanel", "WarningPanel", "ResetPanel", "themePopup",
+          "unlockThemePopup", "themeWarningPopup", "rewardedSuccessPopup", "WinnerPanel",
+          "ExitPanel", "RateUsPanel", "BuLevel"})
+        EXPECT_FALSE(Get(down).visible()) << down;
+    // Popups inside containers start hidden themselves, so opening only the container shows none.
+    for (const char* own :
+         {"winnerPopup", "equalPopup", "exitPopup", "VideoLoadedImg", "VideoIcLoadingImg"})
+        EXPECT_FALSE(Get(own).shown()) << own;
+}
+
+TEST_F(SceneDescriptionTest, EveryDriverButtonExistsAndClicksFirst) {
+    Load(1);
+    std::vector<std::string> names = {"bu_new_game",     "bu_scores",
+                                      "bu_settings",     "bu_share_game",
+                                      "bu_more_games",   "bu_privacy",
+                                      "bu_exit",         "bu_com_x3",
+                                      "bu_com_x4",       "bu_player_x3",
+                                      "bu_player_x4",    "BuLevel",
+                                      "bu_back_type",    "bu_start",
+                                      "bu_back_names",   "bu_back_game",
+                                      "bu_next_winner",  "bu_next_equal",
+                                      "bu_exit_yes",     "bu_exit_no",
+                                      "bu_rateus",       "bu_norate",
+                                      "bu_back_score",   "bu_sound",
+                                      "bu_themes",       "bu_reset_game",
+                                      "bu_back_setting", "bu_reset_yes",
+                                      "bu_reset_no",     "bu_theme_default",
+                                      "bu_theme_dark",   "bu_theme_purple",
+                                      "bu_back_theme",   "bu_apply",
+                                      "bu_cancel_apply", "bu_watch",
+                                      "bu_nowatch",      "bu_close_theme_warning",
+                                      "bu_close_reward"};
+    for (int n = 1; n <= 9; ++n) names.push_back("cellX3_" + std::to_string(n));
+    for (int n = 1; n <= 25; ++n) names.push_back("cellX4_" + std::to_string(n));
+    for (const std::string& name : names) {
+        vx::Element* e = scene->Find(name);
+        ASSERT_NE(e, nullptr) << name;
+        ASSERT_EQ(e->kind(), vx::ElementKind::Button) << name;
+        auto& b = static_cast<vx::Button&>(*e);
+        ASSERT_FALSE(b.onClick.empty()) << name;
+        EXPECT_EQ(b.onClick.front().op->name, "SoundClickScript.SoundClick") << name;
+    }
+}
+
+TEST_F(SceneDescriptionTest, ButtonsCallWhatTheScreenFlowNeeds) {
+    Load(1);
+    using Calls = std::vector<std::string>;
+    const std::string click = "SoundClickScript.SoundClick";
+    const std::vector<std::pair<std::string, Calls>> cases = {
+        {"bu_new_game", {click, "UIManager.ShowTypePlayerPanel"}},
+        {"bu_exit", {click, "UIManager.ShowExitGamePanel"}},
+        // The mode switches run before ShowPlayerInputFields, which reads them.
+        {"bu_com_x4",
+         {click, "UIManager.SwitchComputer", "UIManager.SwitchX3GridMode",
+          "UIManager.ShowPlayerInputFields"}},
+        {"BuLevel", {click, "UIManager.SwitchLevel"}},
+        {"bu_start", {click, "UIManager.CheckPlayerInputField"}},
+        // Back Buttons do what the back key does on their screen.
+        {"bu_back_type", {click, "UIManager.ShowMainGameMenu", "UIManager.ShowMenuPanel"}},
+        {"bu_back_names", {click, "UIManager.ShowTypePlayerPanel"}},
+        {"bu_back_game",
+         {click, "UIManager.ShowTypePlayerPanel", "GameManager.ResetAll", "GameManagerX4.ResetAll",
+          "GameManager.ClearAll", "GameManagerX4.ClearAll"}},
+        {"bu_back_score", {click, "UIManager.ShowMainGameMenu"}},
+        {"bu_back_setting", {click, "UIManager.ShowMainGameMenu"}},
+        {"bu_back_theme", {click, "UIManager.ShowSettingPanel"}},
+        {"bu_exit_yes", {click, "GameSettings.ExitGame"}},
+        {"bu_exit_no", {click, "UIManager.ClosePopUpPanel"}},
+        {"bu_norate", {click, "UIManager.ClosePopUpPanel"}},
+        {"bu_sound", {click, "GameSettings.ChangeSound"}},
+        {"bu_reset_yes", {click, "GameSettings.ResetGame"}},
+    };
+    for (const auto& [button, calls] : cases) EXPECT_EQ(CallsOf(button), calls) << button;
+
+    // Mode buttons: (computer, 3x3) in the order of their captions.
+    const std::vector<std::tuple<std::string, bool, bool>> modes = {{"bu_com_x3", true, true},
+                                                                    {"bu_com_x4", true, false},
+                                                                    {"bu_player_x3", false, true},
+                                                                    {"bu_player_x4", false, false}};
+    for (const auto& [name, computer, x3] : modes) {
+        const auto& calls = static_cast<vx::Button&>(Get(name)).onClick;
+        ASSERT_EQ(calls.size(), 4u) << name;
+        EXPECT_EQ(calls[1].arg.b, computer) << name;
+        EXPECT_EQ(calls[2].arg.b, x3) << name;
+    }
+    // Each result popup's control must clear the board for the next round.
+    for (const char* next : {"bu_next_winner", "bu_next_equal"}) {
+        Calls calls = CallsOf(next);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "GameManager.ResetAll"), calls.end())
+            << next;
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "GameManagerX4.ResetAll"), calls.end())
+            << next;
+    }
+    EXPECT_EQ(static_cast<vx::Button&>(Get("bu_exit_no")).onClick[1].arg.element,
+              &Get("ExitPanel"));
+    EXPECT_EQ(static_cast<vx::Button&>(Get("bu_norate")).onClick[1].arg.element,
+              &Get("RateUsPanel"));
+}
+
+TEST_F(SceneDescriptionTest, CellsCallTheirBoardWithTheirNumber) {
+    Load(1);
+    for (const auto& [prefix, count, op] :
+         {std::tuple{"cellX3_", 9, "GameManager.BuSelected"},
+          std::tuple{"cellX4_", 25, "GameManagerX4.BuSelected"}}) {
+        for (int n = 1; n <= count; ++n) {
+            const std::string name = prefix + std::to_string(n);
+            const auto& calls = static_cast<vx::Button&>(Get(name)).onClick;
+            ASSERT_EQ(calls.size(), 2u) << name;
+            EXPECT_EQ(calls[1].op->name, op) << name;
+            EXPECT_EQ(calls[1].arg.i, n) << name;
+        }
+    }
+}
+
+TEST_F(SceneDescriptionTest, StartingSpritesAreTheDefaultThemesRoles) {
+    Load(1);
+    auto& ui = static_cast<vx::UIManager&>(*scene->FindController(vx::UIManager::kClassName));
+    ASSERT_EQ(ui.defaultTheme.size(), 6u);
+    ASSERT_EQ(ui.darkTheme.size(), 6u);
+    ASSERT_EQ(ui.purpleTheme.size(), 6u);
+    EXPECT_EQ(ui.currentTheme, ui.defaultTheme);
+    EXPECT_NE(ui.darkTheme, ui.defaultTheme);
+    EXPECT_NE(ui.purpleTheme, ui.darkTheme);
+    auto sprite = [&](const std::string& name) -> const vx::Sprite* {
+        vx::Element& e = Get(name);
+        return e.kind() == vx::ElementKind::Button ? static_cast<vx::Button&>(e).sprite()
+                                                   : static_cast<vx::Picture&>(e).sprite();
+    };
+    // What each Picture shows before any theme is applied, by role index.
+    std::vector<std::pair<std::string, int>> roles = {{"defaultImage_panel", 0},
+                                                      {"MainMenuImage_panel", 0},
+                                                      {"MainGameImage_panel", 1},
+                                                      {"caseWinnerImg3", 2},
+                                                      {"caseWinnerImg4", 3}};
+    for (int i = 0; i < 3; ++i) {
+        roles.push_back({"StarsScore1_" + std::to_string(i), 5});
+        roles.push_back({"StarsScore2_" + std::to_string(i), 5});
+    }
+    for (int n = 1; n <= 9; ++n) roles.push_back({"cellX3_" + std::to_string(n), 4});
+    for (int n = 1; n <= 25; ++n) roles.push_back({"cellX4_" + std::to_string(n), 4});
+    for (const auto& [name, role] : roles) EXPECT_EQ(sprite(name), ui.defaultTheme[role]) << name;
+    ASSERT_EQ(ui.StarsScore1.size(), 3u);
+    ASSERT_EQ(ui.StarsScore2.size(), 3u);
+    EXPECT_EQ(ui.StarsScore2[2]->name(), "StarsScore2_2");
+    EXPECT_NE(ui.XSprite, ui.OSprite);
+}
+
+TEST_F(SceneDescriptionTest, LabelsShowTheScenesOwnTexts) {
+    Load(1);
+    auto& texts =
+        static_cast<vx::LanguageManager&>(*scene->FindController(vx::LanguageManager::kClassName));
+    auto& labels = static_cast<vx::UITranstaleScript&>(
+        *scene->FindController(vx::UITranstaleScript::kClassName));
+    // A third language keeps the scene's texts, so each Label must already show its field's.
+    for (const auto& l : vx::UITranstaleScript::LabelTexts()) {
+        ASSERT_NE(labels.*l.label, nullptr) << l.name;
+        EXPECT_EQ((labels.*l.label)->text(), texts.*l.text) << l.name;
+    }
+    EXPECT_NE(texts.tv_easy, texts.tv_medium);
+    EXPECT_NE(texts.tv_medium, texts.tv_hard);
+}
+
+TEST_F(SceneDescriptionTest, SoundsAndTheirStartingVolumes) {
+    Load(1);
+    struct Case {
+        const char* name;
+        bool loop;
+        float volume;
+    };
+    const Case cases[] = {
+        {"player1Sound", false, 1}, {"player2Sound", false, 1}, {"warningSound", false, 1},
+        {"winnerSound", false, 1},  {"equalSound", false, 1},   {"clickSound", false, 1},
+        {"switchSound", false, 1},  {"gameMenuMusic", true, 1}, {"gameMainMusic", true, 0}};
+    for (const Case& c : cases) {
+        vx::SoundPlayer* s = scene->FindSound(c.name);
+        ASSERT_NE(s, nullptr) << c.name;
+        EXPECT_EQ(s->loop, c.loop) << c.name;
+        EXPECT_FLOAT_EQ(s->volume(), c.volume) << c.name;
+    }
+}
+
+TEST_F(SceneDescriptionTest, ElementsLieOnTheCanvas) {
+    for (std::size_t index : {0u, 1u}) {
+        Load(index);
+        for (const vx::Element* e : scene->elements()) {
+            const vx::Rect& r = e->rect;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 1080.5f && r.y + r.h <= 1920.5f)
+                << e->name();
+        }
+    }
+}
+
+// Broken copies of the game description: each error must name the file and the entry.
+TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
+    json original;
+    {
+        std::ifstream in(setups[1].file);
+        original = json::parse(in);
+    }
+    auto element = [](json& doc, const std::string& name) -> json& {
+        for (json& e : doc["elements"]) {
+            if (e["name"] == name) return e;
+        }
+        throw std::runtime_error("no element " + name);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(json&)> breakIt;
+        std::vector<std::string> mentions;
+    };
+    const std::vector<Case> cases = {
+        {"missing element in a field",
+         [&](json& d) {
+             auto& list = d["elements"];
+             list.erase(std::find_if(list.begin(), list.end(),
+                                     [](const json& e) { return e["name"] == "winnerTxt"; }));
+         },
+         {"UIManager", "winnerTxt"}},
+        {"duplicate name",
+         [&](json& d) { d["elements"].push_back(element(d, "bu_scores")); },
+         {"bu_scores", "duplicate"}},
+        {"unknown operation",
+         [&](json& d) { element(d, "bu_scores")["onClick"][1]["call"] = "UIManager.NoSuchScreen"; },
+         {"bu_scores", "onClick 2", "UIManager.NoSuchScreen"}},
+        {"wrong argument type",
+         [&](json& d) { element(d, "cellX3_5")["onClick"][1]["arg"] = "five"; },
+         {"cellX3_5", "argument"}},
+        {"missing argument",
+         [&](json& d) { element(d, "bu_com_x3")["onClick"][1].erase("arg"); },
+         {"bu_com_x3", "UIManager.SwitchComputer"}},
+        {"unknown parent",
+         [&](json& d) { element(d, "bu_exit")["parent"] = "NoSuchPanel"; },
+         {"bu_exit", "NoSuchPanel"}},
+        {"list entry of the wrong kind",
+         [&](json& d) { d["controllers"]["UIManager"]["StarsScore1"][0] = "winnerTxt"; },
+         {"UIManager", "StarsScore1", "winnerTxt"}},
+        {"unknown sprite in a list",
+         [&](json& d) { d["controllers"]["UIManager"]["darkTheme"][4] = "cell_nope"; },
+         {"darkTheme", "cell_nope"}},
+        {"field the controller does not have",
+         [&](json& d) { d["controllers"]["GameManager"]["noSuchField"] = 1; },
+         {"GameManager", "noSuchField"}},
+        {"unknown clip",
+         [&](json& d) { d["sounds"][0]["clip"] = "nope"; },
+         {"player1Sound", "nope"}},
+    };
+    const fs::path dir =
+        fs::temp_directory_path() / ("vx_scene_errors_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const Case& c : cases) {
+        json broken = original;
+        c.breakIt(broken);
+        vx::SceneSetup setup = setups[1];
+        setup.file = (dir / "game.json").string();
+        std::ofstream(setup.file) << broken.dump(1);
+        try {
+            vx::Scene::Load(setup, rt, false);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const vx::SceneError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(setup.file), std::string::npos) << c.what << ": " << message;
+            for (const std::string& m : c.mentions)
+                EXPECT_NE(message.find(m), std::string::npos) << c.what << ": " << message;
+        }
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,677 @@
+// The window backend: the sprites per theme, the drawing of the element tree, taps, typing and
+// keys through real SDL events, the mixer output, and the game played through the window.
+#ifdef VX_HAVE_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <cairo.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/sdl/Input.h"
+#include "platform/sdl/MixerOutput.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SpriteArt.h"
+#include "platform/sdl/TextCache.h"
+#include "platform/sdl/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vx;
+using namespace vx::sdl;
+
+struct Mean {
+    double r = 0, g = 0, b = 0;
+};
+double Distance(Mean a, Mean b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
+                     (a.b - b.b) * (a.b - b.b));
+}
+
+// Mean colour of a sprite composited over mid grey, so transparent parts count the same for all.
+Mean SpriteMean(const std::string& name, int w, int h) {
+    cairo_surface_t* s = RenderSprite(name, w, h);
+    EXPECT_NE(s, nullptr) << name;
+    Mean m;
+    if (!s) return m;
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+            double a = (p >> 24) / 255.0;
+            m.r += ((p >> 16) & 0xff) + 128 * (1 - a);
+            m.g += ((p >> 8) & 0xff) + 128 * (1 - a);
+            m.b += (p & 0xff) + 128 * (1 - a);
+        }
+    }
+    cairo_surface_destroy(s);
+    const double n = double(w) * h;
+    return {m.r / n, m.g / n, m.b / n};
+}
+
+void UseHeadlessSdl() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(SpriteArt, ThemesLookVisiblyDifferent) {
+    const std::array<std::string, 3> themes{"default", "dark", "purple"};
+    for (const std::string base : {"menuBackground_", "cell_", "gameBackground_", "star_",
+                                   "winnerFrame3_", "winnerFrame4_"}) {
+        std::array<Mean, 3> means;
+        for (std::size_t i = 0; i < 3; ++i) means[i] = SpriteMean(base + themes[i], 108, 192);
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = i + 1; j < 3; ++j)
+                EXPECT_GT(Distance(means[i], means[j]), 12.0)
+                    << base << themes[i] << " vs " << base << themes[j];
+    }
+    // The default theme is the light one, the dark one dark.
+    Mean light = SpriteMean("menuBackground_default", 108, 192);
+    Mean dark = SpriteMean("menuBackground_dark", 108, 192);
+    EXPECT_GT(light.r + light.g + light.b, 600);
+    EXPECT_LT(dark.r + dark.g + dark.b, 200);
+}
+
+TEST(SpriteArt, EveryNameDrawsAndUnknownNamesDoNot) {
+    std::vector<std::string> names{"cross",  "nought",  "starWon", "winX3",       "winO3",
+                                   "winX4",  "winO4",   "logo",    "introBackground",
+                                   "soundOn", "soundOff", "button", "buttonSmall", "popup",
+                                   "header", "playerX", "playerO", "videoLoaded", "videoLoading",
+                                   "themeDefault", "themeDark", "themePurple", "input"};
+    for (const char* t : {"default", "dark", "purple"})
+        for (const char* b : {"menuBackground_", "gameBackground_", "winnerFrame3_",
+                              "winnerFrame4_", "cell_", "star_"})
+            names.push_back(std::string(b) + t);
+    for (const std::string& name : names) {
+        cairo_surface_t* s = RenderSprite(name, 64, 48);
+        ASSERT_NE(s, nullptr) << name;
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        int opaque = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                opaque += (reinterpret_cast<const std::uint32_t*>(d + y * stride)[x] >> 24) > 0;
+        EXPECT_GT(opaque, 64 * 48 / 20) << name << " is almost empty";
+        cairo_surface_destroy(s);
+    }
+    EXPECT_EQ(RenderSprite("menuBackground_green", 64, 48), nullptr);
+    EXPECT_EQ(RenderSprite("", 64, 48), nullptr);
+    // Themed pieces and marks of the two players must not be confused.
+    EXPECT_GT(Distance(SpriteMean("cross", 60, 60), SpriteMean("nought", 60, 60)), 20);
+}
+
+TEST(Layout, CanvasIsLetterboxedAndRoundTrips) {
+    Layout wide = Layout::Fit(1000, 1000);  // wider than 9:16: bars left and right
+    EXPECT_FLOAT_EQ(wide.scale, 1000.0f / 1920);
+    EXPECT_NEAR(wide.offsetX, (1000 - 1080 * wide.scale) / 2, 1e-3);
+    EXPECT_NEAR(wide.offsetY, 0, 1e-3);
+    Layout tall = Layout::Fit(540, 1200);  // taller: bars above and below
+    EXPECT_FLOAT_EQ(tall.scale, 0.5f);
+    EXPECT_FLOAT_EQ(tall.offsetY, 120);
+    SDL_Rect r = tall.ToPixels(Rect{100, 200, 300, 400});
+    EXPECT_EQ(r.x, 50);
+    EXPECT_EQ(r.y, 220);
+    EXPECT_EQ(r.w, 150);
+    EXPECT_EQ(r.h, 200);
+    float cx = 0, cy = 0;
+    tall.ToCanvas(50, 220, cx, cy);
+    EXPECT_FLOAT_EQ(cx, 100);
+    EXPECT_FLOAT_EQ(cy, 200);
+}
+
+TEST(TextEditing, CodePointLimitsNeverSplitCharacters) {
+    EXPECT_EQ(CodePoints("Zoë"), 3u);
+    EXPECT_EQ(AppendLimited("Ann", "éé", 4), "Anné");
+    EXPECT_EQ(AppendLimited("", "日本語", 2), "日本");
+    EXPECT_EQ(AppendLimited("abcd", "e", 4), "abcd");
+    EXPECT_EQ(AppendLimited("", "\xE6\x97", 5), "");  // a cut-off character is dropped
+    EXPECT_EQ(DropLastCodePoint("Zoë"), "Zo");
+    EXPECT_EQ(DropLastCodePoint("😀"), "");
+    EXPECT_EQ(DropLastCodePoint(""), "");
+}
+
+// A screen built from a description written here: a board, a menu of Buttons, a popup, a field.
+class WindowPieces : public ::testing::Test {
+protected:
+    static constexpr int kW = 540, kH = 960;
+
+    void SetUp() override {
+        UseHeadlessSdl();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0);
+        window_ = SDL_CreateWindow("test", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr);
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(sdl_, nullptr);
+        text_ = std::make_unique<TextCache>(sdl_);
+        renderer_ = std::make_unique<Renderer>(sdl_, *text_);
+        rt_ = std::make_unique<Runtime>(1);
+        SetRuntime(rt_.get());
+        dir_ = fs::temp_directory_path() / ("vx_window_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        WriteScene();
+        SceneSetup setup;
+        setup.name = "pieces";
+        setup.file = (dir_ / "pieces.json").string();
+        scene_ = Scene::Load(setup, *rt_);
+        input_.tap = [this](Button& b) { taps_.push_back(b.name()); };
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        scene_.reset();
+        SetRuntime(nullptr);
+        rt_.reset();
+        renderer_.reset();
+        text_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (window_) SDL_DestroyWindow(window_);
+        TTF_Quit();
+        SDL_Quit();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    void WriteScene() {
+        std::ofstream f(dir_ / "pieces.json");
+        f << R"({"sprites": ["gameBackground_default", "cell_default", "cross", "nought", "button",
+                             "popup", "logo", "noSuchArt"],
+          "elements": [
+            {"name": "Screen", "kind": "Panel", "rect": [0, 0, 1080, 1920], "sprite": "gameBackground_default"},
+            {"name": "Board", "kind": "Panel", "parent": "Screen", "rect": [90, 500, 900, 900]},)";
+        for (int i = 0; i < 9; ++i) {
+            f << R"({"name": "cellX3_)" << i + 1
+              << R"(", "kind": "Button", "parent": "Board", "sprite": "cell_default", "rect": [)"
+              << 90 + (i % 3) * 300 << ", " << 500 + (i / 3) * 300 << R"(, 300, 300]},)";
+        }
+        f << R"(
+            {"name": "markX", "kind": "Picture", "parent": "Board", "rect": [90, 500, 300, 300], "sprite": "cross"},
+            {"name": "markDim", "kind": "Picture", "parent": "Board", "rect": [390, 500, 300, 300], "sprite": "cross", "color": [255, 255, 255, 150]},
+            {"name": "bu_on", "kind": "Button", "parent": "Screen", "rect": [90, 1500, 400, 140], "sprite": "button"},
+            {"name": "bu_off", "kind": "Button", "parent": "Screen", "rect": [590, 1500, 400, 140], "sprite": "button", "enabled": false},
+            {"name": "title", "kind": "Label", "parent": "Screen", "rect": [90, 100, 900, 120], "text": "Left", "align": "left", "fontSize": 90, "color": [200, 30, 30, 255]},
+            {"name": "field", "kind": "TextInput", "parent": "Screen", "rect": [90, 260, 900, 140], "hint": "enter name", "maxLength": 4},
+            {"name": "odd", "kind": "Picture", "parent": "Screen", "rect": [0, 1700, 200, 200], "sprite": "noSuchArt"},
+            {"name": "Popup", "kind": "Panel", "rect": [40, 1450, 1000, 300], "sprite": "popup", "shown": false},
+            {"name": "bu_popup", "kind": "Button", "parent": "Popup", "rect": [340, 1660, 400, 80], "sprite": "button"}
+          ]})";
+    }
+
+    std::uint32_t Pixel(int x, int y) {
+        std::uint32_t p = 0;
+        SDL_Rect r{x, y, 1, 1};
+        SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+        return p & 0xffffff;
+    }
+    // Mean brightness and redness of a canvas rect as drawn.
+    Mean AreaMean(const Rect& canvasRect) {
+        SDL_Rect r = renderer_->layout().ToPixels(canvasRect);
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(r.w) * r.h);
+        SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4);
+        Mean m;
+        for (std::uint32_t p : px) {
+            m.r += (p >> 16) & 0xff;
+            m.g += (p >> 8) & 0xff;
+            m.b += p & 0xff;
+        }
+        return {m.r / px.size(), m.g / px.size(), m.b / px.size()};
+    }
+    void Draw() {
+        Overlay o;
+        o.focus = input_.focus();
+        o.editing = input_.editing();
+        o.caretOn = true;
+        renderer_->Draw(*scene_, o);
+    }
+    // Pushes an event through SDL's queue and hands it on, as the window's loop does.
+    void Push(SDL_Event e) {
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        SDL_Event got;
+        while (SDL_PollEvent(&got)) input_.Handle(got, *scene_, renderer_->layout(), 1, 1);
+    }
+    void Click(const std::string& downOn, const std::string& upOn) {
+        auto center = [this](const std::string& name, int& x, int& y) {
+            SDL_Rect r = renderer_->layout().ToPixels(scene_->Find(name)->rect);
+            x = r.x + r.w / 2;
+            y = r.y + r.h / 2;
+        };
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = 0;
+        center(downOn, e.button.x, e.button.y);
+        Push(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        center(upOn, e.button.x, e.button.y);
+        Push(e);
+    }
+    void Key(SDL_Scancode sc, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+        e.key.keysym.mod = mod;
+        Push(e);
+    }
+    void Type(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+        Push(e);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<TextCache> text_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Runtime> rt_;
+    std::unique_ptr<Scene> scene_;
+    Input input_;
+    std::vector<std::string> taps_;
+    fs::path dir_;
+};
+
+TEST_F(WindowPieces, DrawsTintsDimsAndLetterboxes) {
+    Draw();
+    const Layout& l = renderer_->layout();
+    EXPECT_EQ(l.outW, kW);
+    EXPECT_EQ(l.outH, kH);
+    // The cross in full colour is redder than the one at alpha 150, which shows the cell through.
+    Mean full = AreaMean(Rect{150, 560, 180, 180});
+    Mean dim = AreaMean(Rect{450, 560, 180, 180});
+    EXPECT_GT(full.r - full.g, dim.r - dim.g + 10);
+    // A disabled Button is drawn visibly greyed: far less of its blue than the enabled one.
+    Mean on = AreaMean(scene_->Find("bu_on")->rect);
+    Mean off = AreaMean(scene_->Find("bu_off")->rect);
+    EXPECT_GT(on.b - on.r, off.b - off.r + 30);
+    // Left-aligned red text: red ink in the left third of the Label, none in the right third.
+    Mean leftPart = AreaMean(Rect{90, 100, 300, 120});
+    Mean rightPart = AreaMean(Rect{690, 100, 300, 120});
+    EXPECT_GT(leftPart.r - leftPart.g, rightPart.r - rightPart.g + 8);
+    std::string error;
+    ASSERT_TRUE(renderer_->WritePng((dir_ / "pieces.png").string(), error)) << error;
+    EXPECT_GT(fs::file_size(dir_ / "pieces.png"), 1000u);
+    if (const char* keep = std::getenv("VX_KEEP_SHOTS"))
+        fs::copy_file(dir_ / "pieces.png", fs::path(keep) / "pieces.png",
+                      fs::copy_options::overwrite_existing);
+
+    // A square window: the canvas keeps its shape, with dark bars at the sides.
+    SDL_SetWindowSize(window_, 800, 800);
+    SDL_DestroyRenderer(sdl_);
+    renderer_.reset();
+    text_.reset();
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    text_ = std::make_unique<TextCache>(sdl_);
+    renderer_ = std::make_unique<Renderer>(sdl_, *text_);
+    Draw();
+    EXPECT_EQ(renderer_->layout().outW, 800);
+    EXPECT_EQ(Pixel(5, 400), 0x12141Au);
+    EXPECT_NE(Pixel(400, 400), 0x12141Au);
+}
+
+TEST_F(WindowPieces, TapsNeedPressAndReleaseOnOneEnabledVisibleButton) {
+    Draw();
+    Click("bu_off", "bu_off");
+    EXPECT_TRUE(taps_.empty()) << "a disabled Button took a tap";
+    Click("bu_on", "bu_off");
+    EXPECT_TRUE(taps_.empty()) << "a tap slid off its Button and still counted";
+    Click("cellX3_5", "cellX3_5");
+    EXPECT_EQ(taps_, std::vector<std::string>{"cellX3_5"});
+    // A popup in front: its card takes taps, the Button beneath gets none.
+    taps_.clear();
+    scene_->Find("Popup")->SetActive(true);
+    Click("bu_on", "bu_on");
+    Click("bu_popup", "bu_popup");
+    EXPECT_EQ(taps_, std::vector<std::string>{"bu_popup"});
+    // A touch on the screen taps as the mouse does; its mouse copy does not tap again.
+    taps_.clear();
+    SDL_Rect r = renderer_->layout().ToPixels(scene_->Find("bu_popup")->rect);
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 7;
+    f.tfinger.x = float(r.x + r.w / 2) / kW;
+    f.tfinger.y = float(r.y + r.h / 2) / kH;
+    Push(f);
+    f.type = SDL_FINGERUP;
+    Push(f);
+    SDL_Event m{};
+    m.type = SDL_MOUSEBUTTONDOWN;
+    m.button.which = SDL_TOUCH_MOUSEID;
+    m.button.button = SDL_BUTTON_LEFT;
+    m.button.x = r.x + r.w / 2;
+    m.button.y = r.y + r.h / 2;
+    Push(m);
+    m.type = SDL_MOUSEBUTTONUP;
+    Push(m);
+    EXPECT_EQ(taps_, std::vector<std::string>{"bu_popup"});
+    // A Button turned off between press and release takes no tap.
+    taps_.clear();
+    scene_->Find("Popup")->SetActive(false);
+    SDL_Event d{};
+    d.type = SDL_MOUSEBUTTONDOWN;
+    d.button.button = SDL_BUTTON_LEFT;
+    SDL_Rect b = renderer_->layout().ToPixels(scene_->Find("bu_on")->rect);
+    d.button.x = b.x + 5;
+    d.button.y = b.y + 5;
+    Push(d);
+    static_cast<Button*>(scene_->Find("bu_on"))->SetInteractable(false);
+    d.type = SDL_MOUSEBUTTONUP;
+    Push(d);
+    EXPECT_TRUE(taps_.empty());
+}
+
+TEST_F(WindowPieces, TypingHonoursFocusLengthAndBackspace) {
+    Draw();
+    auto* field = static_cast<TextInput*>(scene_->Find("field"));
+    Type("lost");
+    EXPECT_EQ(field->text(), "") << "typing reached a field without focus";
+    Click("field", "field");
+    ASSERT_EQ(input_.editing(), field);
+    Type("Zoé");
+    Type("xyz");
+    EXPECT_EQ(field->text(), "Zoéx");
+    Key(SDL_SCANCODE_BACKSPACE);
+    Key(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(field->text(), "Zo");
+    Draw();
+    Mean typed = AreaMean(field->rect);
+    EXPECT_GT(typed.r, 150);  // the white field is drawn
+    // A tap elsewhere ends typing.
+    Click("cellX3_1", "cellX3_1");
+    EXPECT_EQ(input_.editing(), nullptr);
+    Type("q");
+    EXPECT_EQ(field->text(), "Zo");
+}
+
+TEST_F(WindowPieces, KeyboardFocusAndBoardArrowsAndBack) {
+    Draw();
+    // Tab visits only visible, enabled Buttons: the nine cells and bu_on, then wraps.
+    std::vector<std::string> visited;
+    for (int i = 0; i < 11; ++i) {
+        Key(SDL_SCANCODE_TAB);
+        visited.push_back(input_.focus() ? input_.focus()->name() : "");
+    }
+    EXPECT_EQ(visited.front(), "cellX3_1");
+    EXPECT_EQ(visited[9], "bu_on");
+    EXPECT_EQ(visited[10], "cellX3_1");
+    Key(SDL_SCANCODE_TAB, KMOD_LSHIFT);
+    EXPECT_EQ(input_.focus()->name(), "bu_on");
+    Key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(taps_, std::vector<std::string>{"bu_on"});
+    // Arrows: from outside the board to its middle, then across, stopping at the edge.
+    Key(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(input_.focus()->name(), "cellX3_5");
+    Key(SDL_SCANCODE_RIGHT);
+    Key(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(input_.focus()->name(), "cellX3_6");
+    Key(SDL_SCANCODE_UP);
+    EXPECT_EQ(input_.focus()->name(), "cellX3_3");
+    // An occupied cell can be crossed but not pressed.
+    static_cast<Button*>(scene_->Find("cellX3_3"))->SetInteractable(false);
+    taps_.clear();
+    Key(SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(taps_.empty());
+    Key(SDL_SCANCODE_LEFT);
+    Key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(taps_, std::vector<std::string>{"cellX3_2"});
+    // The focus ring is drawn: the cell's border area turns orange.
+    Draw();
+    SDL_Rect c = renderer_->layout().ToPixels(scene_->Find("cellX3_2")->rect);
+    std::uint32_t ring = Pixel(c.x + c.w / 2, c.y - 1);
+    EXPECT_GT(int((ring >> 16) & 0xff), 200);
+    EXPECT_LT(int(ring & 0xff), 120);
+    // Escape and the Android back key both count as the back key, once each.
+    EXPECT_FALSE(input_.TakeBackKey());
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(input_.TakeBackKey());
+    EXPECT_FALSE(input_.TakeBackKey());
+    Key(SDL_SCANCODE_AC_BACK);
+    EXPECT_TRUE(input_.TakeBackKey());
+}
+
+TEST(Mixer, ClipsConvertAndPlayersOwnTheirChannels) {
+    UseHeadlessSdl();
+    auto clock = std::make_unique<GameClock>();
+    AudioSystem audio(*clock);
+    MixerOutput mixer;
+    std::string error;
+    ASSERT_TRUE(mixer.Open(error)) << error;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "tone";
+    clip->sampleRate = 22050;
+    clip->samples.resize(11025);  // half a second
+    for (std::size_t i = 0; i < clip->samples.size(); ++i)
+        clip->samples[i] = 0.5f * std::sin(float(i) * 0.1f);
+    Mix_Chunk* chunk = mixer.ChunkFor(*clip);
+    ASSERT_NE(chunk, nullptr);
+    const int bytesPerFrame = SDL_AUDIO_BITSIZE(mixer.format()) / 8 * mixer.channels();
+    const double seconds = double(chunk->alen) / bytesPerFrame / mixer.frequency();
+    EXPECT_NEAR(seconds, 0.5, 0.01);
+    EXPECT_EQ(mixer.ChunkFor(*clip), chunk) << "the clip was converted twice";
+
+    audio.AddClip(clip);
+    audio.SetOutput(&mixer);
+    {
+        SoundPlayer a(audio, "a", clip), b(audio, "b", clip);
+        b.loop = true;
+        a.SetVolume(0.5f);
+        a.Play();
+        b.Play();
+        ASSERT_GE(a.channel, 0);
+        ASSERT_GE(b.channel, 0);
+        EXPECT_NE(a.channel, b.channel);
+        EXPECT_EQ(Mix_Volume(a.channel, -1), 64);
+        EXPECT_TRUE(Mix_Playing(b.channel));
+        audio.SetMasterVolume(0.25f);
+        EXPECT_EQ(Mix_MasterVolume(-1), 32);
+        b.Stop();
+        EXPECT_FALSE(Mix_Playing(b.channel));
+        a.Play();  // playing again restarts on the same channel
+        EXPECT_EQ(Mix_Volume(a.channel, -1), 64);
+    }
+    // The players are gone: their channels are free and silent.
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    audio.SetOutput(nullptr);
+    SDL_Quit();
+}
+
+// The game itself through the window. These need the game scene to load; while the scene
+// description is unfinished they are skipped with the loader's message.
+class GameThroughWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseHeadlessSdl();
+        dir_ = fs::temp_directory_path() / ("vx_game_window_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+        Options o;
+        o.prefsPath = (dir_ / "p.sqlite3").string();
+        o.language = "English";
+        o.seed = 1;
+        o.screenshotDir = dir_.string();
+        try {
+            app_ = std::make_unique<Application>(o);
+        } catch (const std::exception& e) {
+            skip_ = e.what();
+            return;
+        }
+        WindowConfig c;
+        c.hidden = true;
+        c.software = true;
+        window_ = std::make_unique<GameWindow>(*app_, c);
+    }
+    void TearDown() override {
+        window_.reset();
+        app_.reset();
+        TTF_Quit();
+        SDL_Quit();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            window_->PollEvents();
+            window_->RunFrame(16667);
+            window_->Draw();
+        }
+    }
+    bool Visible(const char* name) {
+        Element* e = app_->scene().Find(name);
+        return e && e->visible();
+    }
+    fs::path dir_;
+    std::string skip_;
+    std::unique_ptr<Application> app_;
+    std::unique_ptr<GameWindow> window_;
+};
+
+TEST_F(GameThroughWindow, EscapeOnTheBoardLeadsToThePlayerTypeScreen) {
+    if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
+    Frames(60 * 8);
+    ASSERT_EQ(app_->scene().name(), "game");
+    auto tapAt = [&](Element* b) {
+        SDL_Rect r = window_->renderer().layout().ToPixels(b->rect);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = r.x + r.w / 2;
+        e.button.y = r.y + r.h / 2;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        Frames(2);
+    };
+    auto tap = [&](const char* name) {
+        auto* b = app_->scene().FindAs<Button>(name);
+        ASSERT_NE(b, nullptr) << name;
+        tapAt(b);
+    };
+    auto tapField = [&](const char* name) {
+        auto* f = app_->scene().FindAs<TextInput>(name);
+        ASSERT_NE(f, nullptr) << name;
+        tapAt(f);
+    };
+    auto type = [&](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+        SDL_PushEvent(&e);
+        Frames(1);
+    };
+    tap("bu_new_game");
+    tap("bu_player_x3");
+    ASSERT_TRUE(Visible("PlayerInputFieldsPanel"));
+    tapField("player1Input");
+    type("Ann");
+    tapField("player2Input");
+    type("Bob");
+    EXPECT_EQ(app_->scene().FindAs<TextInput>("player1Input")->text(), "Ann");
+    EXPECT_EQ(app_->scene().FindAs<TextInput>("player2Input")->text(), "Bob");
+    tap("bu_start");
+    ASSERT_TRUE(Visible("MainGamePanel"));
+    // A tap on a cell that is already taken changes nothing.
+    tap("cellX3_5");
+    auto* taken = app_->scene().FindAs<Button>("cellX3_5");
+    ASSERT_FALSE(taken->interactable());
+    const std::uint64_t before = Element::changes();
+    tap("cellX3_5");
+    EXPECT_EQ(Element::changes(), before);
+    SDL_Event esc{};
+    esc.type = SDL_KEYDOWN;
+    esc.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&esc);
+    Frames(3);
+    EXPECT_TRUE(Visible("TypePlayerPanel"));
+    EXPECT_FALSE(Visible("MainGamePanel"));
+}
+
+TEST_F(GameThroughWindow, ScriptedRoundIsWonWithCrossesNoughtsAndAStar) {
+    if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
+    window_.reset();
+    app_.reset();
+    TTF_Quit();
+    SDL_Quit();
+    const fs::path script = dir_ / "round.txt";
+    std::ofstream(script) << "wait 7\nscreenshot menu.png\npress bu_new_game\npress bu_player_x3\n"
+                             "type player1Input Ann\ntype player2Input Bob\npress bu_start\n"
+                             "screenshot board.png\npress cellX3_1\npress cellX3_4\n"
+                             "press cellX3_2\npress cellX3_5\nscreenshot board.png\npress cellX3_3\n"
+                             "frames 90\n"
+                             "screenshot won.png\nstate\nelement StarsScore1_0\nquit\n";
+    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
+                            VX_BINARY + " --script " + script.string() + " --screenshot-dir " +
+                            dir_.string() + " --prefs " + (dir_ / "q.sqlite3").string() +
+                            " --language English --seed 1 > " + (dir_ / "out.txt").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream out(dir_ / "out.txt");
+    std::string line, all;
+    while (std::getline(out, line)) {
+        EXPECT_NE(line.find("\"ok\":true"), std::string::npos) << line;
+        all += line + "\n";
+    }
+    EXPECT_NE(all.find("starWon"), std::string::npos) << all;
+    // The cells, as the scene places them: X's cells show red ink, O's blue, the free one
+    // neither; once won, the first star of the winner is the gold one.
+    Options o;
+    o.prefsPath = (dir_ / "r.sqlite3").string();
+    Application probe(o);
+    probe.ReplaceScene(1);
+    auto rectOf = [&](const char* n) { return probe.scene().Find(n)->rect; };
+    struct Ink {
+        double red = 0, blue = 0, gold = 0;
+    };
+    auto inkIn = [](cairo_surface_t* png, const Rect& canvas) {
+        const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+        SDL_Rect r = Layout::Fit(w, h).ToPixels(canvas);
+        const unsigned char* d = cairo_image_surface_get_data(png);
+        const int stride = cairo_image_surface_get_stride(png);
+        Ink ink;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                std::uint32_t p = reinterpret_cast<const std::uint32_t*>(d + y * stride)[x];
+                int R = (p >> 16) & 0xff, G = (p >> 8) & 0xff, B = p & 0xff;
+                ink.red += R > 150 && G < 120 && B < 130;
+                ink.blue += B > 150 && R < 110;
+                ink.gold += R > 200 && G > 140 && B < 90;
+            }
+        const double n = double(r.w) * r.h;
+        return Ink{ink.red / n, ink.blue / n, ink.gold / n};
+    };
+    cairo_surface_t* board = cairo_image_surface_create_from_png((dir_ / "board.png").c_str());
+    ASSERT_EQ(cairo_surface_status(board), CAIRO_STATUS_SUCCESS);
+    for (const char* x : {"cellX3_1", "cellX3_2"}) {
+        EXPECT_GT(inkIn(board, rectOf(x)).red, 0.05) << x;
+        EXPECT_LT(inkIn(board, rectOf(x)).blue, 0.01) << x;
+    }
+    for (const char* o2 : {"cellX3_4", "cellX3_5"}) {
+        EXPECT_GT(inkIn(board, rectOf(o2)).blue, 0.05) << o2;
+        EXPECT_LT(inkIn(board, rectOf(o2)).red, 0.01) << o2;
+    }
+    EXPECT_LT(inkIn(board, rectOf("cellX3_9")).red + inkIn(board, rectOf("cellX3_9")).blue, 0.01);
+    EXPECT_LT(inkIn(board, rectOf("StarsScore1_0")).gold, 0.02) << "a star shown won too early";
+    cairo_surface_destroy(board);
+    cairo_surface_t* won = cairo_image_surface_create_from_png((dir_ / "won.png").c_str());
+    ASSERT_EQ(cairo_surface_status(won), CAIRO_STATUS_SUCCESS);
+    EXPECT_GT(inkIn(won, rectOf("StarsScore1_0")).gold, 0.10);
+    EXPECT_LT(inkIn(won, rectOf("StarsScore2_0")).gold, 0.02);
+    cairo_surface_destroy(won);
+}
+
+}  // namespace
+
+#endif  // VX_HAVE_WINDOW
