@@ -1,6 +1,6 @@
-// Cost of drawing one frame of the 3x3 board screen at 1080x1920 with SDL's software renderer,
-// once the sprite and text textures are made (the steady state) and from empty caches (the
-// first frame of a screen or a new window size).
+// Cost of drawing one frame of the 3x3 board screen at 1080x1920 with SDL's software renderer:
+// after a cell changed, after the whole screen changed, with nothing changed, and from empty
+// caches (the first frame of a screen or of a new window size). Each includes the present.
 #ifdef VX_HAVE_WINDOW
 
 #include <benchmark/benchmark.h>
@@ -57,18 +57,30 @@ struct BoardScreen {
     }
 };
 
-// The tree changed (a move, a label): every element is drawn again from cached textures.
-void BM_DrawBoardFrame(benchmark::State& state) {
+// Runs the draw after touching one element, the way a move changes its cell.
+void DrawAfterTouching(benchmark::State& state, const char* name) {
     BoardScreen s;
     s.window->Draw(true);
-    auto* label = s.app->scene().FindAs<vx::Label>("bu_back_game_txt");
+    vx::Element* e = s.app->scene().Find(name);
+    if (!e) {
+        state.SkipWithError("the board screen lacks the element");
+        return;
+    }
     for (auto _ : state) {
-        if (label) label->Touch();
-        else vx::Element::changes();
+        e->Touch();
         s.window->Draw(true);
     }
 }
-BENCHMARK(BM_DrawBoardFrame)->Unit(benchmark::kMillisecond);
+
+// A cell changed: its part of the still layer is drawn again, then the frame shown.
+void BM_DrawBoardFrameCellChanged(benchmark::State& state) { DrawAfterTouching(state, "cellX3_9"); }
+BENCHMARK(BM_DrawBoardFrameCellChanged)->Unit(benchmark::kMillisecond);
+
+// The full-screen background changed: every element is drawn again.
+void BM_DrawBoardFrameFullRepaint(benchmark::State& state) {
+    DrawAfterTouching(state, "MainGameImage_panel");
+}
+BENCHMARK(BM_DrawBoardFrameFullRepaint)->Unit(benchmark::kMillisecond);
 
 // Nothing in the tree changed (a caret blink, a focus move): the still layer is copied.
 void BM_DrawBoardFrameStill(benchmark::State& state) {

@@ -226,6 +226,9 @@ TEST_F(BoardFixture, X3ComputerRulesByLevel) {
         {"hard", {4, 5, 9}, {1, 2}, {3}},    // own line first
         {"medium", {4, 5, 9}, {1, 2}, {6}},  // medium only blocks
         {"hard", {2, 3}, {5}, {1}},
+        {"hard", {2, 3}, {}, {1}},    // the blocks of cells 1 to 5 come before the centre
+        {"hard", {3, 9}, {}, {5}},    // the centre comes before the blocks of cells 6 to 9
+        {"medium", {3, 9}, {}, {6}},  // medium has no centre rule
         {"hard", {1, 9}, {5}, {4, 6}},
         {"hard", {3, 7}, {5}, {2, 8}},
         {"medium", {5}, {}, {1, 3, 7, 9}},

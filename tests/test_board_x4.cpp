@@ -312,17 +312,24 @@ TEST_F(BoardMatch, WaitingMoveIsDroppedWhenTheMatchIsLeft) {
         SCOPED_TRACE(board.name);
         Setup(board.width == 3, true, "hard");
         vx::Board& b = BoardOf(board);
+        const double reply = board.width == 3 ? 0.6 : 0.5;
         b.BuSelected(1);
         RunFor(0.3);
         b.ResetAll();
         b.ClearAll();
-        RunFor(1);
+        RunFor(0.1);
         EXPECT_TRUE(b.player1.empty());
         EXPECT_TRUE(b.player2.empty());
         EXPECT_EQ(b.activePlayer, 1);
         EXPECT_EQ(EnabledCells(b).size(), b.buCells.size());
+        // The next match's first cross, while the old move would still be waiting: its reply
+        // comes after its own full delay, and only one.
         b.BuSelected(2);
-        RunFor(0.7);
+        RunFor(reply - 0.01);
+        EXPECT_TRUE(b.player2.empty());
+        RunFor(0.01);
+        EXPECT_EQ(b.player2.size(), 1u);
+        RunFor(1);
         EXPECT_EQ(b.player2.size(), 1u);
         EXPECT_EQ(b.player1, std::vector<int>{2});
         b.ResetAll();

@@ -34,13 +34,25 @@ std::shared_ptr<AudioClip> Render(const char* name, double seconds, const std::v
         if (n.freq <= 0) continue;
         const auto first = static_cast<std::size_t>(n.start * kRate);
         const auto count = static_cast<std::size_t>(n.length * kRate);
+        // Sines by rotation and the fade by a constant factor per sample: start-up builds every
+        // clip, so this loop must not call sin() and exp() per sample.
+        const double w = 2 * kPi * n.freq / kRate;
+        const double c1 = std::cos(w), s1 = std::sin(w), c2 = std::cos(2 * w), s2 = std::sin(2 * w);
+        double re1 = 1, im1 = 0, re2 = 1, im2 = 0;
+        double fade = 1;
+        const double fadeStep = std::exp(-decay / kRate);
         for (std::size_t i = 0; i < count && first + i < clip->samples.size(); ++i) {
             const double t = static_cast<double>(i) / kRate;
             const double attack = std::min(1.0, t / 0.006);
             const double release = std::min(1.0, (n.length - t) / 0.02);
-            const double env = attack * std::max(0.0, release) * std::exp(-t * decay);
-            const double v = std::sin(2 * kPi * n.freq * t) + 0.3 * std::sin(4 * kPi * n.freq * t);
-            clip->samples[first + i] += static_cast<float>(n.gain * env * v);
+            const double v = im1 + 0.3 * im2;
+            clip->samples[first + i] += static_cast<float>(n.gain * attack * std::max(0.0, release) * fade * v);
+            const double r1 = re1 * c1 - im1 * s1, r2 = re2 * c2 - im2 * s2;
+            im1 = re1 * s1 + im1 * c1;
+            re1 = r1;
+            im2 = re2 * s2 + im2 * c2;
+            re2 = r2;
+            fade *= fadeStep;
         }
     }
     return clip;

@@ -2,6 +2,8 @@
 // round-end, match and reset steps that both controllers run, each with its own settings.
 #include "game/BoardRules.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <cctype>
 
@@ -42,14 +44,41 @@ bool HoldsAll(const std::vector<int>& marks, const Line& line) {
     return std::all_of(line.begin(), line.end(), [&](int c) { return Holds(marks, c); });
 }
 
+namespace {
+
+// For each cell, the lines through it as bit masks of their cells (cell n is bit n; both boards
+// have at most 25 cells). The computer tests every cell against every line on each move.
+using LinesByCell = std::vector<std::vector<std::uint32_t>>;
+
+LinesByCell IndexLines(const std::vector<Line>& lines) {
+    LinesByCell byCell(32);
+    for (const Line& line : lines) {
+        std::uint32_t mask = 0;
+        for (int c : line) mask |= 1u << c;
+        for (int c : line) byCell[static_cast<std::size_t>(c)].push_back(mask);
+    }
+    return byCell;
+}
+
+const LinesByCell& LinesThrough(const std::vector<Line>& lines) {
+    static const LinesByCell x3 = IndexLines(LinesX3());
+    static const LinesByCell x4 = IndexLines(WindowsX4());
+    if (&lines == &LinesX3()) return x3;
+    if (&lines == &WindowsX4()) return x4;
+    thread_local LinesByCell other;
+    other = IndexLines(lines);
+    return other;
+}
+
+}  // namespace
+
 bool CompletesLine(const std::vector<Line>& lines, int cell, const std::vector<int>& side,
                    const std::vector<int>& opponent) {
-    if (Holds(opponent, cell)) return false;
-    for (const Line& line : lines) {
-        if (!Holds(line, cell)) continue;
-        if (std::all_of(line.begin(), line.end(),
-                        [&](int c) { return c == cell || Holds(side, c); }))
-            return true;
+    if (cell < 1 || cell > 31 || Holds(opponent, cell)) return false;
+    std::uint32_t held = 1u << cell;
+    for (int c : side) held |= 1u << c;
+    for (std::uint32_t mask : LinesThrough(lines)[static_cast<std::size_t>(cell)]) {
+        if ((mask & ~held) == 0) return true;
     }
     return false;
 }

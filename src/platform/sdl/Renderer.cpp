@@ -225,7 +225,7 @@ void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const 
         const int x = inner.x + std::min(textW, inner.w - 4);
         caret_ = SDL_Rect{x + 1, dst.y + (dst.h - lineH) / 2, std::max(2, px / 14), lineH};
     }
-    SDL_RenderSetClipRect(renderer_, &canvas_);
+    SDL_RenderSetClipRect(renderer_, &clip_);
     if (editing) DrawFocusRing(dst);
 }
 
@@ -237,11 +237,11 @@ void Renderer::DrawSlider(const Slider& slider, const SDL_Rect& dst) {
     // The fill is the full bar's shape cut at the value, so its end stays rounded at 100%.
     SDL_Rect clip{dst.x, dst.y, std::max(dst.h, Round(dst.w * v)), dst.h};
     SDL_Rect both;
-    if (!SDL_IntersectRect(&clip, &canvas_, &both)) return;
+    if (!SDL_IntersectRect(&clip, &clip_, &both)) return;
     SDL_RenderSetClipRect(renderer_, &both);
     if (SDL_Texture* fill = SpriteTexture("_sliderFill", dst.w, dst.h))
         SDL_RenderCopy(renderer_, fill, nullptr, &dst);
-    SDL_RenderSetClipRect(renderer_, &canvas_);
+    SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
 void Renderer::DrawFocusRing(const SDL_Rect& dst) {
@@ -265,34 +265,50 @@ bool Renderer::Animating(const Scene& scene) {
 }
 
 void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
-    // A still tree is drawn once into a layer; later frames (a caret blink, a focus move)
-    // copy it. An animated logo sits between other elements, so those frames draw it all.
+    // A still tree is kept in a layer; later frames (a caret blink) copy it, and a change
+    // redraws only the parts of the layer under the elements that changed. An animated logo
+    // sits between other elements, so those frames draw everything.
+    const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     const LayerKey key{Element::changes(), &scene, overlay.pressed, overlay.editing, overlay.focus,
                        layout_.outW, layout_.outH};
     const bool animated = Animating(scene);
     if (!animated && (!layer_ || !(key == layerKey_))) {
+        bool full = false;
         if (!layer_ || layerW_ != layout_.outW || layerH_ != layout_.outH) {
             if (layer_) SDL_DestroyTexture(layer_);
-            layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_TARGET, layout_.outW, layout_.outH);
+            // The window's own format makes showing the layer a plain copy.
+            SDL_Window* w = SDL_RenderGetWindow(renderer_);
+            Uint32 format = w ? SDL_GetWindowPixelFormat(w) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+            if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format))
+                format = SDL_PIXELFORMAT_ARGB8888;
+            layer_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, layout_.outW,
+                                       layout_.outH);
             layerW_ = layout_.outW;
             layerH_ = layout_.outH;
+            full = true;
         }
+        full = full || layerKey_.scene != key.scene || layerKey_.w != key.w || layerKey_.h != key.h;
+        std::vector<SDL_Rect> dirty = full ? std::vector<SDL_Rect>{whole} : DirtyAreas(scene, key);
         if (layer_ && SDL_SetRenderTarget(renderer_, layer_) == 0) {
-            DrawTree(scene, overlay);
+            caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
+            for (const SDL_Rect& area : dirty) DrawTree(scene, overlay, area);
             SDL_SetRenderTarget(renderer_, nullptr);
             layerKey_ = key;
             layerCaret_ = caret_;
+            Remember(scene);
         } else {
             layerKey_ = LayerKey{};
         }
     }
+    SDL_RenderSetClipRect(renderer_, nullptr);
     if (!animated && layer_ && key == layerKey_) {
         SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
         caret_ = layerCaret_;
     } else {
-        DrawTree(scene, overlay);
+        caret_ = SDL_Rect{0, 0, 0, 0};
+        DrawTree(scene, overlay, whole);
+        layerKey_ = LayerKey{};
     }
     if (overlay.editing && overlay.caretOn && caret_.w > 0) {
         SDL_RenderSetClipRect(renderer_, &canvas_);
@@ -303,20 +319,80 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     EndFrame();
 }
 
-void Renderer::DrawTree(const Scene& scene, const Overlay& overlay) {
-    caret_ = SDL_Rect{0, 0, 0, 0};
-    SDL_RenderSetClipRect(renderer_, nullptr);
+void Renderer::Remember(const Scene& scene) {
+    drawn_.clear();
+    for (const Element* e : scene.elements())
+        drawn_[e] = Drawn{e->revision(), e->visible(), layout_.ToPixels(e->rect)};
+    drawnPressed_ = layerKey_.pressed;
+    drawnEditing_ = layerKey_.editing;
+    drawnFocus_ = layerKey_.focus;
+}
+
+std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& key) const {
+    std::vector<SDL_Rect> areas;
+    // The focus ring reaches a little outside its element.
+    const int grow = std::max(2, Round(6 * layout_.scale)) + 1;
+    auto add = [&](SDL_Rect r, bool ring) {
+        if (ring) r = SDL_Rect{r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
+        if (r.w > 0 && r.h > 0) areas.push_back(r);
+    };
+    for (const Element* e : scene.elements()) {
+        auto it = drawn_.find(e);
+        const SDL_Rect now = layout_.ToPixels(e->rect);
+        if (it == drawn_.end()) {
+            add(now, true);
+            continue;
+        }
+        const Drawn& d = it->second;
+        if (d.revision == e->revision() && d.visible == e->visible() &&
+            SDL_RectEquals(&d.rect, &now))
+            continue;
+        // A moved element leaves its old place as well as taking the new one.
+        if (d.visible) add(d.rect, true);
+        if (e->visible()) add(now, true);
+    }
+    for (auto [before, after] : {std::pair{drawnPressed_, key.pressed},
+                                 {static_cast<const Element*>(drawnEditing_), key.editing},
+                                 {drawnFocus_, key.focus}}) {
+        if (before == after) continue;
+        for (const Element* e : {before, after})
+            if (e && drawn_.count(e)) add(layout_.ToPixels(e->rect), true);
+    }
+    if (areas.empty()) return areas;
+    SDL_Rect box = areas.front();
+    double sum = 0;
+    for (const SDL_Rect& r : areas) {
+        SDL_UnionRect(&box, &r, &box);
+        sum += double(r.w) * r.h;
+    }
+    // Many changes, or overlapping ones: one pass over a box around them all costs less than a
+    // pass per change.
+    if (areas.size() > 6 || sum >= 0.7 * double(box.w) * box.h) return {box};
+    return areas;
+}
+
+void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Rect& area) {
+    // Everything is drawn clipped to `area`: a whole frame, or the part of the layer that
+    // changed.
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderSetClipRect(renderer_, &canvas_);
+    SDL_RenderFillRect(renderer_, &area);
+    if (!SDL_IntersectRect(&area, &canvas_, &clip_)) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, &clip_);
     SDL_SetRenderDrawColor(renderer_, kCanvasBase.r, kCanvasBase.g, kCanvasBase.b, 255);
-    SDL_RenderFillRect(renderer_, &canvas_);
+    SDL_RenderFillRect(renderer_, &clip_);
 
     const Element* ring = nullptr;
     // Field pictures the description already puts behind its TextInputs.
     std::vector<Rect> backdrops;
     for (const Element* e : scene.elements()) {
         if (!e->visible()) continue;
+        // Elements outside the area are still walked: SDL clips their copies for next to
+        // nothing, and a Label's text may reach past its rect.
         const SDL_Rect dst = layout_.ToPixels(e->rect);
         switch (e->kind()) {
             case ElementKind::Panel:

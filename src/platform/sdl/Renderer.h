@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/elements.h"
 #include "platform/sdl/TextCache.h"
@@ -77,7 +78,10 @@ public:
     void ClearCaches();
 
 private:
-    void DrawTree(const Scene& scene, const Overlay& overlay);
+    struct LayerKey;
+    void DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Rect& area);
+    std::vector<SDL_Rect> DirtyAreas(const Scene& scene, const LayerKey& key) const;
+    void Remember(const Scene& scene);
     bool IsOpaque(const std::string& name, int w, int h) const;
     void DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim);
     void DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, double seconds);
@@ -93,6 +97,7 @@ private:
     TextCache& text_;
     Layout layout_;
     SDL_Rect canvas_{0, 0, 0, 0};
+    SDL_Rect clip_{0, 0, 0, 0};  // where the tree is being drawn
     struct Entry {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
@@ -110,6 +115,14 @@ private:
     int layerW_ = 0, layerH_ = 0;
     LayerKey layerKey_;
     SDL_Rect caret_{0, 0, 0, 0}, layerCaret_{0, 0, 0, 0};
+    // What each element looked like when the layer was drawn.
+    struct Drawn {
+        std::uint64_t revision = 0;
+        bool visible = false;
+        SDL_Rect rect{0, 0, 0, 0};
+    };
+    std::map<const Element*, Drawn> drawn_;
+    const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
     std::map<std::tuple<std::string, int, int>, Entry> sprites_;
     std::uint64_t frame_ = 0;
 };

@@ -191,12 +191,29 @@ bool GameWindow::Screenshot(const std::string& path, std::string& error) {
     return ok;
 }
 
+namespace {
+// Waits up to `wake` microseconds (-1: without end) for an event, in steps of 10 ms.
+int CoarseWait(SDL_Event& e, Micros wake) {
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        if (SDL_PollEvent(&e)) return 1;
+        Micros left = wake < 0 ? 10000 : wake - Since(start);
+        if (left <= 0) return 0;
+        SDL_Delay(static_cast<Uint32>(std::min<Micros>(left, 10000) + 999) / 1000);
+    }
+}
+}  // namespace
+
 int GameWindow::RunInteractive() {
     SDL_DisplayMode mode{};
     int hz = 60;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         hz = mode.refresh_rate;
     const Micros period = 1000000 / hz;
+    // The invisible drivers cannot block on their event queue; SDL would then poll it every
+    // millisecond, so the loop polls it itself, 100 times a second.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool coarseWait = driver == "offscreen" || driver == "dummy";
     Clock::time_point last = Clock::now();
     RunFrame(0);
     Draw(true);
@@ -215,8 +232,13 @@ int GameWindow::RunInteractive() {
         }
         SDL_Event e;
         int got = 0;
-        if (wake < 0) got = SDL_WaitEvent(&e);
-        else got = SDL_WaitEventTimeout(&e, static_cast<int>((wake + 999) / 1000));
+        if (coarseWait) {
+            got = CoarseWait(e, wake);
+        } else if (wake < 0) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            got = SDL_WaitEventTimeout(&e, static_cast<int>((wake + 999) / 1000));
+        }
         if (got) {
             if (!HandleEvent(e) || !PollEvents()) break;
         }
