@@ -43,9 +43,9 @@ struct BoardScreen {
         c.sound = false;
         window = std::make_unique<vx::sdl::GameWindow>(*app, c);
         vx::Driver driver(*app, vx::Driver::Config{});
-        for (const char* cmd : {"wait 7", "press bu_new_game", "press bu_player_x3",
-                                "type player1Input Ann", "type player2Input Bob", "press bu_start",
-                                "press cellX3_1", "press cellX3_5"})
+        for (const char* cmd :
+             {"wait 7", "press bu_new_game", "press bu_player_x3", "type player1Input Ann",
+              "type player2Input Bob", "press bu_start", "press cellX3_1", "press cellX3_5"})
             driver.Execute(cmd);
     }
     ~BoardScreen() {
@@ -73,7 +73,9 @@ void DrawAfterTouching(benchmark::State& state, const char* name) {
 }
 
 // A cell changed: its part of the still layer is drawn again, then the frame shown.
-void BM_DrawBoardFrameCellChanged(benchmark::State& state) { DrawAfterTouching(state, "cellX3_9"); }
+void BM_DrawBoardFrameCellChanged(benchmark::State& state) {
+    DrawAfterTouching(state, "cellX3_9");
+}
 BENCHMARK(BM_DrawBoardFrameCellChanged)->Unit(benchmark::kMillisecond);
 
 // The full-screen background changed: every element is drawn again.

@@ -35,6 +35,9 @@ LINE_EM = 1.25
 THEME_MANAGER_READY = False
 
 THEMES = ("default", "dark", "purple")
+# A name as long as the name fields take, to size the Labels that show names.
+NAME_SAMPLE = "Abcdefghijkl"
+HEADER_H = 600
 # The six roles of a theme list, by index.
 THEME_ROLES = ("menuBackground", "gameBackground", "winnerFrame3", "winnerFrame4", "cell", "star")
 
@@ -85,8 +88,7 @@ class Scene:
         return self.add("Panel", name, parent, rect, shown=shown, sprite=sprite, color=color, logo=logo)
 
     def label(self, name, parent, rect, text, size=56, color=None, align=None, bold=None, shown=True):
-        x, y, w, h = rect
-        return self.add("Label", name, parent, rect, text=text, fontSize=fit(text, w, h, size),
+        return self.add("Label", name, parent, rect, text=text, fontSize=fit(text, rect[2], rect[3], size),
                         color=color or INK, align=align, bold=bold, shown=shown)
 
     def picture(self, name, parent, rect, sprite=None, color=None, shown=True):
@@ -177,8 +179,7 @@ class GameScene(Scene):
     def icon_button(self, name, parent, rect, glyph, sprite="buttonSmall", **kw):
         """A Button whose caption is a sign that needs no translation."""
         self.button(name, parent, rect, self.on_click(name), sprite=sprite, **kw)
-        x, y, w, h = rect
-        self.label(name + "_icon", name, rect, glyph, size=int(h * 0.6), color=WHITE, bold=True)
+        self.label(name + "_icon", name, rect, glyph, size=int(rect[3] * 0.6), color=WHITE, bold=True)
         return name
 
     def text(self, name, parent, rect, field, size=56, **kw):
@@ -240,7 +241,7 @@ def build_names_screen(s):
                size=60, bold=True)
         s.picture(f"player{side}InputBg", "PlayerInputFieldsPanel", centred(720, top + 100, 120), sprite="input")
         s.add("TextInput", f"player{side}Input", "PlayerInputFieldsPanel", centred(680, top + 100, 120),
-              text="", fontSize=56, maxLength=14)
+              text="", fontSize=56, maxLength=len(NAME_SAMPLE))
         hint = "if_enter_name_txt" + ("" if side == 1 else "_2")
         s.text(hint, "PlayerInputFieldsPanel", centred(720, top + 225, 60), "if_enter_name", size=40,
                color=[110, 118, 130, 255])
@@ -347,13 +348,13 @@ def build_theme_screen(s):
 def build_board_screen(s):
     s.panel("MainGamePanel", None, (0, 0, W, H), shown=False)
     s.picture("MainGameImage_panel", "MainGamePanel", (0, 0, W, H), sprite=theme_list("default")[1])
-    s.panel("HeaderPanel", "MainGamePanel", (0, 0, W, 600), sprite="header")
+    s.panel("HeaderPanel", "MainGamePanel", (0, 0, W, HEADER_H), sprite="header")
     s.back_button("bu_back_game", "HeaderPanel", "bu_back_game_txt")
     # Each side: its mark picture, its name and its three match stars under the name.
     for side, left, mark in ((1, 40, "playerX"), (2, 560, "playerO")):
         s.picture(f"Player{side}Img", "HeaderPanel", (left, 210, 130, 130), sprite=mark, color=WHITE)
-        s.label(f"Player{side}NameTxt", "HeaderPanel", (left + 140, 215, 330, 120), "", size=56,
-                align="left", bold=True)
+        s.label(f"Player{side}NameTxt", "HeaderPanel", (left + 140, 215, 370, 120), "",
+                size=fit(NAME_SAMPLE, 370, 120, 56), align="left", bold=True)
         for i in range(3):
             s.picture(f"StarsScore{side}_{i}", "HeaderPanel", (left + 150 + i * 105, 360, 90, 90),
                       sprite=theme_list("default")[5])
@@ -362,9 +363,10 @@ def build_board_screen(s):
     s.label("LevelGameTxt", "LevelGameTxtObj", centred(440, 480, 90), s.texts["tv_easy"], size=56, bold=True)
 
     for board, n, name, size, gap in (("GridPanelX3", 3, "cellX3", 960, 24), ("GridPanelX4", 5, "cellX4", 1000, 14)):
-        left = (W - size) / 2
-        s.panel(board, "MainGamePanel", (left, 640, size, size), shown=False)
-        for number, rect in enumerate(grid(left, 640, size, n, gap), start=1):
+        # Centred in the space below the header.
+        left, top = (W - size) / 2, HEADER_H + (H - HEADER_H - size) / 2
+        s.panel(board, "MainGamePanel", (left, top, size, size), shown=False)
+        for number, rect in enumerate(grid(left, top, size, n, gap), start=1):
             s.button(f"{name}_{number}", board, rect,
                      [{"call": f"{'GameManager' if n == 3 else 'GameManagerX4'}.BuSelected", "arg": number}],
                      sprite=theme_list("default")[4])
@@ -373,16 +375,22 @@ def build_board_screen(s):
 def build_popups(s):
     # Result popups: both boards share them; the winner's mark frames of the two boards overlap.
     s.popup_layer("WinnerPanel", None)
-    rect = s.card("winnerPopup", "WinnerPanel", 520, 880, kind="Panel", shown=False)
-    for board in ("3", "4"):
-        s.picture(f"caseWinnerImg{board}", "winnerPopup", centred(340, 580, 340),
-                  sprite=theme_list("default")[2 if board == "3" else 3])
-    s.label("winnerTxt", "winnerPopup", centred(860, 960, 170), "", size=60, bold=True)
+    s.card("winnerPopup", "WinnerPanel", 520, 880, kind="Panel", shown=False)
+    for board, role in (("3", 2), ("4", 3)):
+        s.picture(f"caseWinnerImg{board}", "winnerPopup", centred(340, 580, 340), sprite=theme_list("default")[role])
+    # The boards write the sentence; it is sized for the longest name and the longest ending.
+    rect = centred(920, 960, 170)
+    sentence = NAME_SAMPLE + " " + s.texts["tv_has_win"] + " 2 " + s.texts["tv_stars"]
+    s.label("winnerTxt", "winnerPopup", rect, "", size=fit(sentence, rect[2], rect[3], 64), bold=True)
     s.icon_button("bu_next_winner", "winnerPopup", centred(300, 1200, 150), "\u25b6", sprite="button")
 
-    s.card("equalPopup", "WinnerPanel", 620, 680, kind="Panel", shown=False)
-    s.text("tv_equal_msg_txt", "equalPopup", centred(920, 680, 140), "tv_equal_msg", size=80, bold=True)
-    s.label("equalTxt", "equalPopup", centred(920, 860, 140), "", size=60)
+    s.card("equalPopup", "WinnerPanel", 560, 760, kind="Panel", shown=False)
+    for mark, x in (("cross", CX - 250), ("nought", CX + 10)):
+        s.picture(f"equal_{mark}", "equalPopup", (x, 620, 240, 240), sprite=mark)
+    # The boards write the same text into equalTxt, so it lies exactly over the fixed caption.
+    message = centred(920, 900, 140)
+    s.text("tv_equal_msg_txt", "equalPopup", message, "tv_equal_msg", size=80, bold=True)
+    s.label("equalTxt", "equalPopup", message, "", size=80, bold=True)
     s.icon_button("bu_next_equal", "equalPopup", centred(300, 1100, 150), "\u25b6", sprite="button")
 
     s.popup_layer("ExitPanel", None)

@@ -2,19 +2,22 @@
 // keys through real SDL events, the mixer output, and the game played through the window.
 #ifdef VX_HAVE_WINDOW
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,11 +92,11 @@ TEST(SpriteArt, ThemesLookVisiblyDifferent) {
 }
 
 TEST(SpriteArt, EveryNameDrawsAndUnknownNamesDoNot) {
-    std::vector<std::string> names{"cross",  "nought",  "starWon", "winX3",       "winO3",
-                                   "winX4",  "winO4",   "logo",    "introBackground",
-                                   "soundOn", "soundOff", "button", "buttonSmall", "popup",
-                                   "header", "playerX", "playerO", "videoLoaded", "videoLoading",
-                                   "themeDefault", "themeDark", "themePurple", "input"};
+    std::vector<std::string> names{
+        "cross",        "nought",       "starWon",         "winX3",       "winO3",    "winX4",
+        "winO4",        "logo",         "introBackground", "soundOn",     "soundOff", "button",
+        "buttonSmall",  "popup",        "header",          "playerX",     "playerO",  "videoLoaded",
+        "videoLoading", "themeDefault", "themeDark",       "themePurple", "input"};
     for (const char* t : {"default", "dark", "purple"})
         for (const char* b : {"menuBackground_", "gameBackground_", "winnerFrame3_",
                               "winnerFrame4_", "cell_", "star_"})
@@ -148,7 +151,7 @@ TEST(TextEditing, CodePointLimitsNeverSplitCharacters) {
 
 // A screen built from a description written here: a board, a menu of Buttons, a popup, a field.
 class WindowPieces : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kW = 540, kH = 960;
 
     void SetUp() override {
@@ -208,6 +211,8 @@ protected:
             {"name": "field", "kind": "TextInput", "parent": "Screen", "rect": [90, 260, 900, 140], "hint": "enter name", "maxLength": 4},
             {"name": "odd", "kind": "Picture", "parent": "Screen", "rect": [0, 1700, 200, 200], "sprite": "noSuchArt"},
             {"name": "Popup", "kind": "Panel", "rect": [40, 1450, 1000, 300], "sprite": "popup", "shown": false},
+            {"name": "LogoPanel", "kind": "Panel", "rect": [700, 1700, 380, 220], "logo": true},
+            {"name": "logoImg", "kind": "Picture", "parent": "LogoPanel", "rect": [700, 1700, 380, 220], "sprite": "logo"},
             {"name": "bu_popup", "kind": "Button", "parent": "Popup", "rect": [340, 1660, 400, 80], "sprite": "button"}
           ]})";
     }
@@ -322,6 +327,30 @@ TEST_F(WindowPieces, DrawsTintsDimsAndLetterboxes) {
     EXPECT_EQ(renderer_->layout().outW, 800);
     EXPECT_EQ(Pixel(5, 400), 0x12141Au);
     EXPECT_NE(Pixel(400, 400), 0x12141Au);
+}
+
+TEST_F(WindowPieces, LogoMovesOnlyWhileItsAnimationIsEnabled) {
+    LogoAnimation* anim = scene_->AnimationOf(scene_->Find("LogoPanel"));
+    ASSERT_NE(anim, nullptr);
+    const Rect area = scene_->Find("logoImg")->rect;
+    auto drawAt = [&](double seconds) {
+        Overlay o;
+        o.seconds = seconds;
+        renderer_->Draw(*scene_, o);
+        return AreaMean(area);
+    };
+    anim->enabled = false;
+    EXPECT_FALSE(Renderer::Animating(*scene_));
+    EXPECT_LT(Distance(drawAt(0.3), drawAt(1.1)), 0.01);
+    anim->enabled = true;
+    EXPECT_TRUE(Renderer::Animating(*scene_));
+    double moved = 0;
+    const Mean first = drawAt(0.3);
+    for (double t : {0.9, 1.5, 2.1}) moved = std::max(moved, Distance(first, drawAt(t)));
+    EXPECT_GT(moved, 0.2);
+    // Hidden, the logo asks for no frames even with its animation on.
+    scene_->Find("LogoPanel")->SetActive(false);
+    EXPECT_FALSE(Renderer::Animating(*scene_));
 }
 
 TEST_F(WindowPieces, TapsNeedPressAndReleaseOnOneEnabledVisibleButton) {
@@ -493,7 +522,7 @@ TEST(Mixer, ClipsConvertAndPlayersOwnTheirChannels) {
 // The game itself through the window. These need the game scene to load; while the scene
 // description is unfinished they are skipped with the loader's message.
 class GameThroughWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         UseHeadlessSdl();
         dir_ = fs::temp_directory_path() / ("vx_game_window_" + std::to_string(::getpid()));
@@ -607,12 +636,13 @@ TEST_F(GameThroughWindow, ScriptedRoundIsWonWithCrossesNoughtsAndAStar) {
     TTF_Quit();
     SDL_Quit();
     const fs::path script = dir_ / "round.txt";
-    std::ofstream(script) << "wait 7\nscreenshot menu.png\npress bu_new_game\npress bu_player_x3\n"
-                             "type player1Input Ann\ntype player2Input Bob\npress bu_start\n"
-                             "screenshot board.png\npress cellX3_1\npress cellX3_4\n"
-                             "press cellX3_2\npress cellX3_5\nscreenshot board.png\npress cellX3_3\n"
-                             "frames 90\n"
-                             "screenshot won.png\nstate\nelement StarsScore1_0\nquit\n";
+    std::ofstream(script)
+        << "wait 7\nscreenshot menu.png\npress bu_new_game\npress bu_player_x3\n"
+           "type player1Input Ann\ntype player2Input Bob\npress bu_start\n"
+           "screenshot board.png\npress cellX3_1\npress cellX3_4\n"
+           "press cellX3_2\npress cellX3_5\nscreenshot board.png\npress cellX3_3\n"
+           "frames 90\n"
+           "screenshot won.png\nstate\nelement StarsScore1_0\nquit\n";
     const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
                             VX_BINARY + " --script " + script.string() + " --screenshot-dir " +
                             dir_.string() + " --prefs " + (dir_ / "q.sqlite3").string() +
@@ -670,6 +700,56 @@ TEST_F(GameThroughWindow, ScriptedRoundIsWonWithCrossesNoughtsAndAStar) {
     EXPECT_GT(inkIn(won, rectOf("StarsScore1_0")).gold, 0.10);
     EXPECT_LT(inkIn(won, rectOf("StarsScore2_0")).gold, 0.02);
     cairo_surface_destroy(won);
+}
+
+// Runs the game binary with `env` in front; returns its status and fills `err` with stderr.
+int RunBinary(const std::string& env, const std::string& args, std::string& err) {
+    const fs::path errFile =
+        fs::temp_directory_path() / ("vx_window_err_" + std::to_string(::getpid()));
+    const std::string cmd = env + " " + VX_BINARY + " " + args + " 2> " + errFile.string();
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(errFile);
+    err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::remove(errFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(WindowStart, MissingFontOrAudioDeviceSayWhatToDo) {
+    const fs::path dir = fs::temp_directory_path() / ("vx_start_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>"
+                                      << (dir / "cache").string() << "</cachedir></fontconfig>\n";
+    std::ofstream(dir / "quit.txt") << "quit\n";
+    const std::string common =
+        "--script " + (dir / "quit.txt").string() + " --prefs " + (dir / "p.sqlite3").string();
+    std::string err;
+    // No font: one line naming the package, and a failed start.
+    EXPECT_EQ(RunBinary("FONTCONFIG_FILE=" + (dir / "fonts.conf").string() +
+                            " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                        common, err),
+              1);
+    EXPECT_NE(err.find("fonts-dejavu-core"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // No audio device: one line, and the game still runs its script.
+    EXPECT_EQ(RunBinary("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no_such_device", common, err),
+              0);
+    EXPECT_NE(err.find("silently"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+TEST(WindowStart, NoDisplayEndsWithOneLine) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "a display is present here";
+    std::string err;
+    EXPECT_EQ(
+        RunBinary("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy",
+                  "--prefs " + (fs::temp_directory_path() / "vx_nodisplay.sqlite3").string(), err),
+        1);
+    EXPECT_NE(err.find("vornel-xo: no display available; run with --driver for the headless game"),
+              std::string::npos)
+        << err;
 }
 
 }  // namespace

@@ -52,9 +52,12 @@ std::string AppendLimited(const std::string& text, const std::string& add, std::
     for (std::size_t i = 0; i < add.size();) {
         std::size_t len = 1;
         const unsigned char c = static_cast<unsigned char>(add[i]);
-        if (c >= 0xF0) len = 4;
-        else if (c >= 0xE0) len = 3;
-        else if (c >= 0xC0) len = 2;
+        if (c >= 0xF0)
+            len = 4;
+        else if (c >= 0xE0)
+            len = 3;
+        else if (c >= 0xC0)
+            len = 2;
         if (count >= max || i + len > add.size()) break;
         out.append(add, i, len);
         ++count;
@@ -118,13 +121,17 @@ void Input::SetEditing(TextInput* input) {
     if (input == editing_) return;
     editing_ = input;
     ++revision_;
-    if (input) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (input)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void Input::Press(Button& b) {
-    if (tap) tap(b);
-    else b.Click();
+    if (tap)
+        tap(b);
+    else
+        b.Click();
 }
 
 bool Input::PointerDown(Scene& scene, float cx, float cy) {
@@ -160,8 +167,10 @@ bool Input::MoveFocus(Scene& scene, bool backwards) {
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i] == focus_) at = i;
     std::size_t next;
-    if (at == buttons.size()) next = backwards ? buttons.size() - 1 : 0;
-    else next = (at + (backwards ? buttons.size() - 1 : 1)) % buttons.size();
+    if (at == buttons.size())
+        next = backwards ? buttons.size() - 1 : 0;
+    else
+        next = (at + (backwards ? buttons.size() - 1 : 1)) % buttons.size();
     focus_ = buttons[next];
     SetEditing(nullptr);
     ++revision_;
@@ -212,11 +221,16 @@ bool Input::Key(const SDL_KeyboardEvent& key, Scene& scene) {
         }
     }
     switch (sc) {
-        case SDL_SCANCODE_TAB: return MoveFocus(scene, (key.keysym.mod & KMOD_SHIFT) != 0);
-        case SDL_SCANCODE_LEFT: return MoveOnBoard(scene, -1, 0);
-        case SDL_SCANCODE_RIGHT: return MoveOnBoard(scene, 1, 0);
-        case SDL_SCANCODE_UP: return MoveOnBoard(scene, 0, -1);
-        case SDL_SCANCODE_DOWN: return MoveOnBoard(scene, 0, 1);
+        case SDL_SCANCODE_TAB:
+            return MoveFocus(scene, (key.keysym.mod & KMOD_SHIFT) != 0);
+        case SDL_SCANCODE_LEFT:
+            return MoveOnBoard(scene, -1, 0);
+        case SDL_SCANCODE_RIGHT:
+            return MoveOnBoard(scene, 1, 0);
+        case SDL_SCANCODE_UP:
+            return MoveOnBoard(scene, 0, -1);
+        case SDL_SCANCODE_DOWN:
+            return MoveOnBoard(scene, 0, 1);
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
         case SDL_SCANCODE_SPACE:
@@ -226,7 +240,8 @@ bool Input::Key(const SDL_KeyboardEvent& key, Scene& scene) {
                 return true;
             }
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -254,12 +269,15 @@ bool Input::Handle(const SDL_Event& event, Scene& scene, const Layout& layout,
             fingerDown_ = false;
             layout.ToCanvas(event.tfinger.x * layout.outW, event.tfinger.y * layout.outH, cx, cy);
             return PointerUp(scene, cx, cy);
-        case SDL_KEYDOWN: return Key(event.key, scene);
+        case SDL_KEYDOWN:
+            return Key(event.key, scene);
         case SDL_TEXTINPUT:
             if (!editing_ || !Usable(editing_)) return false;
-            editing_->SetText(AppendLimited(editing_->text(), event.text.text, editing_->maxLength));
+            editing_->SetText(
+                AppendLimited(editing_->text(), event.text.text, editing_->maxLength));
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

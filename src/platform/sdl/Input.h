@@ -32,7 +32,7 @@ std::string AppendLimited(const std::string& text, const std::string& add, std::
 std::string DropLastCodePoint(const std::string& text);
 
 class Input {
-public:
+  public:
     // How a tap reaches a Button (default: its calls).
     std::function<void(Button&)> tap;
 
@@ -57,7 +57,7 @@ public:
     // The Button or TextInput a canvas point hits, topmost first.
     static Element* HitTest(const Scene& scene, float cx, float cy);
 
-private:
+  private:
     bool PointerDown(Scene& scene, float cx, float cy);
     bool PointerUp(Scene& scene, float cx, float cy);
     bool Key(const SDL_KeyboardEvent& key, Scene& scene);

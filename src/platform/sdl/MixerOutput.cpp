@@ -8,7 +8,9 @@
 namespace vx::sdl {
 
 namespace {
-int MixVolume(float v) { return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+int MixVolume(float v) {
+    return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
 }  // namespace
 
 MixerOutput::~MixerOutput() {

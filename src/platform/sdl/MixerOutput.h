@@ -20,7 +20,7 @@
 namespace vx::sdl {
 
 class MixerOutput : public AudioOutput {
-public:
+  public:
     MixerOutput() = default;
     ~MixerOutput() override;
     MixerOutput(const MixerOutput&) = delete;
@@ -44,7 +44,7 @@ public:
     int channels() const { return channels_; }
     Uint16 format() const { return format_; }
 
-private:
+  private:
     int ChannelOf(SoundPlayer& player);
     struct Converted {
         std::vector<Uint8> bytes;

@@ -21,7 +21,9 @@ const SDL_Color kCanvasBase{236, 240, 246, 255};
 const Color kHintColor{150, 156, 168, 255};
 const Color kTextColor{45, 52, 64, 255};
 
-int Round(float v) { return static_cast<int>(std::lround(v)); }
+int Round(float v) {
+    return static_cast<int>(std::lround(v));
+}
 
 // The logo moves when its own element or a containing one carries an enabled animation.
 bool LogoAnimated(const Scene& scene, const Element* e) {
@@ -43,7 +45,8 @@ const Sprite* ImageSprite(const Element& e, Color& color) {
             color = p.color();
             return p.sprite();
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 }  // namespace
@@ -154,9 +157,7 @@ void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst,
     if (!sprite || sprite->name.empty() || color.a == 0) return;
     SDL_Texture* t = SpriteTexture(sprite->name, dst.w, dst.h);
     if (!t) return;
-    auto mod = [dim](std::uint8_t c) {
-        return static_cast<std::uint8_t>(dim ? c * 0.55 : c);
-    };
+    auto mod = [dim](std::uint8_t c) { return static_cast<std::uint8_t>(dim ? c * 0.55 : c); };
     SDL_SetTextureColorMod(t, mod(color.r), mod(color.g), mod(color.b));
     SDL_SetTextureAlphaMod(t, dim ? static_cast<std::uint8_t>(color.a * 0.75) : color.a);
     // A full-screen background is opaque: copying it without blending is several times faster
@@ -170,7 +171,8 @@ void Renderer::DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, 
     // A slow breathing pulse with a slight sway: alive, but calm enough for a menu.
     const double pulse = 1 + 0.035 * std::sin(seconds * 2.2);
     const double angle = 2.5 * std::sin(seconds * 1.3);
-    const int w = Round(static_cast<float>(dst.w * pulse)), h = Round(static_cast<float>(dst.h * pulse));
+    const int w = Round(static_cast<float>(dst.w * pulse)),
+              h = Round(static_cast<float>(dst.h * pulse));
     // Drawn at the base size and scaled slightly: re-drawing the logo with cairo every frame
     // would cost more than the pulse is worth.
     SDL_Texture* t = SpriteTexture(sprite->name, dst.w, dst.h);
@@ -189,8 +191,10 @@ void Renderer::DrawLabel(const Label& label, const SDL_Rect& dst) {
         text_.Get(label.text(), px, label.bold, label.color, std::max(1, dst.w), label.align);
     if (!t || !t->texture) return;
     SDL_Rect r{dst.x, dst.y + (dst.h - t->h) / 2, t->w, t->h};
-    if (label.align == TextAlign::Center) r.x = dst.x + (dst.w - t->w) / 2;
-    else if (label.align == TextAlign::Right) r.x = dst.x + dst.w - t->w;
+    if (label.align == TextAlign::Center)
+        r.x = dst.x + (dst.w - t->w) / 2;
+    else if (label.align == TextAlign::Right)
+        r.x = dst.x + dst.w - t->w;
     SDL_SetTextureAlphaMod(t->texture, label.color.a);
     SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
 }
@@ -208,8 +212,8 @@ void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const 
     const std::string& shown = empty ? input.hint : input.text();
     int textW = 0;
     if (!shown.empty()) {
-        const TextCache::Text* t = text_.Get(shown, px, false, empty ? kHintColor : kTextColor, 0,
-                                             TextAlign::Left);
+        const TextCache::Text* t =
+            text_.Get(shown, px, false, empty ? kHintColor : kTextColor, 0, TextAlign::Left);
         if (t && t->texture) {
             textW = empty ? 0 : t->w;
             // A long text scrolls left so its end, where the caret is, stays in view.
@@ -269,8 +273,8 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     // redraws only the parts of the layer under the elements that changed. An animated logo
     // sits between other elements, so those frames draw everything.
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
-    const LayerKey key{Element::changes(), &scene, overlay.pressed, overlay.editing, overlay.focus,
-                       layout_.outW, layout_.outH};
+    const LayerKey key{Element::changes(), &scene,       overlay.pressed, overlay.editing,
+                       overlay.focus,      layout_.outW, layout_.outH};
     const bool animated = Animating(scene);
     if (!animated && (!layer_ || !(key == layerKey_))) {
         bool full = false;
@@ -419,17 +423,22 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                 if (overlay.focus == e) ring = e;
                 break;
             }
-            case ElementKind::Label: DrawLabel(static_cast<const Label&>(*e), dst); break;
+            case ElementKind::Label:
+                DrawLabel(static_cast<const Label&>(*e), dst);
+                break;
             case ElementKind::TextInput: {
                 const Rect& r = e->rect;
-                const bool covered = std::any_of(backdrops.begin(), backdrops.end(), [&](const Rect& b) {
-                    return r.x >= b.x - 1 && r.y >= b.y - 1 && r.x + r.w <= b.x + b.w + 1 &&
-                           r.y + r.h <= b.y + b.h + 1;
-                });
+                const bool covered =
+                    std::any_of(backdrops.begin(), backdrops.end(), [&](const Rect& b) {
+                        return r.x >= b.x - 1 && r.y >= b.y - 1 && r.x + r.w <= b.x + b.w + 1 &&
+                               r.y + r.h <= b.y + b.h + 1;
+                    });
                 DrawTextInput(static_cast<const TextInput&>(*e), dst, overlay, covered);
                 break;
             }
-            case ElementKind::Slider: DrawSlider(static_cast<const Slider&>(*e), dst); break;
+            case ElementKind::Slider:
+                DrawSlider(static_cast<const Slider&>(*e), dst);
+                break;
         }
     }
     // The ring goes over the Button's own labels.

@@ -45,15 +45,15 @@ struct Layout {
 
 // What the input side adds to the picture.
 struct Overlay {
-    const Element* focus = nullptr;       // keyboard focus ring
-    const Element* pressed = nullptr;     // a Button held down
-    const TextInput* editing = nullptr;   // the field that takes typing
+    const Element* focus = nullptr;      // keyboard focus ring
+    const Element* pressed = nullptr;    // a Button held down
+    const TextInput* editing = nullptr;  // the field that takes typing
     bool caretOn = false;
     double seconds = 0;  // real time, for the logo's pulse
 };
 
 class Renderer {
-public:
+  public:
     Renderer(SDL_Renderer* renderer, TextCache& text);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -77,7 +77,7 @@ public:
     // Drops every sprite and text texture and the still layer (for measuring a first frame).
     void ClearCaches();
 
-private:
+  private:
     struct LayerKey;
     void DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Rect& area);
     std::vector<SDL_Rect> DirtyAreas(const Scene& scene, const LayerKey& key) const;

@@ -17,7 +17,9 @@ struct Rgb {
     double r, g, b;
 };
 
-void Set(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+void Set(cairo_t* cr, Rgb c, double a = 1) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+}
 
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
@@ -53,8 +55,10 @@ void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
         double a = -kPi / 2 + i * kPi / 5;
         double rad = i % 2 == 0 ? outer : inner;
         double x = cx + rad * std::cos(a), y = cy + rad * std::sin(a);
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
 }
@@ -109,16 +113,37 @@ struct Theme {
 const std::map<std::string, Theme>& Themes() {
     static const std::map<std::string, Theme> themes = {
         {"default",
-         {{0.97, 0.98, 1.00}, {0.83, 0.89, 0.97}, {0.40, 0.52, 0.75}, 0.10, {1.00, 1.00, 1.00},
-          {0.72, 0.80, 0.92}, {0.84, 0.88, 0.95}, {0.64, 0.72, 0.86}, {0.25, 0.50, 0.90},
+         {{0.97, 0.98, 1.00},
+          {0.83, 0.89, 0.97},
+          {0.40, 0.52, 0.75},
+          0.10,
+          {1.00, 1.00, 1.00},
+          {0.72, 0.80, 0.92},
+          {0.84, 0.88, 0.95},
+          {0.64, 0.72, 0.86},
+          {0.25, 0.50, 0.90},
           {0.50, 0.74, 1.00}}},
         {"dark",
-         {{0.11, 0.12, 0.15}, {0.17, 0.19, 0.25}, {0.35, 0.55, 0.95}, 0.12, {0.21, 0.23, 0.28},
-          {0.28, 0.48, 0.88}, {0.30, 0.34, 0.44}, {0.36, 0.52, 0.86}, {0.22, 0.42, 0.82},
+         {{0.11, 0.12, 0.15},
+          {0.17, 0.19, 0.25},
+          {0.35, 0.55, 0.95},
+          0.12,
+          {0.21, 0.23, 0.28},
+          {0.28, 0.48, 0.88},
+          {0.30, 0.34, 0.44},
+          {0.36, 0.52, 0.86},
+          {0.22, 0.42, 0.82},
           {0.50, 0.68, 1.00}}},
         {"purple",
-         {{0.29, 0.11, 0.44}, {0.52, 0.21, 0.64}, {1.00, 0.72, 1.00}, 0.12, {0.41, 0.19, 0.55},
-          {0.86, 0.56, 0.96}, {0.58, 0.36, 0.70}, {0.95, 0.60, 0.90}, {0.72, 0.40, 0.95},
+         {{0.29, 0.11, 0.44},
+          {0.52, 0.21, 0.64},
+          {1.00, 0.72, 1.00},
+          0.12,
+          {0.41, 0.19, 0.55},
+          {0.86, 0.56, 0.96},
+          {0.58, 0.36, 0.70},
+          {0.95, 0.60, 0.90},
+          {0.72, 0.40, 0.95},
           {1.00, 0.70, 0.95}}},
     };
     return themes;
@@ -220,8 +245,10 @@ void WinnerFrame(cairo_t* cr, double w, double h, const Theme& t, double thickne
     cairo_stroke(cr);
     cairo_pattern_destroy(p);
     // Small stars in the corners mark it as the winner's frame.
-    for (auto [x, y] : {std::pair{lw * 1.6, lw * 1.6}, {w - lw * 1.6, lw * 1.6},
-                        {lw * 1.6, h - lw * 1.6}, {w - lw * 1.6, h - lw * 1.6}}) {
+    for (auto [x, y] : {std::pair{lw * 1.6, lw * 1.6},
+                        {w - lw * 1.6, lw * 1.6},
+                        {lw * 1.6, h - lw * 1.6},
+                        {w - lw * 1.6, h - lw * 1.6}}) {
         StarPath(cr, x, y, lw * 0.9, lw * 0.4);
         Set(cr, t.frameB);
         cairo_fill(cr);
@@ -329,8 +356,10 @@ void PlayerBadge(cairo_t* cr, double w, double h, bool cross) {
     cairo_set_line_width(cr, m * 0.06);
     Set(cr, cross ? kCross : kNought);
     cairo_stroke(cr);
-    if (cross) Cross(cr, cx, cy, m * 0.18, m * 0.11);
-    else Nought(cr, cx, cy, m * 0.2, m * 0.1);
+    if (cross)
+        Cross(cr, cx, cy, m * 0.18, m * 0.11);
+    else
+        Nought(cr, cx, cy, m * 0.2, m * 0.1);
 }
 
 void WinMark(cairo_t* cr, double w, double h, bool cross, bool big) {
@@ -346,8 +375,10 @@ void WinMark(cairo_t* cr, double w, double h, bool cross, bool big) {
     Set(cr, {0.90, 0.60, 0.05});
     cairo_stroke(cr);
     const double scale = big ? 1.0 : 0.9;
-    if (cross) Cross(cr, w / 2, h / 2, m * 0.26 * scale, m * 0.14 * scale);
-    else Nought(cr, w / 2, h / 2, m * 0.28 * scale, m * 0.12 * scale);
+    if (cross)
+        Cross(cr, w / 2, h / 2, m * 0.26 * scale, m * 0.14 * scale);
+    else
+        Nought(cr, w / 2, h / 2, m * 0.28 * scale, m * 0.12 * scale);
 }
 
 void StarWon(cairo_t* cr, double w, double h) {
@@ -409,8 +440,10 @@ void Speaker(cairo_t* cr, double w, double h, bool on) {
 void VideoIcon(cairo_t* cr, double w, double h, bool loaded) {
     const double m = std::min(w, h);
     RoundRect(cr, m * 0.05, m * 0.12, w - m * 0.1, h - m * 0.24, m * 0.16);
-    if (loaded) VerticalGradient(cr, 0, h, {0.35, 0.80, 0.50}, {0.18, 0.62, 0.36});
-    else VerticalGradient(cr, 0, h, {0.78, 0.80, 0.84}, {0.62, 0.64, 0.69});
+    if (loaded)
+        VerticalGradient(cr, 0, h, {0.35, 0.80, 0.50}, {0.18, 0.62, 0.36});
+    else
+        VerticalGradient(cr, 0, h, {0.78, 0.80, 0.84}, {0.62, 0.64, 0.69});
     cairo_fill(cr);
     const double cx = w / 2, cy = h / 2, s = m * 0.2;
     if (loaded) {
@@ -559,12 +592,17 @@ const std::map<std::string, Painter>& Painters() {
 
 }  // namespace
 
-bool IsKnownSprite(const std::string& name) { return Painters().count(name) != 0; }
+bool IsKnownSprite(const std::string& name) {
+    return Painters().count(name) != 0;
+}
 
 bool DrawSprite(cairo_t* cr, const std::string& name, double w, double h) {
     auto it = Painters().find(name);
     if (it == Painters().end()) return false;
     cairo_save(cr);
+    // Backgrounds paint; the clip keeps them to the sprite's own area on a shared surface.
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
     it->second(cr, w, h);
     cairo_restore(cr);
     return true;

@@ -71,8 +71,8 @@ TTF_Font* TextCache::Font(int px, bool bold) {
 const TextCache::Text* TextCache::Get(const std::string& text, int px, bool bold, Color color,
                                       int wrapWidth, TextAlign align) {
     if (text.empty()) return nullptr;
-    const std::uint32_t rgb = (std::uint32_t(color.r) << 16) | (std::uint32_t(color.g) << 8) |
-                              std::uint32_t(color.b);
+    const std::uint32_t rgb =
+        (std::uint32_t(color.r) << 16) | (std::uint32_t(color.g) << 8) | std::uint32_t(color.b);
     Key key{text, px, bold, rgb, wrapWidth, static_cast<int>(align)};
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -80,7 +80,7 @@ const TextCache::Text* TextCache::Get(const std::string& text, int px, bool bold
     }
     TTF_Font* font = Font(px, bold);
     if (!font) return nullptr;
-    TTF_SetFontWrappedAlign(font, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                               : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Color c{color.r, color.g, color.b, 255};

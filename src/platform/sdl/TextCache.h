@@ -22,7 +22,7 @@ namespace vx::sdl {
 
 // The font is missing; the message is one line naming the package to install.
 class FontError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -31,7 +31,7 @@ public:
 std::string FindDejaVuSans(bool bold);
 
 class TextCache {
-public:
+  public:
     // Finds the fonts; throws FontError. TTF_Init must have run.
     explicit TextCache(SDL_Renderer* renderer);
     ~TextCache();
@@ -56,7 +56,7 @@ public:
     void Clear();
     std::size_t size() const { return texts_.size(); }
 
-private:
+  private:
     TTF_Font* Font(int px, bool bold);
 
     SDL_Renderer* renderer_;

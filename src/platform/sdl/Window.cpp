@@ -43,8 +43,7 @@ GameWindow::GameWindow(Application& app, WindowConfig config) : app_(app), confi
     // SDL's software renderer otherwise shows its frame through a GL texture where the video
     // driver has no framebuffer of its own (offscreen), which costs more than the drawing.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (!config_.software)
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!config_.software) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) {
         SDL_DestroyWindow(window_);
@@ -68,7 +67,8 @@ GameWindow::GameWindow(Application& app, WindowConfig config) : app_(app), confi
     if (const char* path = std::getenv("VX_WINDOW_STATS"); path && *path) {
         stats_ = std::fopen(path, "w");
         if (stats_)
-            std::fprintf(stats_, "window %.3f\n", static_cast<double>(Since(kProcessStart)) / 1000.0);
+            std::fprintf(stats_, "window %.3f\n",
+                         static_cast<double>(Since(kProcessStart)) / 1000.0);
     }
     Attach(app_);
     app_.onLaunch = [this](Application& a) {
@@ -103,18 +103,24 @@ void GameWindow::Attach(Application& app) {
     input_.Reset();
 }
 
-double GameWindow::Seconds() const { return static_cast<double>(Since(start_)) / 1e6; }
+double GameWindow::Seconds() const {
+    return static_cast<double>(Since(start_)) / 1e6;
+}
 
 bool GameWindow::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: return false;
+        case SDL_QUIT:
+            return false;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             exposed_ = true;
             return true;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: exposed_ = true; return true;
-        default: break;
+        case SDL_RENDER_DEVICE_RESET:
+            exposed_ = true;
+            return true;
+        default:
+            break;
     }
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -158,8 +164,7 @@ Micros GameWindow::NextWake() const {
 bool GameWindow::Draw(bool force, bool present) {
     const bool resized = renderer_->UpdateLayout();
     TextInput* editing = input_.editing();
-    const bool caretOn =
-        editing && (Since(caretSince_) / kCaretHalfPeriod) % 2 == 0;
+    const bool caretOn = editing && (Since(caretSince_) / kCaretHalfPeriod) % 2 == 0;
     const bool animating = Renderer::Animating(app_.scene());
     if (!force && !resized && !exposed_ && !animating && drawnChanges_ == Element::changes() &&
         drawnInput_ == input_.revision() && drawnCaret_ == caretOn)
@@ -305,7 +310,8 @@ int RunWindow(const Options& options, const std::vector<std::string>& /*args*/) 
         if (const char* r = std::getenv("SDL_RENDER_DRIVER"); r && std::string(r) == "software")
             config.software = true;
         sdl::GameWindow window(app, config);
-        status = options.script.empty() ? window.RunInteractive() : window.RunScript(options.script);
+        status =
+            options.script.empty() ? window.RunInteractive() : window.RunScript(options.script);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vornel-xo: %s\n", e.what());
         status = 1;

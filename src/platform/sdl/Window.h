@@ -35,7 +35,7 @@ namespace sdl {
 
 // The start failed with a one-line reason (no display, no font).
 class WindowError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -48,7 +48,7 @@ struct WindowConfig {
 
 // One window showing one Application. SDL video must be initialised before.
 class GameWindow {
-public:
+  public:
     GameWindow(Application& app, WindowConfig config);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
@@ -80,7 +80,7 @@ public:
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     std::uint64_t gameFrames() const { return gameFrames_; }
 
-private:
+  private:
     void Attach(Application& app);
     double Seconds() const;
 
