@@ -47,12 +47,19 @@ def theme_list(theme):
 
 
 def fit(text, w, h, size):
-    """The largest font size up to `size` at which `text` fits a w x h box, line breaks kept."""
+    """The largest font size up to `size` at which `text` fits a w x h box, line breaks kept.
+
+    The renderer wraps long lines at word boundaries, so a text may also take two or three
+    lines where the box is tall enough; a few characters of slack cover uneven breaks."""
     lines = text.split("\n")
     longest = max((len(line) for line in lines), default=1) or 1
-    by_width = w / (CHAR_EM * OTHER_LANGUAGES * longest)
-    by_height = h / (LINE_EM * len(lines))
-    return int(min(size, by_width, by_height))
+    best = 0
+    for wraps in (1, 2, 3):
+        chars = longest if wraps == 1 else -(-longest // wraps) + 3
+        by_width = w / (CHAR_EM * OTHER_LANGUAGES * chars)
+        by_height = h / (LINE_EM * len(lines) * wraps)
+        best = max(best, min(size, by_width, by_height))
+    return int(best)
 
 
 class Scene:

@@ -642,7 +642,8 @@ TEST_F(GameThroughWindow, ScriptedRoundIsWonWithCrossesNoughtsAndAStar) {
            "screenshot board.png\npress cellX3_1\npress cellX3_4\n"
            "press cellX3_2\npress cellX3_5\nscreenshot board.png\npress cellX3_3\n"
            "frames 90\n"
-           "screenshot won.png\nstate\nelement StarsScore1_0\nquit\n";
+           "screenshot won.png\nstate\nelement StarsScore1_0\npress bu_next_winner\n"
+           "screenshot next.png\nquit\n";
     const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
                             VX_BINARY + " --script " + script.string() + " --screenshot-dir " +
                             dir_.string() + " --prefs " + (dir_ / "q.sqlite3").string() +
@@ -656,7 +657,8 @@ TEST_F(GameThroughWindow, ScriptedRoundIsWonWithCrossesNoughtsAndAStar) {
     }
     EXPECT_NE(all.find("starWon"), std::string::npos) << all;
     // The cells, as the scene places them: X's cells show red ink, O's blue, the free one
-    // neither; once won, the first star of the winner is the gold one.
+    // neither; once won, the first star of the winner is the gold one, and stays gold for the
+    // next round (under the popup's dim layer it is darkened).
     Options o;
     o.prefsPath = (dir_ / "r.sqlite3").string();
     Application probe(o);
@@ -695,10 +697,11 @@ TEST_F(GameThroughWindow, ScriptedRoundIsWonWithCrossesNoughtsAndAStar) {
     EXPECT_LT(inkIn(board, rectOf("cellX3_9")).red + inkIn(board, rectOf("cellX3_9")).blue, 0.01);
     EXPECT_LT(inkIn(board, rectOf("StarsScore1_0")).gold, 0.02) << "a star shown won too early";
     cairo_surface_destroy(board);
-    cairo_surface_t* won = cairo_image_surface_create_from_png((dir_ / "won.png").c_str());
+    cairo_surface_t* won = cairo_image_surface_create_from_png((dir_ / "next.png").c_str());
     ASSERT_EQ(cairo_surface_status(won), CAIRO_STATUS_SUCCESS);
     EXPECT_GT(inkIn(won, rectOf("StarsScore1_0")).gold, 0.10);
     EXPECT_LT(inkIn(won, rectOf("StarsScore2_0")).gold, 0.02);
+    EXPECT_LT(inkIn(won, rectOf("cellX3_1")).red, 0.01) << "the next round starts on a clear board";
     cairo_surface_destroy(won);
 }
 

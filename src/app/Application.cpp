@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 // The background load's progress per frame; the game scene replaces the intro once it reaches
 // 0.9, as an engine's loader holds the last tenth for the switch.
-constexpr float kLoadStep = 0.15f;
+constexpr float kLoadStep = 0.05f;
 constexpr float kLoadHold = 0.9f;
 }  // namespace
 

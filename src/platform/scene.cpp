@@ -306,6 +306,9 @@ private:
             auto p = std::make_unique<Panel>(name);
             p->image.sprite = SpriteOf(e, where);
             if (e.contains("color")) p->image.color = ParseColor(e["color"], where);
+            // A Panel without a sprite draws its colour as a plain fill; without either it is
+            // only a holder and draws nothing.
+            else if (!p->image.sprite) p->image.color.a = 0;
             return p;
         }
         if (kind == "Label") {

@@ -78,10 +78,10 @@ Element* Input::HitTest(const Scene& scene, float cx, float cy) {
         Element* e = *it;
         if (!Contains(e->rect, cx, cy) || !e->visible()) continue;
         if (e->kind() == ElementKind::Button || e->kind() == ElementKind::TextInput) return e;
-        // A popup's card in front swallows the tap, as on a phone.
+        // A popup's card or dim layer in front swallows the tap, as on a phone.
         if (e->kind() == ElementKind::Panel) {
             const auto* p = static_cast<const Panel*>(e);
-            if (p->image.sprite && p->image.color.a > 0) return nullptr;
+            if (p->image.color.a > 0) return nullptr;
         }
     }
     return nullptr;

@@ -157,14 +157,24 @@ void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst,
     if (!sprite || sprite->name.empty() || color.a == 0) return;
     SDL_Texture* t = SpriteTexture(sprite->name, dst.w, dst.h);
     if (!t) return;
-    auto mod = [dim](std::uint8_t c) { return static_cast<std::uint8_t>(dim ? c * 0.55 : c); };
+    // A board mark is content, not a control face: a taken cell shows its mark at full
+    // strength, while a disabled control is washed out.
+    if (dim && (sprite->name == "cross" || sprite->name == "nought")) dim = false;
+    auto mod = [dim](std::uint8_t c) { return static_cast<std::uint8_t>(dim ? c * 0.85 : c); };
     SDL_SetTextureColorMod(t, mod(color.r), mod(color.g), mod(color.b));
-    SDL_SetTextureAlphaMod(t, dim ? static_cast<std::uint8_t>(color.a * 0.75) : color.a);
+    SDL_SetTextureAlphaMod(t, dim ? static_cast<std::uint8_t>(color.a * 0.55) : color.a);
     // A full-screen background is opaque: copying it without blending is several times faster
     // on the software renderer.
     const bool plain = !dim && color.a == 255 && IsOpaque(sprite->name, dst.w, dst.h);
     SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(renderer_, t, nullptr, &dst);
+}
+
+void Renderer::DrawFill(Color color, const SDL_Rect& dst) {
+    if (color.a == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_, &dst);
 }
 
 void Renderer::DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, double seconds) {
@@ -405,6 +415,8 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                 const Sprite* s = ImageSprite(*e, color);
                 if (s && s->name == "logo" && LogoAnimated(scene, e))
                     DrawLogo(s, color, dst, overlay.seconds);
+                else if (!s && e->kind() == ElementKind::Panel)
+                    DrawFill(color, dst);
                 else
                     DrawImage(s, color, dst, false);
                 if (s && s->name == "input") backdrops.push_back(e->rect);

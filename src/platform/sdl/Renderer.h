@@ -83,6 +83,8 @@ class Renderer {
     std::vector<SDL_Rect> DirtyAreas(const Scene& scene, const LayerKey& key) const;
     void Remember(const Scene& scene);
     bool IsOpaque(const std::string& name, int w, int h) const;
+    // A sprite-less Panel's colour as a plain rectangle (a popup's dim layer).
+    void DrawFill(Color color, const SDL_Rect& dst);
     void DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim);
     void DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, double seconds);
     void DrawLabel(const Label& label, const SDL_Rect& dst);

@@ -103,6 +103,18 @@ void Nought(cairo_t* cr, double cx, double cy, double radius, double width) {
     NoughtStroke(cr, cx, cy, radius, width, kNought);
 }
 
+// A marked cell keeps the shape of a cell: a translucent tile that reads on every theme.
+void MarkTile(cairo_t* cr, double w, double h) {
+    const double m = std::min(w, h);
+    const double inset = m * 0.04, r = m * 0.16;
+    RoundRect(cr, inset, inset, w - 2 * inset, h - 2 * inset - m * 0.02, r);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, m * 0.03);
+    cairo_set_source_rgba(cr, 0.45, 0.55, 0.75, 0.35);
+    cairo_stroke(cr);
+}
+
 struct Theme {
     Rgb bgTop, bgBottom, pattern;
     double patternAlpha;
@@ -527,11 +539,13 @@ const std::map<std::string, Painter>& Painters() {
         std::map<std::string, Painter> p;
         p["cross"] = [](cairo_t* cr, double w, double h) {
             double m = std::min(w, h);
-            Cross(cr, w / 2, h / 2, m * 0.32, m * 0.16);
+            MarkTile(cr, w, h);
+            Cross(cr, w / 2, h / 2, m * 0.28, m * 0.14);
         };
         p["nought"] = [](cairo_t* cr, double w, double h) {
             double m = std::min(w, h);
-            Nought(cr, w / 2, h / 2, m * 0.33, m * 0.14);
+            MarkTile(cr, w, h);
+            Nought(cr, w / 2, h / 2, m * 0.29, m * 0.12);
         };
         p["starWon"] = StarWon;
         p["winX3"] = [](cairo_t* cr, double w, double h) { WinMark(cr, w, h, true, true); };
