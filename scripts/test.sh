@@ -15,4 +15,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX
   -DVX_WERROR="$WERROR" >/dev/null
 cmake --build build-asan
 echo "== tests under ASan+UBSan (build-asan/)"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+# The window's tests run without leak checks: SDL loads and unloads the display and sound
+# libraries at run time, and fontconfig keeps its caches, so their leak reports name no frame of
+# ours and cannot be suppressed by library. Every other test runs with leak checks on.
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$JOBS" -E '^Window'
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$JOBS" -R '^Window'
+

@@ -73,7 +73,7 @@ void UseHeadlessSdl() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-TEST(SpriteArt, ThemesLookVisiblyDifferent) {
+TEST(WindowSpriteArt, ThemesLookVisiblyDifferent) {
     const std::array<std::string, 3> themes{"default", "dark", "purple"};
     for (const std::string base : {"menuBackground_", "cell_", "gameBackground_", "star_",
                                    "winnerFrame3_", "winnerFrame4_"}) {
@@ -91,7 +91,7 @@ TEST(SpriteArt, ThemesLookVisiblyDifferent) {
     EXPECT_LT(dark.r + dark.g + dark.b, 200);
 }
 
-TEST(SpriteArt, EveryNameDrawsAndUnknownNamesDoNot) {
+TEST(WindowSpriteArt, EveryNameDrawsAndUnknownNamesDoNot) {
     std::vector<std::string> names{
         "cross",        "nought",       "starWon",         "winX3",       "winO3",    "winX4",
         "winO4",        "logo",         "introBackground", "soundOn",     "soundOff", "button",
@@ -119,7 +119,7 @@ TEST(SpriteArt, EveryNameDrawsAndUnknownNamesDoNot) {
     EXPECT_GT(Distance(SpriteMean("cross", 60, 60), SpriteMean("nought", 60, 60)), 20);
 }
 
-TEST(Layout, CanvasIsLetterboxedAndRoundTrips) {
+TEST(WindowLayout, CanvasIsLetterboxedAndRoundTrips) {
     Layout wide = Layout::Fit(1000, 1000);  // wider than 9:16: bars left and right
     EXPECT_FLOAT_EQ(wide.scale, 1000.0f / 1920);
     EXPECT_NEAR(wide.offsetX, (1000 - 1080 * wide.scale) / 2, 1e-3);
@@ -138,7 +138,7 @@ TEST(Layout, CanvasIsLetterboxedAndRoundTrips) {
     EXPECT_FLOAT_EQ(cy, 200);
 }
 
-TEST(TextEditing, CodePointLimitsNeverSplitCharacters) {
+TEST(WindowTextEditing, CodePointLimitsNeverSplitCharacters) {
     EXPECT_EQ(CodePoints("Zoë"), 3u);
     EXPECT_EQ(AppendLimited("Ann", "éé", 4), "Anné");
     EXPECT_EQ(AppendLimited("", "日本語", 2), "日本");
@@ -473,7 +473,7 @@ TEST_F(WindowPieces, KeyboardFocusAndBoardArrowsAndBack) {
     EXPECT_TRUE(input_.TakeBackKey());
 }
 
-TEST(Mixer, ClipsConvertAndPlayersOwnTheirChannels) {
+TEST(WindowMixer, ClipsConvertAndPlayersOwnTheirChannels) {
     UseHeadlessSdl();
     auto clock = std::make_unique<GameClock>();
     AudioSystem audio(*clock);
@@ -521,7 +521,7 @@ TEST(Mixer, ClipsConvertAndPlayersOwnTheirChannels) {
 
 // The game itself through the window. These need the game scene to load; while the scene
 // description is unfinished they are skipped with the loader's message.
-class GameThroughWindow : public ::testing::Test {
+class WindowGame : public ::testing::Test {
   protected:
     void SetUp() override {
         UseHeadlessSdl();
@@ -569,7 +569,7 @@ class GameThroughWindow : public ::testing::Test {
     std::unique_ptr<GameWindow> window_;
 };
 
-TEST_F(GameThroughWindow, EscapeOnTheBoardLeadsToThePlayerTypeScreen) {
+TEST_F(WindowGame, EscapeOnTheBoardLeadsToThePlayerTypeScreen) {
     if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
     Frames(60 * 8);
     ASSERT_EQ(app_->scene().name(), "game");
@@ -629,7 +629,7 @@ TEST_F(GameThroughWindow, EscapeOnTheBoardLeadsToThePlayerTypeScreen) {
     EXPECT_FALSE(Visible("MainGamePanel"));
 }
 
-TEST_F(GameThroughWindow, ScriptedRoundIsWonWithCrossesNoughtsAndAStar) {
+TEST_F(WindowGame, ScriptedRoundIsWonWithCrossesNoughtsAndAStar) {
     if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
     window_.reset();
     app_.reset();
