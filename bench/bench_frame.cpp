@@ -1,9 +1,9 @@
 // One headless frame of the game scene on the main menu: the cost of the frame loop when the
 // player is looking at a still menu.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "app/Application.h"
 

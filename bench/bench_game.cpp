@@ -1,10 +1,10 @@
 // The game's own costs: the computer's move on both boards at each level (choice and placing,
 // logging on), and whole rounds played through the controllers of the real game scene.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "app/Application.h"
 #include "game/GameManager.h"
@@ -17,7 +17,7 @@ namespace {
 
 // The real application, on the game scene's main menu, with its own temporary store.
 class Game {
-public:
+  public:
     Game() {
         dir_ = std::filesystem::temp_directory_path() /
                ("vx-bench-game-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
@@ -54,7 +54,7 @@ public:
     // Drops the debug log's lines so a long run keeps a steady memory.
     void DropLog() { rt().log.TakeNew(); }
 
-private:
+  private:
     static inline int count_ = 0;
     std::filesystem::path dir_;
     std::unique_ptr<vx::Application> app_;
@@ -98,8 +98,18 @@ void BM_ComputerMoveX3(benchmark::State& state) {
 void BM_ComputerMoveX4(benchmark::State& state) {
     ComputerMove<vx::GameManagerX4>(state, false, {7, 13, 19}, {1, 25});
 }
-BENCHMARK(BM_ComputerMoveX3)->Arg(0)->Arg(1)->Arg(2)->ArgName("level")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComputerMoveX4)->Arg(0)->Arg(1)->Arg(2)->ArgName("level")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputerMoveX3)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("level")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputerMoveX4)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("level")
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole round between two people, won by the crosses, then the popup's next-round control.
 void Round(benchmark::State& state, bool x3Board, const std::vector<int>& cells,
@@ -115,7 +125,9 @@ void Round(benchmark::State& state, bool x3Board, const std::vector<int>& cells,
     }
 }
 
-void BM_RoundX3(benchmark::State& state) { Round(state, true, {1, 4, 2, 5, 3}, "cellX3_"); }
+void BM_RoundX3(benchmark::State& state) {
+    Round(state, true, {1, 4, 2, 5, 3}, "cellX3_");
+}
 void BM_RoundX4(benchmark::State& state) {
     // Crosses fill the top row's first window while the noughts answer on the second row.
     Round(state, false, {1, 6, 2, 7, 3, 8, 4}, "cellX4_");

@@ -15,7 +15,7 @@ namespace {
 
 // A host whose tasks record the frame on which each step ran.
 class Host : public Controller {
-public:
+  public:
     static constexpr const char* kClassName = "Host";
     const char* className() const override { return kClassName; }
     std::vector<std::string> events;
@@ -23,7 +23,7 @@ public:
 };
 
 class FrameLoopTest : public ::testing::Test {
-protected:
+  protected:
     FrameLoopTest() : rt(1) {
         SetRuntime(&rt);
         ops.Add<Host>("Ping", &Host::Ping);
@@ -47,8 +47,10 @@ protected:
 
 FrameTask Record(Host* h, std::vector<std::uint64_t>* at, float seconds, bool realtime) {
     at->push_back(Rt().clock.frameCount());
-    if (realtime) co_await WaitForSecondsRealtime{seconds};
-    else co_await WaitForSeconds{seconds};
+    if (realtime)
+        co_await WaitForSecondsRealtime{seconds};
+    else
+        co_await WaitForSeconds{seconds};
     at->push_back(Rt().clock.frameCount());
     (void)h;
 }
@@ -73,12 +75,13 @@ TEST_P(WaitTiming, ResumesOnTheFirstFrameAtOrPastTheWait) {
     EXPECT_EQ(at[1], c.resumeFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, WaitTiming,
-    ::testing::Values(WaitCase{"tenths", 0.1, 0.6f, 6}, WaitCase{"sixtieths", 1.0 / 60, 0.6f, 36},
-                      WaitCase{"driverDefault", 0.0166667, 0.6f, 36},
-                      WaitCase{"notAMultiple", 0.25, 0.6f, 3}, WaitCase{"zeroWait", 0.1, 0.0f, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, WaitTiming,
+                         ::testing::Values(WaitCase{"tenths", 0.1, 0.6f, 6},
+                                           WaitCase{"sixtieths", 1.0 / 60, 0.6f, 36},
+                                           WaitCase{"driverDefault", 0.0166667, 0.6f, 36},
+                                           WaitCase{"notAMultiple", 0.25, 0.6f, 3},
+                                           WaitCase{"zeroWait", 0.1, 0.0f, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameLoopTest, TimeScaleZeroStopsGameTimeButNotRealTime) {
     std::vector<std::uint64_t> game, real;
@@ -195,8 +198,10 @@ TEST(Elements, VisibleOnlyWhenEveryContainerIsShown) {
     struct Case {
         bool outer, inner, button, visible;
     };
-    const Case cases[] = {{true, true, true, true},   {false, true, true, false},
-                          {true, false, true, false}, {true, true, false, false},
+    const Case cases[] = {{true, true, true, true},
+                          {false, true, true, false},
+                          {true, false, true, false},
+                          {true, true, false, false},
                           {false, false, false, false}};
     for (const Case& c : cases) {
         outer.SetActive(c.outer);

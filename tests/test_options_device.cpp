@@ -20,10 +20,11 @@ TEST(Options, DefaultsFollowTheDriverProtocol) {
 }
 
 TEST(Options, EveryOptionIsRead) {
-    Options o = ParseOptions({"--driver", "--prefs", "/tmp/p.sqlite3", "--language", "French",
-                              "--platform", "Linux", "--today", "2024-02-29", "--network", "carrier",
-                              "--seed", "42", "--frame-time", "0.02", "--ads", "manual",
-                              "--screenshot-dir", "shots", "--log", "game.log"});
+    Options o = ParseOptions(
+        {"--driver", "--prefs",      "/tmp/p.sqlite3", "--language", "French",  "--platform",
+         "Linux",    "--today",      "2024-02-29",     "--network",  "carrier", "--seed",
+         "42",       "--frame-time", "0.02",           "--ads",      "manual",  "--screenshot-dir",
+         "shots",    "--log",        "game.log"});
     EXPECT_TRUE(o.driver);
     EXPECT_EQ(o.prefsPath, "/tmp/p.sqlite3");
     EXPECT_EQ(o.language.value(), "French");
@@ -39,10 +40,18 @@ TEST(Options, EveryOptionIsRead) {
 
 TEST(Options, BadOptionsAreRefusedWithOneLine) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},          {"--prefs"},           {"--today", "2023-02-29"},
-        {"--today", "22-12-2026"}, {"--today", "2026-13-01"}, {"--network", "wifi"},
-        {"--seed", "-1"},     {"--seed", "12x"},     {"--frame-time", "0"},
-        {"--frame-time", "nan"}, {"--ads", "sometimes"}, {"driver"},
+        {"--bogus"},
+        {"--prefs"},
+        {"--today", "2023-02-29"},
+        {"--today", "22-12-2026"},
+        {"--today", "2026-13-01"},
+        {"--network", "wifi"},
+        {"--seed", "-1"},
+        {"--seed", "12x"},
+        {"--frame-time", "0"},
+        {"--frame-time", "nan"},
+        {"--ads", "sometimes"},
+        {"driver"},
     };
     for (const auto& args : bad) {
         try {
@@ -58,11 +67,18 @@ TEST(Options, BadOptionsAreRefusedWithOneLine) {
 
 TEST(Device, LanguageNamesFromLocales) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en_US.UTF-8", "English"}, {"fr_FR.UTF-8", "French"}, {"fr", "French"},
-        {"de_DE", "German"},        {"C", "English"},          {"POSIX", "English"},
-        {"pt_BR.utf8", "Portuguese"}, {"xx_YY", ""},           {"", ""},
+        {"en_US.UTF-8", "English"},
+        {"fr_FR.UTF-8", "French"},
+        {"fr", "French"},
+        {"de_DE", "German"},
+        {"C", "English"},
+        {"POSIX", "English"},
+        {"pt_BR.utf8", "Portuguese"},
+        {"xx_YY", ""},
+        {"", ""},
     };
-    for (const auto& [locale, name] : cases) EXPECT_EQ(LanguageNameFromLocale(locale), name) << locale;
+    for (const auto& [locale, name] : cases)
+        EXPECT_EQ(LanguageNameFromLocale(locale), name) << locale;
 }
 
 TEST(Device, TodayTextIsStableForADayAndChangesWithIt) {
@@ -76,7 +92,8 @@ TEST(Device, RecordsLinksAndQuitWithoutLaunchingAnything) {
     Device d;
     d.OpenURL("https://example.org/a");
     d.OpenURL("https://example.org/b");
-    EXPECT_EQ(d.opened(), (std::vector<std::string>{"https://example.org/a", "https://example.org/b"}));
+    EXPECT_EQ(d.opened(),
+              (std::vector<std::string>{"https://example.org/a", "https://example.org/b"}));
     EXPECT_FALSE(d.quitRequested());
     d.Quit();
     EXPECT_TRUE(d.quitRequested());

@@ -8,7 +8,7 @@ namespace vx {
 class OperationRegistry;
 
 class AdController : public Controller, public SingleInstance<AdController> {
-public:
+  public:
     static constexpr const char* kClassName = "AdController";
     AdController() { TakeInstance(this); }
     const char* className() const override { return kClassName; }

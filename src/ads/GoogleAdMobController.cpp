@@ -5,13 +5,17 @@
 
 namespace vx {
 
-AdRequest GoogleAdMobController::CreateAdRequest() { return {}; }
+AdRequest GoogleAdMobController::CreateAdRequest() {
+    return {};
+}
 void GoogleAdMobController::RequestBanner() {}
 void GoogleAdMobController::RequestInterstitial() {}
 void GoogleAdMobController::ShowInterstitial() {}
 void GoogleAdMobController::CreateAndLoadRewardedAd() {}
 void GoogleAdMobController::ShowRewardedAd() {}
-FrameTask GoogleAdMobController::ShowBannerAfter(float) { co_return; }
+FrameTask GoogleAdMobController::ShowBannerAfter(float) {
+    co_return;
+}
 void GoogleAdMobController::Register(OperationRegistry&) {}
 
 }  // namespace vx

@@ -12,7 +12,7 @@ namespace vx {
 class OperationRegistry;
 
 class GoogleAdMobController : public Controller, public SingleInstance<GoogleAdMobController> {
-public:
+  public:
     static constexpr const char* kClassName = "GoogleAdMobController";
     GoogleAdMobController() { TakeInstance(this); }
     const char* className() const override { return kClassName; }

@@ -1,9 +1,10 @@
 // One launch of the game and the replacement of its scenes.
 #include "app/Application.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 
 #include "app/GameScenes.h"
 #include "app/SoundClips.h"
@@ -21,9 +22,12 @@ constexpr float kLoadHold = 0.9f;
 
 std::string DefaultPrefsPath() {
     fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
-    else base = fs::temp_directory_path();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        base = fs::temp_directory_path();
     return (base / "vornel-xo" / "prefs.sqlite3").string();
 }
 
@@ -32,7 +36,8 @@ std::string FindAssetsDir(const std::string& given) {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (const fs::path& candidate : {exe.parent_path().parent_path() / "assets", exe.parent_path() / "assets"}) {
+        for (const fs::path& candidate :
+             {exe.parent_path().parent_path() / "assets", exe.parent_path() / "assets"}) {
             if (fs::exists(candidate / "scenes" / "game.json", ec)) return candidate.string();
         }
     }
@@ -46,7 +51,9 @@ Application::Application(Options options) : options_(std::move(options)) {
     Launch();
 }
 
-Application::~Application() { Shutdown(); }
+Application::~Application() {
+    Shutdown();
+}
 
 void Application::Launch() {
     std::uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
@@ -66,8 +73,9 @@ void Application::Launch() {
     device_->language = options_.language ? *options_.language : LanguageNameFromEnvironment();
     device_->platform = options_.platform;
     device_->network = options_.network;
-    device_->today = options_.today ? TodayTextFor(options_.todayYear, options_.todayMonth, options_.todayDay)
-                                    : TodayTextNow();
+    device_->today = options_.today
+                         ? TodayTextFor(options_.todayYear, options_.todayMonth, options_.todayDay)
+                         : TodayTextNow();
     rt_->device = device_.get();
 
     bridge_ = std::make_unique<RecordingAndroidBridge>();

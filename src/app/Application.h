@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "platform/android_bridge.h"
 #include "platform/ads_standin.h"
+#include "platform/android_bridge.h"
 #include "platform/device.h"
 #include "platform/host.h"
 #include "platform/operations.h"
@@ -26,7 +26,7 @@ std::string DefaultPrefsPath();
 std::string FindAssetsDir(const std::string& given);
 
 class Application : public GameHost, public SceneLoader {
-public:
+  public:
     // Launches the game: services, then the intro scene. Throws SceneError or
     // std::runtime_error with a one-line message.
     explicit Application(Options options);
@@ -56,7 +56,7 @@ public:
     // Builds scene `index` right away, replacing the running one (tests and tools).
     void ReplaceScene(int index);
 
-private:
+  private:
     void Launch();
     void Shutdown();
     void EndOfFrame();

@@ -34,10 +34,11 @@ std::vector<SceneSetup> GameSceneSetups(const std::string& assetsDir) {
     game.name = "game";
     game.index = 1;
     game.file = assetsDir + "/scenes/game.json";
-    game.controllers = {Entry<GameManager>(),        Entry<GameManagerX4>(),   Entry<UIManager>(),
-                        Entry<LanguageManager>(),    Entry<UITranstaleScript>(), Entry<ScoreManager>(),
-                        Entry<GameSettings>(),       Entry<SoundClickScript>(), Entry<ThemeManager>(),
-                        Entry<AdController>(),       Entry<GoogleAdMobController>()};
+    game.controllers = {
+        Entry<GameManager>(),     Entry<GameManagerX4>(),        Entry<UIManager>(),
+        Entry<LanguageManager>(), Entry<UITranstaleScript>(),    Entry<ScoreManager>(),
+        Entry<GameSettings>(),    Entry<SoundClickScript>(),     Entry<ThemeManager>(),
+        Entry<AdController>(),    Entry<GoogleAdMobController>()};
     // The text table must be filled, and the Labels written, before UIManager reads the level
     // text; the rest start in creation order.
     game.startOrder = {LanguageManager::kClassName, UITranstaleScript::kClassName};

@@ -50,7 +50,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             std::string v = value();
             int y = 0, m = 0, d = 0;
             char dash1 = 0, dash2 = 0;
-            if (v.size() != 10 || std::sscanf(v.c_str(), "%4d%c%2d%c%2d", &y, &dash1, &m, &dash2, &d) != 5 ||
+            if (v.size() != 10 ||
+                std::sscanf(v.c_str(), "%4d%c%2d%c%2d", &y, &dash1, &m, &dash2, &d) != 5 ||
                 dash1 != '-' || dash2 != '-' || !ValidDate(y, m, d))
                 throw OptionError("--today needs a date as YYYY-MM-DD, not '" + v + "'");
             o.today = v;
@@ -59,10 +60,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.todayDay = d;
         } else if (a == "--network") {
             std::string v = value();
-            if (v == "none") o.network = NetworkReachability::NotReachable;
-            else if (v == "carrier") o.network = NetworkReachability::ReachableViaCarrierDataNetwork;
-            else if (v == "lan") o.network = NetworkReachability::ReachableViaLocalAreaNetwork;
-            else throw OptionError("--network must be none, carrier or lan, not '" + v + "'");
+            if (v == "none")
+                o.network = NetworkReachability::NotReachable;
+            else if (v == "carrier")
+                o.network = NetworkReachability::ReachableViaCarrierDataNetwork;
+            else if (v == "lan")
+                o.network = NetworkReachability::ReachableViaLocalAreaNetwork;
+            else
+                throw OptionError("--network must be none, carrier or lan, not '" + v + "'");
         } else if (a == "--seed") {
             std::string v = value();
             std::uint64_t s = 0;
@@ -75,13 +80,18 @@ Options ParseOptions(const std::vector<std::string>& args) {
             char* end = nullptr;
             double s = std::strtod(v.c_str(), &end);
             if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(s) || s <= 0 || s > 10)
-                throw OptionError("--frame-time needs a number of seconds above 0 and at most 10, not '" + v + "'");
+                throw OptionError(
+                    "--frame-time needs a number of seconds above 0 and at most 10, not '" + v +
+                    "'");
             o.frameTime = s;
         } else if (a == "--ads") {
             std::string v = value();
-            if (v == "auto") o.adsManual = false;
-            else if (v == "manual") o.adsManual = true;
-            else throw OptionError("--ads must be auto or manual, not '" + v + "'");
+            if (v == "auto")
+                o.adsManual = false;
+            else if (v == "manual")
+                o.adsManual = true;
+            else
+                throw OptionError("--ads must be auto or manual, not '" + v + "'");
         } else if (a == "--screenshot-dir") {
             o.screenshotDir = value();
         } else if (a == "--script") {

@@ -21,7 +21,9 @@ struct Note {
     double gain;
 };
 
-double Midi(int n) { return 440.0 * std::pow(2.0, (n - 69) / 12.0); }
+double Midi(int n) {
+    return 440.0 * std::pow(2.0, (n - 69) / 12.0);
+}
 
 // Sums notes with a quick attack and an exponential fade; a touch of the octave for warmth.
 std::shared_ptr<AudioClip> Render(const char* name, double seconds, const std::vector<Note>& notes,
@@ -46,7 +48,8 @@ std::shared_ptr<AudioClip> Render(const char* name, double seconds, const std::v
             const double attack = std::min(1.0, t / 0.006);
             const double release = std::min(1.0, (n.length - t) / 0.02);
             const double v = im1 + 0.3 * im2;
-            clip->samples[first + i] += static_cast<float>(n.gain * attack * std::max(0.0, release) * fade * v);
+            clip->samples[first + i] +=
+                static_cast<float>(n.gain * attack * std::max(0.0, release) * fade * v);
             const double r1 = re1 * c1 - im1 * s1, r2 = re2 * c2 - im2 * s2;
             im1 = re1 * s1 + im1 * c1;
             re1 = r1;
@@ -75,26 +78,27 @@ std::shared_ptr<AudioClip> Tune(const char* name, const std::vector<int>& melody
 
 void AddGameClips(AudioSystem& audio) {
     audio.AddClip(Render("click", 0.06, {{Midi(84), 0, 0.06, 0.35}}, 60));
-    audio.AddClip(Render("switch", 0.12, {{Midi(79), 0, 0.05, 0.3}, {Midi(86), 0.05, 0.07, 0.3}}, 30));
+    audio.AddClip(
+        Render("switch", 0.12, {{Midi(79), 0, 0.05, 0.3}, {Midi(86), 0.05, 0.07, 0.3}}, 30));
     audio.AddClip(Render("cross", 0.18, {{Midi(72), 0, 0.18, 0.45}}, 18));
     audio.AddClip(Render("nought", 0.18, {{Midi(67), 0, 0.18, 0.45}}, 18));
-    audio.AddClip(Render("warning", 0.45, {{Midi(70), 0, 0.2, 0.4}, {Midi(66), 0.22, 0.23, 0.4}}, 6));
+    audio.AddClip(
+        Render("warning", 0.45, {{Midi(70), 0, 0.2, 0.4}, {Midi(66), 0.22, 0.23, 0.4}}, 6));
     audio.AddClip(Render("winner", 0.9,
-                         {{Midi(72), 0, 0.18, 0.35}, {Midi(76), 0.15, 0.18, 0.35},
-                          {Midi(79), 0.3, 0.18, 0.35}, {Midi(84), 0.45, 0.45, 0.4}},
+                         {{Midi(72), 0, 0.18, 0.35},
+                          {Midi(76), 0.15, 0.18, 0.35},
+                          {Midi(79), 0.3, 0.18, 0.35},
+                          {Midi(84), 0.45, 0.45, 0.4}},
                          3));
     audio.AddClip(Render("draw", 0.6, {{Midi(69), 0, 0.25, 0.35}, {Midi(69), 0.3, 0.3, 0.3}}, 5));
-    audio.AddClip(Render("intro", 1.2,
-                         {{Midi(67), 0, 0.3, 0.3}, {Midi(72), 0.25, 0.35, 0.3},
-                          {Midi(76), 0.5, 0.7, 0.3}},
-                         2));
-    audio.AddClip(Tune("menuMusic",
-                       {72, 0, 76, 79, 77, 0, 74, 0, 72, 0, 76, 79, 81, 79, 77, 76,
-                        74, 0, 77, 81, 79, 0, 76, 0, 74, 0, 71, 74, 72, 0, 0, 0},
+    audio.AddClip(Render(
+        "intro", 1.2,
+        {{Midi(67), 0, 0.3, 0.3}, {Midi(72), 0.25, 0.35, 0.3}, {Midi(76), 0.5, 0.7, 0.3}}, 2));
+    audio.AddClip(Tune("menuMusic", {72, 0, 76, 79, 77, 0, 74, 0, 72, 0, 76, 79, 81, 79, 77, 76,
+                                     74, 0, 77, 81, 79, 0, 76, 0, 74, 0, 71, 74, 72, 0,  0,  0},
                        {48, 53, 55, 48, 50, 55, 43, 48}, 0.25));
-    audio.AddClip(Tune("gameMusic",
-                       {69, 72, 76, 72, 69, 72, 76, 79, 77, 74, 71, 74, 77, 74, 71, 67,
-                        69, 72, 76, 72, 69, 72, 76, 81, 79, 76, 72, 76, 74, 71, 69, 0},
+    audio.AddClip(Tune("gameMusic", {69, 72, 76, 72, 69, 72, 76, 79, 77, 74, 71, 74, 77, 74, 71, 67,
+                                     69, 72, 76, 72, 69, 72, 76, 81, 79, 76, 72, 76, 74, 71, 69, 0},
                        {45, 45, 50, 43, 45, 45, 50, 45}, 0.2));
 }
 

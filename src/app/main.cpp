@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
     try {
         if (options.driver) {
             if (!options.script.empty()) {
-                std::fprintf(stderr, "vornel-xo: --script drives the window; the driver reads standard input\n");
+                std::fprintf(
+                    stderr,
+                    "vornel-xo: --script drives the window; the driver reads standard input\n");
                 return 2;
             }
             vx::Application app(options);

@@ -2,10 +2,9 @@
 // round-end, match and reset steps that both controllers run, each with its own settings.
 #include "game/BoardRules.h"
 
-#include <cstdint>
-
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "ads/AdController.h"
 #include "ads/GoogleAdMobController.h"

@@ -15,7 +15,15 @@ struct AdRequest {
     std::map<std::string, std::string> extras;
 };
 
-enum class AdEventType { Loaded, FailedToLoad, Opening, Closed, LeftApplication, FailedToShow, UserEarnedReward };
+enum class AdEventType {
+    Loaded,
+    FailedToLoad,
+    Opening,
+    Closed,
+    LeftApplication,
+    FailedToShow,
+    UserEarnedReward
+};
 
 struct AdEvent {
     AdEventType type = AdEventType::Loaded;
@@ -31,7 +39,7 @@ enum class AdPosition { Top, Bottom };
 inline constexpr int kFullWidth = -1;
 
 class BannerView {
-public:
+  public:
     virtual ~BannerView() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual void Show() = 0;
@@ -41,7 +49,7 @@ public:
 };
 
 class InterstitialAd {
-public:
+  public:
     virtual ~InterstitialAd() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual bool IsLoaded() const = 0;
@@ -51,7 +59,7 @@ public:
 };
 
 class RewardedAd {
-public:
+  public:
     virtual ~RewardedAd() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual bool IsLoaded() const = 0;
@@ -60,7 +68,7 @@ public:
 };
 
 class AdsSdk {
-public:
+  public:
     virtual ~AdsSdk() = default;
     virtual void Initialize(std::function<void()> onComplete) = 0;
     virtual void SetiOSAppPauseOnBackground(bool pause) = 0;

@@ -17,8 +17,9 @@ struct StandInAdsSdk::Ad {
 namespace {
 
 class Banner : public BannerView {
-public:
-    Banner(StandInAdsSdk* sdk, std::shared_ptr<StandInAdsSdk::Ad> ad, std::function<void(const AdRequest&)> load)
+  public:
+    Banner(StandInAdsSdk* sdk, std::shared_ptr<StandInAdsSdk::Ad> ad,
+           std::function<void(const AdRequest&)> load)
         : sdk_(sdk), ad_(std::move(ad)), load_(std::move(load)) {}
     void LoadAd(const AdRequest& request) override { load_(request); }
     void Show() override { ad_->state.shown = true; }
@@ -33,7 +34,7 @@ public:
 };
 
 class Interstitial : public InterstitialAd {
-public:
+  public:
     Interstitial(std::shared_ptr<StandInAdsSdk::Ad> ad, std::function<void(const AdRequest&)> load)
         : ad_(std::move(ad)), load_(std::move(load)) {}
     void LoadAd(const AdRequest& request) override { load_(request); }
@@ -50,7 +51,7 @@ public:
 };
 
 class Rewarded : public RewardedAd {
-public:
+  public:
     Rewarded(std::shared_ptr<StandInAdsSdk::Ad> ad, std::function<void(const AdRequest&)> load)
         : ad_(std::move(ad)), load_(std::move(load)) {}
     void LoadAd(const AdRequest& request) override { load_(request); }
@@ -66,9 +67,12 @@ public:
 
 const char* AdKindName(AdKind kind) {
     switch (kind) {
-        case AdKind::Banner: return "banner";
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::Rewarded: return "rewarded";
+        case AdKind::Banner:
+            return "banner";
+        case AdKind::Interstitial:
+            return "interstitial";
+        case AdKind::Rewarded:
+            return "rewarded";
     }
     return "?";
 }
@@ -85,12 +89,9 @@ bool ParseAdKind(const std::string& text, AdKind& out) {
 
 bool ParseAdEvent(const std::string& text, AdEventType& out) {
     static const std::pair<const char*, AdEventType> names[] = {
-        {"loaded", AdEventType::Loaded},
-        {"failed", AdEventType::FailedToLoad},
-        {"opening", AdEventType::Opening},
-        {"closed", AdEventType::Closed},
-        {"left", AdEventType::LeftApplication},
-        {"failedtoshow", AdEventType::FailedToShow},
+        {"loaded", AdEventType::Loaded},           {"failed", AdEventType::FailedToLoad},
+        {"opening", AdEventType::Opening},         {"closed", AdEventType::Closed},
+        {"left", AdEventType::LeftApplication},    {"failedtoshow", AdEventType::FailedToShow},
         {"reward", AdEventType::UserEarnedReward},
     };
     for (const auto& [name, type] : names) {
@@ -107,7 +108,8 @@ void StandInAdsSdk::Initialize(std::function<void()> onComplete) {
     onInitialised_ = std::move(onComplete);
 }
 
-std::shared_ptr<BannerView> StandInAdsSdk::CreateBanner(const std::string& adUnitId, int, AdPosition) {
+std::shared_ptr<BannerView> StandInAdsSdk::CreateBanner(const std::string& adUnitId, int,
+                                                        AdPosition) {
     auto ad = std::make_shared<Ad>(Ad{AdKind::Banner, this, {}, nullptr, {}, false});
     ad->state.adUnitId = adUnitId;
     auto view = std::make_shared<Banner>(this, ad, [this, ad](const AdRequest& r) {
@@ -195,15 +197,22 @@ void StandInAdsSdk::DeliverEvents() {
     for (Pending& p : events) {
         AdState& s = p.ad->state;
         switch (p.event.type) {
-            case AdEventType::Loaded: s.loaded = true; break;
-            case AdEventType::FailedToLoad: s.loaded = false; break;
-            case AdEventType::Opening: s.shown = true; break;
+            case AdEventType::Loaded:
+                s.loaded = true;
+                break;
+            case AdEventType::FailedToLoad:
+                s.loaded = false;
+                break;
+            case AdEventType::Opening:
+                s.shown = true;
+                break;
             case AdEventType::Closed:
                 s.shown = false;
                 // A shown interstitial or video is used up once closed.
                 if (p.ad->kind != AdKind::Banner) s.loaded = false;
                 break;
-            default: break;
+            default:
+                break;
         }
         // An ad whose object the game has let go has nobody to tell.
         std::shared_ptr<void> alive = p.ad->owner.lock();

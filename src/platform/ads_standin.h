@@ -16,7 +16,7 @@ namespace vx {
 enum class AdKind { Banner, Interstitial, Rewarded };
 
 class StandInAdsSdk : public AdsSdk {
-public:
+  public:
     // auto: every requested ad is loaded on the frame after its request; manual: only `Raise`.
     explicit StandInAdsSdk(bool autoLoad) : autoLoad_(autoLoad) {}
 
@@ -48,7 +48,7 @@ public:
     // The stand-in's objects; public so the SDK's pieces can reach one another.
     struct Ad;
 
-private:
+  private:
     void Queue(std::shared_ptr<Ad> ad, AdEvent event, bool fromOtherThread);
     void Loaded(const std::shared_ptr<Ad>& ad);
 

@@ -19,7 +19,8 @@ JavaClass RecordingAndroidBridge::FindClass(const std::string& name) {
     return JavaClass{name};
 }
 
-JavaObject RecordingAndroidBridge::NewObject(const JavaClass& cls, const std::vector<JavaValue>& args) {
+JavaObject RecordingAndroidBridge::NewObject(const JavaClass& cls,
+                                             const std::vector<JavaValue>& args) {
     JavaObject o = Make(cls.name);
     calls_.push_back({"new", Describe(o), "", args});
     return o;

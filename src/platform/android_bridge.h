@@ -21,7 +21,7 @@ struct JavaClass {
 using JavaValue = std::variant<std::monostate, bool, int, double, std::string, JavaObject>;
 
 class AndroidBridge {
-public:
+  public:
     virtual ~AndroidBridge() = default;
     virtual JavaClass FindClass(const std::string& name) = 0;
     virtual JavaObject NewObject(const JavaClass& cls, const std::vector<JavaValue>& args) = 0;
@@ -37,7 +37,7 @@ public:
 inline constexpr const char* kPlayerActivityClass = "com.vornel.xo.GameActivity";
 
 class RecordingAndroidBridge : public AndroidBridge {
-public:
+  public:
     struct Record {
         std::string op;      // "class", "new", "call", "callStatic", "getStatic"
         std::string target;  // class name, or "ClassName#id" for an object
@@ -56,7 +56,7 @@ public:
     const std::vector<Record>& calls() const { return calls_; }
     static std::string Describe(const JavaObject& o);
 
-private:
+  private:
     JavaObject Make(const std::string& className);
     std::vector<Record> calls_;
     int nextId_ = 1;

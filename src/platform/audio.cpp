@@ -15,7 +15,8 @@ void AudioSystem::SetMasterVolume(float volume) {
     if (output_) output_->MasterVolumeChanged(master_);
 }
 
-SoundPlayer::SoundPlayer(AudioSystem& audio, std::string name, std::shared_ptr<const AudioClip> clip)
+SoundPlayer::SoundPlayer(AudioSystem& audio, std::string name,
+                         std::shared_ptr<const AudioClip> clip)
     : audio_(audio), name_(std::move(name)), clip_(std::move(clip)) {}
 
 SoundPlayer::~SoundPlayer() {

@@ -3,8 +3,8 @@
 // sound listens through AudioOutput.
 #pragma once
 
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ class SoundPlayer;
 
 // What a sound backend hears of the model.
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     virtual void Play(SoundPlayer& player) = 0;
     virtual void Stop(SoundPlayer& player) = 0;
@@ -34,7 +34,7 @@ public:
 };
 
 class AudioSystem {
-public:
+  public:
     explicit AudioSystem(const GameClock& clock) : clock_(clock) {}
 
     void AddClip(std::shared_ptr<const AudioClip> clip) { clips_[clip->name] = std::move(clip); }
@@ -48,7 +48,7 @@ public:
     AudioOutput* output() const { return output_; }
     const GameClock& clock() const { return clock_; }
 
-private:
+  private:
     const GameClock& clock_;
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
     float master_ = 1;
@@ -56,7 +56,7 @@ private:
 };
 
 class SoundPlayer {
-public:
+  public:
     SoundPlayer(AudioSystem& audio, std::string name, std::shared_ptr<const AudioClip> clip);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
@@ -81,7 +81,7 @@ public:
     // Backend bookkeeping (a mixer channel, say).
     int channel = -1;
 
-private:
+  private:
     AudioSystem& audio_;
     std::string name_;
     std::shared_ptr<const AudioClip> clip_;

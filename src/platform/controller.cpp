@@ -13,9 +13,13 @@ Controller::~Controller() {
     if (Runtime* rt = CurrentRuntime()) rt->scheduler.DropHost(this);
 }
 
-void Controller::StartCoroutine(FrameTask task) { Rt().scheduler.Start(this, std::move(task)); }
+void Controller::StartCoroutine(FrameTask task) {
+    Rt().scheduler.Start(this, std::move(task));
+}
 
-void Controller::StopAllCoroutines() { Rt().scheduler.DropHost(this); }
+void Controller::StopAllCoroutines() {
+    Rt().scheduler.DropHost(this);
+}
 
 void Controller::Invoke(const std::string& method, float delay) {
     const std::string full = std::string(className()) + "." + method;

@@ -18,7 +18,7 @@ struct LogoAnimation;
 
 // Receives a controller's state fields for the driver's `state` answer.
 class StateWriter {
-public:
+  public:
     virtual ~StateWriter() = default;
     virtual void Field(const char* name, int value) = 0;
     virtual void Field(const char* name, bool value) = 0;
@@ -31,7 +31,7 @@ public:
 };
 
 class Controller {
-public:
+  public:
     Controller() = default;
     virtual ~Controller();
     Controller(const Controller&) = delete;
@@ -55,7 +55,7 @@ public:
     Scene* scene() const { return scene_; }
     void AttachToScene(Scene* scene) { scene_ = scene; }
 
-private:
+  private:
     Scene* scene_ = nullptr;
 };
 
@@ -65,10 +65,10 @@ private:
 // SingleInstance<UIManager>`, whose constructor calls TakeInstance(this).
 template <class T>
 class SingleInstance {
-public:
+  public:
     static inline T* instance = nullptr;
 
-protected:
+  protected:
     // Takes the place if it is empty; `always` takes it even when it is held.
     void TakeInstance(T* self, bool always = false) {
         if (always || !instance) {
@@ -80,7 +80,7 @@ protected:
         if (self_ && instance == self_) instance = nullptr;
     }
 
-private:
+  private:
     T* self_ = nullptr;
 };
 

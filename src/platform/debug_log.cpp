@@ -22,7 +22,8 @@ void DebugLog::Write(std::string line) {
 }
 
 std::vector<std::string> DebugLog::TakeNew() {
-    std::vector<std::string> out(lines_.begin() + static_cast<std::ptrdiff_t>(taken_), lines_.end());
+    std::vector<std::string> out(lines_.begin() + static_cast<std::ptrdiff_t>(taken_),
+                                 lines_.end());
     taken_ = lines_.size();
     return out;
 }

@@ -9,7 +9,7 @@
 namespace vx {
 
 class DebugLog {
-public:
+  public:
     ~DebugLog();
     void Write(std::string line);
     // Lines written since the previous call.
@@ -20,7 +20,7 @@ public:
     // Keep no more than this many old lines in memory (the newest are always kept).
     void SetMemoryLimit(std::size_t lines) { limit_ = lines; }
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::size_t taken_ = 0;
     std::size_t limit_ = 200000;

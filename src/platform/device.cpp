@@ -85,6 +85,8 @@ void Device::OpenURL(const std::string& url) {
     if (launcher) launcher(url);
 }
 
-void Device::Quit() { quit_ = true; }
+void Device::Quit() {
+    quit_ = true;
+}
 
 }  // namespace vx

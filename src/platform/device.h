@@ -10,7 +10,11 @@
 
 namespace vx {
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork
+};
 
 // The English name of a language given as a locale ("fr_FR.UTF-8" -> "French"); empty when the
 // locale names no language.
@@ -24,7 +28,7 @@ std::string TodayTextFor(int year, int month, int day);
 std::string TodayTextNow();
 
 class Device {
-public:
+  public:
     virtual ~Device() = default;
 
     std::string language = "English";
@@ -52,7 +56,7 @@ public:
     // Set by a backend that really opens links; the driver leaves it empty and only records.
     std::function<void(const std::string&)> launcher;
 
-private:
+  private:
     bool backDown_ = false;
     bool quit_ = false;
     std::vector<std::string> opened_;

@@ -9,12 +9,18 @@ namespace vx {
 
 const char* KindName(ElementKind kind) {
     switch (kind) {
-        case ElementKind::Panel: return "Panel";
-        case ElementKind::Label: return "Label";
-        case ElementKind::Picture: return "Picture";
-        case ElementKind::Button: return "Button";
-        case ElementKind::TextInput: return "TextInput";
-        case ElementKind::Slider: return "Slider";
+        case ElementKind::Panel:
+            return "Panel";
+        case ElementKind::Label:
+            return "Label";
+        case ElementKind::Picture:
+            return "Picture";
+        case ElementKind::Button:
+            return "Button";
+        case ElementKind::TextInput:
+            return "TextInput";
+        case ElementKind::Slider:
+            return "Slider";
     }
     return "Element";
 }

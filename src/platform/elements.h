@@ -38,7 +38,7 @@ enum class ElementKind { Panel, Label, Picture, Button, TextInput, Slider };
 const char* KindName(ElementKind kind);
 
 class Element {
-public:
+  public:
     Element(ElementKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
     virtual ~Element() = default;
     Element(const Element&) = delete;
@@ -66,7 +66,7 @@ public:
     // Counts every change to any element, so a renderer can tell a still screen at a glance.
     static std::uint64_t changes() { return changes_; }
 
-private:
+  private:
     ElementKind kind_;
     std::string name_;
     Element* parent_ = nullptr;
@@ -78,7 +78,7 @@ private:
 
 // A container: screen, popup, holder or decoration. It may carry a background image.
 class Panel : public Element {
-public:
+  public:
     explicit Panel(std::string name) : Element(ElementKind::Panel, std::move(name)) {}
     Image image;
 };
@@ -86,7 +86,7 @@ public:
 enum class TextAlign { Left, Center, Right };
 
 class Label : public Element {
-public:
+  public:
     explicit Label(std::string name) : Element(ElementKind::Label, std::move(name)) {}
     const std::string& text() const { return text_; }
     void SetText(std::string text);
@@ -96,19 +96,19 @@ public:
     TextAlign align = TextAlign::Center;
     bool bold = false;
 
-private:
+  private:
     std::string text_;
 };
 
 class Picture : public Element {
-public:
+  public:
     explicit Picture(std::string name) : Element(ElementKind::Picture, std::move(name)) {}
     const Sprite* sprite() const { return image_.sprite; }
     Color color() const { return image_.color; }
     void SetSprite(const Sprite* sprite);
     void SetColor(Color color);
 
-private:
+  private:
     Image image_;
 };
 
@@ -130,7 +130,7 @@ struct BoundCall {
 };
 
 class Button : public Element {
-public:
+  public:
     explicit Button(std::string name) : Element(ElementKind::Button, std::move(name)) {}
 
     bool interactable() const { return enabled_; }
@@ -146,13 +146,13 @@ public:
     // Runs every bound call in order. Callers check visibility and the enabled flag first.
     void Click();
 
-private:
+  private:
     bool enabled_ = true;
     Image image_;
 };
 
 class TextInput : public Element {
-public:
+  public:
     explicit TextInput(std::string name) : Element(ElementKind::TextInput, std::move(name)) {}
     const std::string& text() const { return text_; }
     void SetText(std::string text);
@@ -164,18 +164,18 @@ public:
     // Longest text, in characters, that typing may produce.
     std::size_t maxLength = 16;
 
-private:
+  private:
     std::string text_;
     bool enabled_ = true;
 };
 
 class Slider : public Element {
-public:
+  public:
     explicit Slider(std::string name) : Element(ElementKind::Slider, std::move(name)) {}
     float value() const { return value_; }
     void SetValue(float v);
 
-private:
+  private:
     float value_ = 0;
 };
 

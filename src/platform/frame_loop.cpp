@@ -122,12 +122,18 @@ void Scheduler::DropHost(Controller* host) {
 
 bool Scheduler::Ready(const Wait& w) const {
     switch (w.kind) {
-        case Wait::Kind::None: return true;
-        case Wait::Kind::GameTime: return clock_.timeMicros() >= w.deadline;
-        case Wait::Kind::RealTime: return clock_.realMicros() >= w.deadline;
-        case Wait::Kind::Frame: return clock_.frameCount() > w.afterFrame;
-        case Wait::Kind::Until: return clock_.frameCount() > w.afterFrame && w.condition();
-        case Wait::Kind::While: return clock_.frameCount() > w.afterFrame && !w.condition();
+        case Wait::Kind::None:
+            return true;
+        case Wait::Kind::GameTime:
+            return clock_.timeMicros() >= w.deadline;
+        case Wait::Kind::RealTime:
+            return clock_.realMicros() >= w.deadline;
+        case Wait::Kind::Frame:
+            return clock_.frameCount() > w.afterFrame;
+        case Wait::Kind::Until:
+            return clock_.frameCount() > w.afterFrame && w.condition();
+        case Wait::Kind::While:
+            return clock_.frameCount() > w.afterFrame && !w.condition();
     }
     return true;
 }
@@ -204,8 +210,12 @@ Micros Scheduler::NextRealDeadline(bool& anyFrameWait) const {
                 if (d >= 0) consider(d);
                 break;
             }
-            case Wait::Kind::RealTime: consider(w.deadline); break;
-            default: anyFrameWait = true; break;
+            case Wait::Kind::RealTime:
+                consider(w.deadline);
+                break;
+            default:
+                anyFrameWait = true;
+                break;
         }
     }
     for (const Call& c : calls_) {

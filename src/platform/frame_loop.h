@@ -18,11 +18,15 @@ struct Operation;
 
 using Micros = std::int64_t;
 
-inline Micros ToMicros(double seconds) { return static_cast<Micros>(seconds * 1e6 + (seconds >= 0 ? 0.5 : -0.5)); }
-inline double ToSeconds(Micros us) { return static_cast<double>(us) / 1e6; }
+inline Micros ToMicros(double seconds) {
+    return static_cast<Micros>(seconds * 1e6 + (seconds >= 0 ? 0.5 : -0.5));
+}
+inline double ToSeconds(Micros us) {
+    return static_cast<double>(us) / 1e6;
+}
 
 class GameClock {
-public:
+  public:
     // Starts a frame that lasted `realDelta` of real time. Read once per frame.
     void Advance(Micros realDelta);
 
@@ -36,7 +40,7 @@ public:
     Micros timeMicros() const { return time_; }
     Micros realMicros() const { return real_; }
 
-private:
+  private:
     Micros time_ = 0, delta_ = 0, real_ = 0;
     float timeScale_ = 1;
     std::uint64_t frame_ = 0;
@@ -52,7 +56,7 @@ struct Wait {
 };
 
 class FrameTask {
-public:
+  public:
     struct promise_type {
         Wait wait;
         FrameTask get_return_object() {
@@ -79,7 +83,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_ = nullptr;
 };
 
@@ -121,7 +125,7 @@ struct WaitWhile {
 
 // Runs the FrameTasks and delayed calls of every controller, against one clock.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const GameClock& clock) : clock_(clock) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -144,7 +148,7 @@ public:
     // until then; -1 when nothing waits on time. `anyFrameWait` tells of per-frame waits.
     Micros NextRealDeadline(bool& anyFrameWait) const;
 
-private:
+  private:
     struct Entry {
         Controller* host;
         FrameTask::Handle handle;

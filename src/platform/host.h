@@ -16,7 +16,7 @@ class StandInAdsSdk;
 class PreferenceStore;
 
 class GameHost {
-public:
+  public:
     virtual ~GameHost() = default;
     virtual Scene& scene() = 0;
     virtual Runtime& runtime() = 0;

@@ -5,11 +5,16 @@ namespace vx {
 
 const char* ArgTypeName(CallArg::Type type) {
     switch (type) {
-        case CallArg::Type::None: return "no";
-        case CallArg::Type::Bool: return "bool";
-        case CallArg::Type::Int: return "int";
-        case CallArg::Type::Text: return "text";
-        case CallArg::Type::Element: return "element";
+        case CallArg::Type::None:
+            return "no";
+        case CallArg::Type::Bool:
+            return "bool";
+        case CallArg::Type::Int:
+            return "int";
+        case CallArg::Type::Text:
+            return "text";
+        case CallArg::Type::Element:
+            return "element";
     }
     return "?";
 }

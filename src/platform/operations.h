@@ -27,20 +27,27 @@ const char* ArgTypeName(CallArg::Type type);
 
 template <class E>
 constexpr ElementKind KindOf() {
-    if constexpr (std::is_same_v<E, Panel>) return ElementKind::Panel;
-    else if constexpr (std::is_same_v<E, Label>) return ElementKind::Label;
-    else if constexpr (std::is_same_v<E, Picture>) return ElementKind::Picture;
-    else if constexpr (std::is_same_v<E, Button>) return ElementKind::Button;
-    else if constexpr (std::is_same_v<E, TextInput>) return ElementKind::TextInput;
-    else return ElementKind::Slider;
+    if constexpr (std::is_same_v<E, Panel>)
+        return ElementKind::Panel;
+    else if constexpr (std::is_same_v<E, Label>)
+        return ElementKind::Label;
+    else if constexpr (std::is_same_v<E, Picture>)
+        return ElementKind::Picture;
+    else if constexpr (std::is_same_v<E, Button>)
+        return ElementKind::Button;
+    else if constexpr (std::is_same_v<E, TextInput>)
+        return ElementKind::TextInput;
+    else
+        return ElementKind::Slider;
 }
 
 class OperationRegistry {
-public:
+  public:
     // Registers C::method under "C::kClassName.name". C must derive from Controller.
     template <class C>
     void Add(const std::string& name, void (C::*fn)()) {
-        Put<C>(name, CallArg::Type::None, [fn](Controller& c, const CallArg&) { (Cast<C>(c).*fn)(); });
+        Put<C>(name, CallArg::Type::None,
+               [fn](Controller& c, const CallArg&) { (Cast<C>(c).*fn)(); });
     }
     template <class C>
     void Add(const std::string& name, void (C::*fn)(bool)) {
@@ -58,7 +65,7 @@ public:
                [fn](Controller& c, const CallArg& a) { (Cast<C>(c).*fn)(a.text); });
     }
     template <class C, class E>
-        requires std::is_base_of_v<Element, E>
+    requires std::is_base_of_v<Element, E>
     void Add(const std::string& name, void (C::*fn)(E*)) {
         Operation& op = Put<C>(name, CallArg::Type::Element, [fn](Controller& c, const CallArg& a) {
             (Cast<C>(c).*fn)(static_cast<E*>(a.element));
@@ -72,7 +79,7 @@ public:
     const Operation* Find(const std::string& fullName) const;
     const std::map<std::string, Operation>& all() const { return ops_; }
 
-private:
+  private:
     template <class C>
     static C& Cast(Controller& c) {
         return static_cast<C&>(c);

@@ -15,7 +15,7 @@ namespace vx {
 using PrefValue = std::variant<std::int32_t, float, std::string>;
 
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
     virtual std::int32_t GetInt(const std::string& key) = 0;
     virtual float GetFloat(const std::string& key) = 0;
@@ -31,7 +31,7 @@ public:
 
 // A store kept in memory only, for tests and tools.
 class MemoryPreferenceStore : public PreferenceStore {
-public:
+  public:
     std::int32_t GetInt(const std::string& key) override;
     float GetFloat(const std::string& key) override;
     std::string GetString(const std::string& key) override;
@@ -44,7 +44,7 @@ public:
     void DeleteAll() override { values_.clear(); }
     std::map<std::string, PrefValue> All() override { return values_; }
 
-private:
+  private:
     std::map<std::string, PrefValue> values_;
 };
 
@@ -52,7 +52,7 @@ private:
 // store renames it aside (PATH.corrupt-YYYYMMDD-HHMMSS), says so in one line on stderr and
 // starts on an empty store.
 class SqlitePreferenceStore : public PreferenceStore {
-public:
+  public:
     explicit SqlitePreferenceStore(const std::string& path);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -72,7 +72,7 @@ public:
     // Where a damaged file was moved on opening, if it was.
     const std::optional<std::string>& setAside() const { return setAside_; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;

@@ -7,13 +7,13 @@
 namespace vx {
 
 class RandomSource {
-public:
+  public:
     explicit RandomSource(std::uint64_t seed) : engine_(seed) {}
     // A uniformly chosen integer in [lo, hi); lo when the range is empty.
     int Range(int lo, int hi);
     void Seed(std::uint64_t seed) { engine_.seed(seed); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

@@ -19,20 +19,44 @@ Runtime& Rt() {
     return *g_runtime;
 }
 
-void SetRuntime(Runtime* runtime) { g_runtime = runtime; }
+void SetRuntime(Runtime* runtime) {
+    g_runtime = runtime;
+}
 
-Runtime* CurrentRuntime() { return g_runtime; }
+Runtime* CurrentRuntime() {
+    return g_runtime;
+}
 
-PreferenceStore& Prefs() { return *Rt().prefs; }
-Device& GetDevice() { return *Rt().device; }
-AndroidBridge& Bridge() { return *Rt().bridge; }
-AdsSdk& Ads() { return *Rt().ads; }
-SceneLoader& Scenes() { return *Rt().scenes; }
-const GameClock& Clock() { return Rt().clock; }
-AudioSystem& Audio() { return Rt().audio; }
-const Settings& GetSettings() { return Rt().settings; }
-void Log(std::string line) { Rt().log.Write(std::move(line)); }
-int RandomRange(int lo, int hi) { return Rt().random.Range(lo, hi); }
+PreferenceStore& Prefs() {
+    return *Rt().prefs;
+}
+Device& GetDevice() {
+    return *Rt().device;
+}
+AndroidBridge& Bridge() {
+    return *Rt().bridge;
+}
+AdsSdk& Ads() {
+    return *Rt().ads;
+}
+SceneLoader& Scenes() {
+    return *Rt().scenes;
+}
+const GameClock& Clock() {
+    return Rt().clock;
+}
+AudioSystem& Audio() {
+    return Rt().audio;
+}
+const Settings& GetSettings() {
+    return Rt().settings;
+}
+void Log(std::string line) {
+    Rt().log.Write(std::move(line));
+}
+int RandomRange(int lo, int hi) {
+    return Rt().random.Range(lo, hi);
+}
 
 Settings Settings::Load(const std::string& path) {
     std::ifstream in(path);

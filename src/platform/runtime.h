@@ -27,7 +27,7 @@ struct AsyncLoad {
 };
 
 class SceneLoader {
-public:
+  public:
     virtual ~SceneLoader() = default;
     // Replaces the running scene with scene `index` at the end of the current frame.
     virtual void LoadScene(int index) = 0;
@@ -81,6 +81,8 @@ void Log(std::string line);
 // A uniformly chosen integer in [lo, hi).
 int RandomRange(int lo, int hi);
 // "True" or "False", as the debug log writes truth values.
-inline const char* BoolText(bool b) { return b ? "True" : "False"; }
+inline const char* BoolText(bool b) {
+    return b ? "True" : "False";
+}
 
 }  // namespace vx

@@ -25,7 +25,9 @@ using nlohmann::json;
 
 namespace {
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 Color ParseColor(const json& j, const std::string& where) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
@@ -110,9 +112,9 @@ struct SceneBinder::Impl {
     }
 };
 
-#define VX_BIND_ELEMENT(T) \
+#define VX_BIND_ELEMENT(T)                                     \
     void SceneBinder::operator()(const char* field, T*& out) { \
-        out = impl_.Element<T>(field, impl_.NameFor(field)); \
+        out = impl_.Element<T>(field, impl_.NameFor(field));   \
     }
 VX_BIND_ELEMENT(Element)
 VX_BIND_ELEMENT(Panel)
@@ -135,7 +137,8 @@ void SceneBinder::operator()(const char* field, SoundPlayer*& out) {
 
 void SceneBinder::operator()(const char* field, std::vector<Button*>& out) {
     out.clear();
-    for (const std::string& n : impl_.NamesFor(field)) out.push_back(impl_.Element<Button>(field, n));
+    for (const std::string& n : impl_.NamesFor(field))
+        out.push_back(impl_.Element<Button>(field, n));
 }
 
 void SceneBinder::operator()(const char* field, std::vector<Picture*>& out) {
@@ -187,8 +190,9 @@ void SceneBinder::Optional(const char* field, std::string& out) {
 
 // Builds one scene from its description.
 class SceneBuilder {
-public:
-    SceneBuilder(const SceneSetup& setup, Runtime& rt, bool awake) : setup_(setup), rt_(rt), awake_(awake) {}
+  public:
+    SceneBuilder(const SceneSetup& setup, Runtime& rt, bool awake)
+        : setup_(setup), rt_(rt), awake_(awake) {}
 
     std::unique_ptr<Scene> Build() {
         json doc = Parse();
@@ -205,14 +209,15 @@ public:
         return scene;
     }
 
-private:
+  private:
     json Parse() {
         std::ifstream in(setup_.file);
         if (!in) throw SceneError(setup_.file + ": cannot be read");
         try {
             return json::parse(in);
         } catch (const json::parse_error& e) {
-            throw SceneError(setup_.file + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+            throw SceneError(setup_.file + ": not valid JSON (byte " + std::to_string(e.byte) +
+                             ")");
         }
     }
 
@@ -225,7 +230,8 @@ private:
         for (const json& s : doc["sprites"]) {
             if (!s.is_string()) throw SceneError(setup_.file + ": \"sprites\" must list names");
             std::string name = s.get<std::string>();
-            if (scene_->sprites_.count(name)) throw SceneError(At("sprite", name) + ": duplicate name");
+            if (scene_->sprites_.count(name))
+                throw SceneError(At("sprite", name) + ": duplicate name");
             auto sprite = std::make_unique<Sprite>(Sprite{name});
             scene_->spriteOrder_.push_back(sprite.get());
             scene_->sprites_[name] = std::move(sprite);
@@ -274,41 +280,48 @@ private:
                 if (!r.is_array() || r.size() != 4 || !r[0].is_number() || !r[1].is_number() ||
                     !r[2].is_number() || !r[3].is_number())
                     throw SceneError(where + ": \"rect\" must be [x, y, w, h]");
-                el->rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+                el->rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(),
+                            r[3].get<float>()};
             }
             el->SetActive(Get<bool>(e, "shown", true, where));
             std::string parent = Get<std::string>(e, "parent", "", where);
             if (!parent.empty()) {
                 Element* p = scene_->Find(parent);
-                if (!p) throw SceneError(where + ": parent " + Quote(parent) + " is not listed before it");
+                if (!p)
+                    throw SceneError(where + ": parent " + Quote(parent) +
+                                     " is not listed before it");
                 el->AttachTo(p);
             } else {
                 scene_->roots_.push_back(el.get());
             }
             if (Get<bool>(e, "logo", false, where)) {
                 auto anim = std::make_unique<LogoAnimation>();
-                if (el->kind() != ElementKind::Panel) throw SceneError(where + ": only a Panel carries a logo");
+                if (el->kind() != ElementKind::Panel)
+                    throw SceneError(where + ": only a Panel carries a logo");
                 anim->host = static_cast<Panel*>(el.get());
                 scene_->animationOrder_.push_back(anim.get());
                 scene_->animations_.push_back(std::move(anim));
             }
             scene_->order_.push_back(el.get());
             scene_->byName_[name] = el.get();
-            if (e.contains("onClick")) pendingCalls_.push_back({static_cast<Button*>(el.get()), &e, where});
+            if (e.contains("onClick"))
+                pendingCalls_.push_back({static_cast<Button*>(el.get()), &e, where});
             scene_->owned_.push_back(std::move(el));
         }
     }
 
     std::unique_ptr<Element> Make(const std::string& kind, const std::string& name, const json& e,
                                   const std::string& where) {
-        if (e.contains("onClick") && kind != "Button") throw SceneError(where + ": only a Button has \"onClick\"");
+        if (e.contains("onClick") && kind != "Button")
+            throw SceneError(where + ": only a Button has \"onClick\"");
         if (kind == "Panel") {
             auto p = std::make_unique<Panel>(name);
             p->image.sprite = SpriteOf(e, where);
             if (e.contains("color")) p->image.color = ParseColor(e["color"], where);
             // A Panel without a sprite draws its colour as a plain fill; without either it is
             // only a holder and draws nothing.
-            else if (!p->image.sprite) p->image.color.a = 0;
+            else if (!p->image.sprite)
+                p->image.color.a = 0;
             return p;
         }
         if (kind == "Label") {
@@ -317,10 +330,14 @@ private:
             l->fontSize = Get<float>(e, "fontSize", l->fontSize, where);
             if (e.contains("color")) l->color = ParseColor(e["color"], where);
             std::string align = Get<std::string>(e, "align", "center", where);
-            if (align == "left") l->align = TextAlign::Left;
-            else if (align == "right") l->align = TextAlign::Right;
-            else if (align == "center") l->align = TextAlign::Center;
-            else throw SceneError(where + ": \"align\" must be left, center or right");
+            if (align == "left")
+                l->align = TextAlign::Left;
+            else if (align == "right")
+                l->align = TextAlign::Right;
+            else if (align == "center")
+                l->align = TextAlign::Center;
+            else
+                throw SceneError(where + ": \"align\" must be left, center or right");
             l->bold = Get<bool>(e, "bold", false, where);
             return l;
         }
@@ -357,11 +374,13 @@ private:
     void MakeControllers(const json& doc) {
         const json empty = json::object();
         const json& entries = doc.contains("controllers") ? doc["controllers"] : empty;
-        if (!entries.is_object()) throw SceneError(setup_.file + ": \"controllers\" must be an object");
+        if (!entries.is_object())
+            throw SceneError(setup_.file + ": \"controllers\" must be an object");
         std::set<std::string> known;
         for (const auto& entry : setup_.controllers) known.insert(entry.className);
         for (const auto& [cls, _] : entries.items()) {
-            if (!known.count(cls)) throw SceneError(At("controller", cls) + ": this scene has no such controller");
+            if (!known.count(cls))
+                throw SceneError(At("controller", cls) + ": this scene has no such controller");
         }
         for (const auto& entry : setup_.controllers) {
             std::unique_ptr<Controller> c = entry.make();
@@ -373,7 +392,8 @@ private:
             SceneBinder::Impl impl{setup_.file, *scene_, c->className(), nullptr, {}};
             auto it = entries.find(c->className());
             if (it != entries.end()) {
-                if (!it->is_object()) throw SceneError(At("controller", c->className()) + ": must be an object");
+                if (!it->is_object())
+                    throw SceneError(At("controller", c->className()) + ": must be an object");
                 impl.fields = &*it;
             }
             SceneBinder binder(impl);
@@ -381,7 +401,8 @@ private:
             if (impl.fields) {
                 for (const auto& [field, _] : impl.fields->items()) {
                     if (!impl.used.count(field))
-                        throw SceneError(At("controller", c->className()) + ": no field named " + Quote(field));
+                        throw SceneError(At("controller", c->className()) + ": no field named " +
+                                         Quote(field));
                 }
             }
         }
@@ -390,7 +411,8 @@ private:
             if (c) scene_->startOrder_.push_back(c);
         }
         for (Controller* c : scene_->controllerOrder_) {
-            if (std::find(scene_->startOrder_.begin(), scene_->startOrder_.end(), c) == scene_->startOrder_.end())
+            if (std::find(scene_->startOrder_.begin(), scene_->startOrder_.end(), c) ==
+                scene_->startOrder_.end())
                 scene_->startOrder_.push_back(c);
         }
     }
@@ -407,7 +429,8 @@ private:
                 if (!op) throw SceneError(where + ": unknown operation " + Quote(name));
                 std::string cls = name.substr(0, name.find('.'));
                 Controller* target = scene_->FindController(cls);
-                if (!target) throw SceneError(where + ": no controller " + Quote(cls) + " in this scene");
+                if (!target)
+                    throw SceneError(where + ": no controller " + Quote(cls) + " in this scene");
                 BoundCall bound{target, op, {}};
                 bound.arg.type = op->argType;
                 const bool hasArg = call.contains("arg");
@@ -418,7 +441,9 @@ private:
                     throw SceneError(where + ": " + name + " needs a " + want + " argument");
                 } else {
                     const json& a = call["arg"];
-                    auto wrong = [&]() { return SceneError(where + ": " + name + " takes a " + want + " argument"); };
+                    auto wrong = [&]() {
+                        return SceneError(where + ": " + name + " takes a " + want + " argument");
+                    };
                     switch (op->argType) {
                         case CallArg::Type::Bool:
                             if (!a.is_boolean()) throw wrong();
@@ -435,13 +460,17 @@ private:
                         case CallArg::Type::Element: {
                             if (!a.is_string()) throw wrong();
                             Element* e = scene_->Find(a.get<std::string>());
-                            if (!e) throw SceneError(where + ": no element named " + Quote(a.get<std::string>()));
+                            if (!e)
+                                throw SceneError(where + ": no element named " +
+                                                 Quote(a.get<std::string>()));
                             if (!op->anyElement && e->kind() != op->elementKind)
-                                throw SceneError(where + ": " + name + " takes a " + KindName(op->elementKind));
+                                throw SceneError(where + ": " + name + " takes a " +
+                                                 KindName(op->elementKind));
                             bound.arg.element = e;
                             break;
                         }
-                        case CallArg::Type::None: break;
+                        case CallArg::Type::None:
+                            break;
                     }
                 }
                 p.button->onClick.push_back(bound);

@@ -22,7 +22,7 @@ class OperationRegistry;
 struct Runtime;
 
 class SceneError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -42,7 +42,7 @@ struct SceneSetup {
 };
 
 class Scene {
-public:
+  public:
     Scene(std::string name, int index) : name_(std::move(name)), index_(index) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -51,7 +51,8 @@ public:
     // Builds the scene: elements, sprites, sounds, controllers (constructed in order), their
     // bound fields and the Buttons' calls, then every Awake (unless only checking the
     // description). Throws SceneError.
-    static std::unique_ptr<Scene> Load(const SceneSetup& setup, Runtime& runtime, bool awake = true);
+    static std::unique_ptr<Scene> Load(const SceneSetup& setup, Runtime& runtime,
+                                       bool awake = true);
 
     const std::string& name() const { return name_; }
     int index() const { return index_; }
@@ -82,7 +83,7 @@ public:
     void RunStartAndUpdate();
     bool started() const { return started_; }
 
-private:
+  private:
     friend class SceneBuilder;
     std::string name_;
     int index_;
@@ -104,7 +105,7 @@ private:
 // Fills a controller's fields from its entry of the scene description. A field that the entry
 // does not name binds to the element, sprite or SoundPlayer of the same name.
 class SceneBinder {
-public:
+  public:
     void operator()(const char* field, Element*& out);
     void operator()(const char* field, Panel*& out);
     void operator()(const char* field, Label*& out);
@@ -128,7 +129,7 @@ public:
     struct Impl;
     explicit SceneBinder(Impl& impl) : impl_(impl) {}
 
-private:
+  private:
     Impl& impl_;
 };
 

@@ -10,7 +10,7 @@ namespace vx {
 class OperationRegistry;
 
 class SoundClickScript : public Controller, public SingleInstance<SoundClickScript> {
-public:
+  public:
     static constexpr const char* kClassName = "SoundClickScript";
     SoundClickScript() { TakeInstance(this); }
     const char* className() const override { return kClassName; }

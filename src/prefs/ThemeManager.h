@@ -11,7 +11,7 @@ namespace vx {
 class OperationRegistry;
 
 class ThemeManager : public Controller, public SingleInstance<ThemeManager> {
-public:
+  public:
     static constexpr const char* kClassName = "ThemeManager";
     ThemeManager() { TakeInstance(this); }
     const char* className() const override { return kClassName; }

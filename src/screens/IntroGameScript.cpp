@@ -22,7 +22,9 @@ void IntroGameScript::Bind(SceneBinder& b) {
     b("introSound", introSound);
 }
 
-void IntroGameScript::Start() { StartCoroutine(LoadTargetScene(3.5f)); }
+void IntroGameScript::Start() {
+    StartCoroutine(LoadTargetScene(3.5f));
+}
 
 float IntroGameScript::ShownProgress(float loadProgress) {
     return std::clamp(loadProgress / 0.9f, 0.0f, 1.0f);

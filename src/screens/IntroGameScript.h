@@ -13,7 +13,7 @@ class Label;
 class SoundPlayer;
 
 class IntroGameScript : public Controller {
-public:
+  public:
     static constexpr const char* kClassName = "IntroGameScript";
     const char* className() const override { return kClassName; }
 

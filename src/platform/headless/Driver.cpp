@@ -32,7 +32,7 @@ double Tidy(float f) {
 }
 
 class JsonState : public StateWriter {
-public:
+  public:
     explicit JsonState(Json& out) : out_(out) {}
     void Field(const char* n, int v) override { out_[n] = v; }
     void Field(const char* n, bool v) override { out_[n] = v; }
@@ -48,11 +48,13 @@ public:
         out_[n] = list;
     }
 
-private:
+  private:
     Json& out_;
 };
 
-Json ColorJson(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json ColorJson(Color c) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
 
 Json ElementJson(const Element& e) {
     Json j;
@@ -62,7 +64,9 @@ Json ElementJson(const Element& e) {
     j["visible"] = e.visible();
     auto spriteName = [](const Sprite* s) { return s ? Json(s->name) : Json(nullptr); };
     switch (e.kind()) {
-        case ElementKind::Label: j["text"] = static_cast<const Label&>(e).text(); break;
+        case ElementKind::Label:
+            j["text"] = static_cast<const Label&>(e).text();
+            break;
         case ElementKind::Button: {
             const auto& b = static_cast<const Button&>(e);
             j["enabled"] = b.interactable();
@@ -82,7 +86,9 @@ Json ElementJson(const Element& e) {
             j["enabled"] = t.interactable();
             break;
         }
-        case ElementKind::Slider: j["value"] = Tidy(static_cast<const Slider&>(e).value()); break;
+        case ElementKind::Slider:
+            j["value"] = Tidy(static_cast<const Slider&>(e).value());
+            break;
         case ElementKind::Panel: {
             const auto& p = static_cast<const Panel&>(e);
             if (p.image.sprite) j["sprite"] = p.image.sprite->name;
@@ -111,10 +117,13 @@ Json AdJson(const StandInAdsSdk::AdState* s) {
     return Json{{"loaded", s->loaded}, {"shown", s->shown}, {"destroyed", s->destroyed}};
 }
 
-Json Ok() { return Json{{"ok", true}}; }
+Json Ok() {
+    return Json{{"ok", true}};
+}
 
 std::string Refuse(const std::string& sentence) {
-    return Json{{"ok", false}, {"error", sentence}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Json{{"ok", false}, {"error", sentence}}.dump(-1, ' ', false,
+                                                         Json::error_handler_t::replace);
 }
 
 // Splits off the first word; the rest keeps its inner spaces.
@@ -189,8 +198,10 @@ Driver::Driver(GameHost& host, Config config) : host_(host), config_(std::move(c
 
 void Driver::RunFrames(long long n) {
     for (long long i = 0; i < n && !finished_; ++i) {
-        if (frame) frame();
-        else host_.RunFrame(config_.frameTime);
+        if (frame)
+            frame();
+        else
+            host_.RunFrame(config_.frameTime);
     }
 }
 
@@ -210,7 +221,9 @@ std::string Driver::Execute(const std::string& rawLine) {
 
 std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     Runtime& rt = host_.runtime();
-    auto dump = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    auto dump = [](const Json& j) {
+        return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
     auto noArgs = [&](const char* name) -> std::string {
         if (!Trim(rest).empty()) return Refuse(std::string("'") + name + "' takes no argument.");
         return "";
@@ -226,12 +239,15 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
         if (name.empty()) return Refuse("'press' needs the name of a Button.");
         Element* e = host_.scene().Find(name);
         if (!e) return Refuse("There is no element named '" + name + "'.");
-        if (e->kind() != ElementKind::Button) return Refuse("'" + name + "' is a " + KindName(e->kind()) + ", not a Button.");
+        if (e->kind() != ElementKind::Button)
+            return Refuse("'" + name + "' is a " + KindName(e->kind()) + ", not a Button.");
         auto* b = static_cast<Button*>(e);
         if (!b->visible()) return Refuse("The Button '" + name + "' is not visible.");
         if (!b->interactable()) return Refuse("The Button '" + name + "' is not enabled.");
-        if (tap) tap(*b);
-        else b->Click();
+        if (tap)
+            tap(*b);
+        else
+            b->Click();
         RunFrames(1);
         return dump(Ok());
     }
@@ -241,12 +257,14 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
         if (name.empty()) return Refuse("'type' needs the name of a TextInput.");
         Element* e = host_.scene().Find(name);
         if (!e) return Refuse("There is no element named '" + name + "'.");
-        if (e->kind() != ElementKind::TextInput) return Refuse("'" + name + "' is a " + KindName(e->kind()) + ", not a TextInput.");
+        if (e->kind() != ElementKind::TextInput)
+            return Refuse("'" + name + "' is a " + KindName(e->kind()) + ", not a TextInput.");
         auto* t = static_cast<TextInput*>(e);
         if (!t->visible()) return Refuse("The TextInput '" + name + "' is not visible.");
         if (!t->interactable()) return Refuse("The TextInput '" + name + "' is not enabled.");
         if (Utf8Length(text) > t->maxLength)
-            return Refuse("The text is longer than the " + std::to_string(t->maxLength) + " characters '" + name + "' takes.");
+            return Refuse("The text is longer than the " + std::to_string(t->maxLength) +
+                          " characters '" + name + "' takes.");
         t->SetText(text);
         return dump(Ok());
     }
@@ -258,13 +276,15 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     }
     if (cmd == "frames") {
         long long n = 0;
-        if (!ParseCount(Trim(rest), n)) return Refuse("'frames' needs a whole number of frames, 0 or more.");
+        if (!ParseCount(Trim(rest), n))
+            return Refuse("'frames' needs a whole number of frames, 0 or more.");
         RunFrames(n);
         return timeAnswer();
     }
     if (cmd == "wait") {
         double s = 0;
-        if (!ParseNumber(Trim(rest), s) || s < 0) return Refuse("'wait' needs a number of seconds, 0 or more.");
+        if (!ParseNumber(Trim(rest), s) || s < 0)
+            return Refuse("'wait' needs a number of seconds, 0 or more.");
         const Micros target = rt.clock.realMicros() + ToMicros(s);
         const Micros step = config_.frameTime > 0 ? config_.frameTime : 1;
         long long n = (target - rt.clock.realMicros() + step - 1) / step;
@@ -273,7 +293,8 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     }
     if (cmd == "timescale") {
         double x = 0;
-        if (!ParseNumber(Trim(rest), x) || x < 0) return Refuse("'timescale' needs a number, 0 or more.");
+        if (!ParseNumber(Trim(rest), x) || x < 0)
+            return Refuse("'timescale' needs a number, 0 or more.");
         rt.clock.SetTimeScale(static_cast<float>(x));
         return dump(Ok());
     }
@@ -323,9 +344,12 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
         Json prefs = Json::object();
         for (const auto& [key, value] : host_.store().All()) {
             Json v;
-            if (auto* i = std::get_if<std::int32_t>(&value)) v = {{"type", "int"}, {"value", *i}};
-            else if (auto* f = std::get_if<float>(&value)) v = {{"type", "float"}, {"value", Tidy(*f)}};
-            else v = {{"type", "text"}, {"value", std::get<std::string>(value)}};
+            if (auto* i = std::get_if<std::int32_t>(&value))
+                v = {{"type", "int"}, {"value", *i}};
+            else if (auto* f = std::get_if<float>(&value))
+                v = {{"type", "float"}, {"value", Tidy(*f)}};
+            else
+                v = {{"type", "text"}, {"value", std::get<std::string>(value)}};
             prefs[key] = v;
         }
         Json j = Ok();
@@ -386,16 +410,22 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
         std::string eventText = FirstWord(afterKind, afterEvent);
         AdKind kind;
         AdEventType type;
-        if (!ParseAdKind(kindText, kind)) return Refuse("'ad' needs a kind: banner, interstitial or rewarded.");
+        if (!ParseAdKind(kindText, kind))
+            return Refuse("'ad' needs a kind: banner, interstitial or rewarded.");
         if (!ParseAdEvent(eventText, type))
-            return Refuse("'ad' needs an event: loaded, failed, opening, closed, left, failedtoshow or reward.");
+            return Refuse(
+                "'ad' needs an event: loaded, failed, opening, closed, left, failedtoshow or "
+                "reward.");
         StandInAdsSdk* ads = host_.standInAds();
         if (!ads) return Refuse("No stand-in ad SDK is running.");
-        if (!ads->current(kind)) return Refuse(std::string("The game has not made a ") + AdKindName(kind) + " ad yet.");
+        if (!ads->current(kind))
+            return Refuse(std::string("The game has not made a ") + AdKindName(kind) + " ad yet.");
         AdEvent event;
         event.type = type;
-        if (type == AdEventType::FailedToLoad || type == AdEventType::FailedToShow) event.message = Trim(afterEvent);
-        else if (!Trim(afterEvent).empty()) return Refuse("Only 'failed' and 'failedtoshow' take a message.");
+        if (type == AdEventType::FailedToLoad || type == AdEventType::FailedToShow)
+            event.message = Trim(afterEvent);
+        else if (!Trim(afterEvent).empty())
+            return Refuse("Only 'failed' and 'failedtoshow' take a message.");
         if (type == AdEventType::UserEarnedReward) {
             event.rewardType = "Reward";
             event.rewardAmount = 1;
@@ -412,8 +442,11 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     if (cmd == "screenshot") {
         std::string file = Trim(rest);
         if (file.empty()) return Refuse("'screenshot' needs a file name.");
-        if (!SafeFileName(file)) return Refuse("The screenshot's file name may not climb out of its folder.");
-        if (!screenshot) return Refuse("No renderer is available in driver mode, so no screenshot can be taken.");
+        if (!SafeFileName(file))
+            return Refuse("The screenshot's file name may not climb out of its folder.");
+        if (!screenshot)
+            return Refuse(
+                "No renderer is available in driver mode, so no screenshot can be taken.");
         std::filesystem::path path = std::filesystem::path(file).is_absolute()
                                          ? std::filesystem::path(file)
                                          : std::filesystem::path(config_.screenshotDir) / file;

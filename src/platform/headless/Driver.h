@@ -20,7 +20,7 @@ class GameHost;
 class Button;
 
 class Driver {
-public:
+  public:
     struct Config {
         Micros frameTime = 16667;
         std::string screenshotDir = ".";
@@ -40,7 +40,7 @@ public:
     // Runs one frame; a window backend also draws it. Default: the host's frame.
     std::function<void()> frame;
 
-private:
+  private:
     void RunFrames(long long n);
     std::string Dispatch(const std::string& cmd, const std::string& rest);
 

@@ -172,7 +172,8 @@ void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst,
 
 void Renderer::DrawFill(Color color, const SDL_Rect& dst) {
     if (color.a == 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRect(renderer_, &dst);
 }
