@@ -50,8 +50,8 @@ DriverRun Drive(const TempDir& dir, const std::vector<std::string>& commands,
     }
     const std::string cmd = std::string("'") + VX_BINARY + "' --driver --prefs '" +
                             (dir.path() / "p.sqlite3").string() + "' --language " + language +
-                            " --seed " + std::to_string(seed) + " < '" + script.string() +
-                            "' 2>/dev/null";
+                            " --seed " + std::to_string(seed) + " --screenshot-dir '" +
+                            dir.path().string() + "' < '" + script.string() + "' 2>/dev/null";
     DriverRun run;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return run;
@@ -130,6 +130,26 @@ TEST(DriverE2E, EveryCommandAnswersOneLine) {
     EXPECT_EQ(r.answers[4]["element"]["kind"], "Panel");
     EXPECT_EQ(r.answers.back()["scene"], "intro");
 }
+
+#ifdef VX_HAVE_WINDOW
+// With the window's renderer built in, the headless driver draws screenshots in memory.
+TEST(WindowDriver, ScreenshotWritesAPngIntoTheScreenshotFolder) {
+    TempDir dir;
+    DriverRun r = Drive(dir, With(ToBoard(), {"press cellX3_5", "screenshot board.png",
+                                              "screenshot ../outside.png", "state"}));
+    ASSERT_EQ(r.answers.size(), 10u);
+    const json& shot = r.answers[7];
+    ASSERT_TRUE(shot["ok"].get<bool>()) << shot.dump();
+    EXPECT_EQ(fs::path(shot["path"].get<std::string>()), dir.path() / "board.png");
+    std::ifstream png(dir.path() / "board.png", std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_FALSE(r.answers[8]["ok"].get<bool>()) << "a name may not climb out of the folder";
+    EXPECT_FALSE(fs::exists(dir.path().parent_path() / "outside.png"));
+    EXPECT_TRUE(r.answers[9]["ok"].get<bool>());
+}
+#endif
 
 TEST(DriverE2E, RefusedCommandsChangeNothing) {
     TempDir dir;

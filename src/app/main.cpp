@@ -10,6 +10,7 @@
 #include "platform/scene.h"
 
 #ifdef VX_HAVE_WINDOW
+#include "platform/sdl/Offscreen.h"
 #include "platform/sdl/Window.h"
 #endif
 
@@ -20,6 +21,13 @@ int RunDriver(vx::Application& app) {
     config.frameTime = vx::ToMicros(app.options().frameTime);
     config.screenshotDir = app.options().screenshotDir;
     vx::Driver driver(app, config);
+#ifdef VX_HAVE_WINDOW
+    // The window's renderer, drawing into memory: screenshots without opening a window.
+    vx::sdl::OffscreenShooter shooter;
+    driver.screenshot = [&](const std::string& path, std::string& error) {
+        return shooter.Shoot(app.scene(), path, error);
+    };
+#endif
     return driver.Run(std::cin, std::cout);
 }
 

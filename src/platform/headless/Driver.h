@@ -4,8 +4,9 @@
 // Supports: every command of the driver protocol (press, type, back, frames, wait, timescale,
 // state, element, visible, log, prefs, sounds, device, bridge, ads, ad, restart, screenshot,
 // quit). Limits: time advances only by frames of a fixed length; `screenshot` needs a renderer,
-// which the headless backend lacks (a window backend may lend one). Depends on: the platform
-// layer and nlohmann-json; never on SDL.
+// which the headless backend lacks: the window backend lends one (drawing in memory, no
+// window), and without it the command is refused. Depends on: the platform layer and
+// nlohmann-json; never on SDL.
 #pragma once
 
 #include <functional>

@@ -1,0 +1,50 @@
+// Screenshots for the headless driver, drawn in memory.
+#include "platform/sdl/Offscreen.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/TextCache.h"
+
+namespace vx::sdl {
+
+OffscreenShooter::OffscreenShooter(int width, int height) : width_(width), height_(height) {}
+
+OffscreenShooter::~OffscreenShooter() {
+    drawer_.reset();
+    text_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool OffscreenShooter::Open(std::string& error) {
+    if (drawer_) return true;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        error = std::string("The text renderer could not start: ") + TTF_GetError();
+        return false;
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        error = std::string("No software renderer is available: ") + SDL_GetError();
+        return false;
+    }
+    try {
+        text_ = std::make_unique<TextCache>(renderer_);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    drawer_ = std::make_unique<Renderer>(renderer_, *text_);
+    return true;
+}
+
+bool OffscreenShooter::Shoot(const Scene& scene, const std::string& path, std::string& error) {
+    if (!Open(error)) return false;
+    drawer_->UpdateLayout();
+    drawer_->Draw(scene, Overlay{});
+    return drawer_->WritePng(path, error);
+}
+
+}  // namespace vx::sdl

@@ -1,0 +1,43 @@
+// Screenshots for the headless driver: the scene drawn by the window's renderer into a surface
+// in memory, with SDL's software renderer, so `screenshot` works without opening a window.
+//
+// Supports: a PNG of the scene as a 540x960 window would show it. Limits: no animation state
+// (the logo is drawn at rest), no input overlay. Depends on: SDL2 (no video subsystem),
+// SDL2_ttf, cairo, fontconfig.
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace vx {
+class Scene;
+}
+
+namespace vx::sdl {
+
+class TextCache;
+class Renderer;
+
+class OffscreenShooter {
+  public:
+    OffscreenShooter(int width = 540, int height = 960);
+    ~OffscreenShooter();
+    OffscreenShooter(const OffscreenShooter&) = delete;
+    OffscreenShooter& operator=(const OffscreenShooter&) = delete;
+
+    // Draws `scene` and writes it to `path`; false with a sentence in `error` on failure.
+    bool Shoot(const Scene& scene, const std::string& path, std::string& error);
+
+  private:
+    bool Open(std::string& error);
+    int width_, height_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TextCache> text_;
+    std::unique_ptr<Renderer> drawer_;
+};
+
+}  // namespace vx::sdl
