@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "prefs/StoredKeys.h"
 #include "text/LanguageManager.h"
 #include "text/UITranstaleScript.h"
 
@@ -300,6 +301,44 @@ TEST(DriverE2E, RestartKeepsTheStore) {
     EXPECT_TRUE(r.answers[7]["ok"].get<bool>());
     EXPECT_EQ(r.answers[11]["element"]["text"], "Ann");
     EXPECT_EQ(r.answers[12]["prefs"]["player1"], r.answers[6]["prefs"]["player1"]);
+}
+
+}  // namespace
+
+namespace {
+
+// A match won three rounds to none, the name, the sound switched and the scores looked at: every
+// key the store then holds is one of the game's keys, with its type.
+TEST(DriverE2E, EveryStoredKeyIsAKnownKeyOfItsType) {
+    TempDir dir;
+    std::vector<std::string> commands = ToBoard();
+    // The crosses open the match; the noughts open the next rounds after the crosses' win.
+    for (const char* c : {"1", "4", "2", "5", "3"})
+        commands.push_back(std::string("press cellX3_") + c);
+    for (int round = 0; round < 2; ++round) {
+        commands.push_back("press bu_next_winner");
+        for (const char* c : {"4", "1", "5", "2", "7", "3"})
+            commands.push_back(std::string("press cellX3_") + c);
+    }
+    for (const char* c :
+         {"press bu_next_winner", "back", "back", "press bu_settings", "press bu_sound", "prefs"})
+        commands.push_back(c);
+    DriverRun r = Drive(dir, commands);
+    ASSERT_EQ(r.answers.size(), commands.size());
+    for (std::size_t i = 0; i + 1 < r.answers.size(); ++i)
+        ASSERT_TRUE(r.answers[i]["ok"].get<bool>()) << commands[i] << " " << r.answers[i].dump();
+    const json prefs = Last(r)["prefs"];
+    ASSERT_TRUE(prefs.is_object()) << Last(r).dump();
+    EXPECT_EQ(prefs["easy_wins"]["value"], 1) << prefs.dump();
+    EXPECT_EQ(prefs["player1"]["value"], "Ann");
+    const std::map<vx::StoredType, std::string> typeName = {{vx::StoredType::Int, "int"},
+                                                            {vx::StoredType::Float, "float"},
+                                                            {vx::StoredType::Text, "text"}};
+    for (const auto& [key, value] : prefs.items()) {
+        const vx::StoredKey* known = vx::FindStoredKey(key);
+        ASSERT_NE(known, nullptr) << "the game stored an unknown key " << key;
+        EXPECT_EQ(value["type"], typeName.at(known->type)) << key;
+    }
 }
 
 }  // namespace
