@@ -21,6 +21,7 @@
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
 #include "prefs/SoundClickScript.h"
+#include "runtime_fixture.h"
 #include "screens/UIManager.h"
 #include "text/LanguageManager.h"
 
@@ -38,24 +39,13 @@ class CountingAudio : public vx::AudioOutput {
 };
 
 // The runtime and its services, as a base so that they outlive the controllers.
-struct RuntimeBase {
-    RuntimeBase() {
-        vx::SetRuntime(&rt);
-        rt.prefs = &store;
-        rt.device = &device;
-        rt.operations = &ops;
+struct RuntimeBase : vx_test::TestRuntime {
+    RuntimeBase() : TestRuntime(11) {
         rt.audio.SetOutput(&audio);
-        device.today = "12/22/26 00:00:00";
         vx::GameManager::Register(ops);
         vx::GameManagerX4::Register(ops);
         vx::AdController::Register(ops);
     }
-    ~RuntimeBase() { vx::SetRuntime(nullptr); }
-
-    vx::Runtime rt{11};
-    vx::MemoryPreferenceStore store;
-    vx::Device device;
-    vx::OperationRegistry ops;
     CountingAudio audio;
 };
 
@@ -271,6 +261,14 @@ inline void ExpectChoices(BoardFixture& f, vx::Board& b, const ChoiceCase& c, in
     if (!c.allowed.empty()) {
         EXPECT_EQ(seen, c.allowed);
     }
+}
+
+// The cells lo..hi but those in `except`.
+inline std::set<int> Range(int lo, int hi, std::set<int> except = {}) {
+    std::set<int> out;
+    for (int c = lo; c <= hi; ++c)
+        if (!except.count(c)) out.insert(c);
+    return out;
 }
 
 }  // namespace board_test

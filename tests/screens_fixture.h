@@ -24,6 +24,7 @@
 #include "prefs/GameSettings.h"
 #include "prefs/ScoreManager.h"
 #include "prefs/SoundClickScript.h"
+#include "runtime_fixture.h"
 #include "screens/UIManager.h"
 #include "text/LanguageManager.h"
 
@@ -61,29 +62,18 @@ class RecordingUIManager : public vx::UIManager {
 
 // The runtime and its services, as a base so that they outlive the controllers, which leave the
 // scheduler when they are destroyed.
-struct RuntimeBase {
-    RuntimeBase() {
-        vx::SetRuntime(&rt);
-        rt.prefs = &store;
-        rt.device = &device;
-        rt.operations = &ops;
+struct RuntimeBase : vx_test::TestRuntime {
+    RuntimeBase() : TestRuntime(7) {
         rt.bridge = &bridge;
         rt.scenes = &scenes;
         rt.settings.gameStoreLink = "https://store.example/details?id=com.vornel.xo";
         rt.settings.moreGamesLink = "https://store.example/developer?id=Vornel";
         rt.settings.privacyPolicyLink = "https://vornel.example/privacy";
-        device.today = "12/22/26 00:00:00";
         vx::UIManager::Register(ops);
         vx::SoundClickScript::Register(ops);
         vx::GameSettings::Register(ops);
         vx::ScoreManager::Register(ops);
     }
-    ~RuntimeBase() { vx::SetRuntime(nullptr); }
-
-    vx::Runtime rt{7};
-    vx::MemoryPreferenceStore store;
-    vx::Device device;
-    vx::OperationRegistry ops;
     vx::RecordingAndroidBridge bridge;
     RecordingSceneLoader scenes;
 };

@@ -14,6 +14,7 @@ using board_test::ChoiceCase;
 using board_test::EnabledCells;
 using board_test::ExpectChoices;
 using board_test::kBoards;
+using board_test::Range;
 
 namespace {
 
@@ -21,13 +22,6 @@ struct LineCase {
     std::vector<int> crosses, noughts;
     std::string expected;
 };
-
-std::set<int> Range(int lo, int hi, std::set<int> except = {}) {
-    std::set<int> out;
-    for (int c = lo; c <= hi; ++c)
-        if (!except.count(c)) out.insert(c);
-    return out;
-}
 
 }  // namespace
 

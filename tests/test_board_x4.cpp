@@ -14,17 +14,9 @@ using board_test::ChoiceCase;
 using board_test::EnabledCells;
 using board_test::ExpectChoices;
 using board_test::kBoards;
+using board_test::Range;
 
-namespace {
-
-std::set<int> Range(int lo, int hi, std::set<int> except = {}) {
-    std::set<int> out;
-    for (int c = lo; c <= hi; ++c)
-        if (!except.count(c)) out.insert(c);
-    return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST_F(BoardFixture, X4WindowTestFindsEveryWindowAndNoFalseOne) {
     struct Case {

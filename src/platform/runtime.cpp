@@ -1,6 +1,7 @@
 // The current runtime and the controllers' shorthands for its services.
 #include "platform/runtime.h"
 
+#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -56,6 +57,12 @@ void Log(std::string line) {
 }
 int RandomRange(int lo, int hi) {
     return Rt().random.Range(lo, hi);
+}
+
+std::string FloatText(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, r.ptr);
 }
 
 Settings Settings::Load(const std::string& path) {

@@ -84,5 +84,8 @@ int RandomRange(int lo, int hi);
 inline const char* BoolText(bool b) {
     return b ? "True" : "False";
 }
+// The shortest decimal that reads back as the same float ("1", "0.5", "0.98333335"), as the
+// debug log and the driver write numbers.
+std::string FloatText(float f);
 
 }  // namespace vx

@@ -2,7 +2,6 @@
 // first launch and the exit.
 #include "prefs/GameSettings.h"
 
-#include <charconv>
 #include <string>
 
 #include "platform/audio.h"
@@ -18,13 +17,6 @@ namespace vx {
 namespace {
 
 constexpr int kIntroSceneIndex = 0;
-
-// The shortest decimal that reads back as the same float: "1", "0", "0.5".
-std::string FloatText(float f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, r.ptr);
-}
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // music to the other.
 #include "prefs/SoundClickScript.h"
 
-#include <charconv>
 #include <string>
 
 #include "platform/operations.h"
@@ -14,13 +13,6 @@ namespace vx {
 namespace {
 
 constexpr float kMusicTargetVolume = 0.6f;
-
-// The shortest decimal that reads back as the same float: "0.98333335", "0".
-std::string FloatText(float f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, r.ptr);
-}
 
 }  // namespace
 

@@ -25,11 +25,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 // A float as the shortest decimal that reads back as the same float ("0.6", not 0.6000000238).
-double Tidy(float f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
-}
+double Tidy(float f) { return std::strtod(FloatText(f).c_str(), nullptr); }
 
 class JsonState : public StateWriter {
   public:
