@@ -36,7 +36,7 @@ THEME_MANAGER_READY = False
 
 THEMES = ("default", "dark", "purple")
 # A name as long as the name fields take, to size the Labels that show names.
-NAME_SAMPLE = "Abcdefghijkl"
+NAME_SAMPLE = "Abcdefghijklmnop"  # as long as the longest name a player can type
 HEADER_H = 600
 # The six roles of a theme list, by index.
 THEME_ROLES = ("menuBackground", "gameBackground", "winnerFrame3", "winnerFrame4", "cell", "star")
