@@ -288,6 +288,18 @@ int GameWindow::RunScript(const std::string& file) {
 
 int RunWindow(const Options& options, const std::vector<std::string>& /*args*/) {
     const char* named = std::getenv("SDL_VIDEODRIVER");
+    auto set = [](const char* var) {
+        const char* v = std::getenv(var);
+        return v && *v;
+    };
+    // On Linux with neither an X nor a Wayland display there is nothing to open; asking SDL
+    // anyway only adds the display libraries' own complaints to our one line.
+    if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+#if defined(__linux__) && !defined(__ANDROID__)
+        std::fprintf(stderr, "%s\n", kNoDisplay);
+        return 1;
+#endif
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "%s\n", kNoDisplay);
         return 1;
