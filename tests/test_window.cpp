@@ -569,6 +569,19 @@ class WindowGame : public ::testing::Test {
     std::unique_ptr<GameWindow> window_;
 };
 
+// A window that sleeps until the next deadline must still give a newly loaded scene the frame
+// in which its controllers start; otherwise nothing is scheduled and the game never wakes.
+TEST_F(WindowGame, ANewSceneGetsItsFirstFrameWithoutAnyEvent) {
+    if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
+    Frames(60 * 8);
+    ASSERT_EQ(app_->scene().name(), "game");
+    app_->ReplaceScene(1);
+    EXPECT_TRUE(window_->NeedsEveryFrame()) << "the new scene has not started";
+    Frames(1);
+    EXPECT_TRUE(app_->scene().started());
+    EXPECT_GE(window_->NextWake(), 0) << "the started scene schedules its main menu";
+}
+
 TEST_F(WindowGame, EscapeOnTheBoardLeadsToThePlayerTypeScreen) {
     if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
     Frames(60 * 8);

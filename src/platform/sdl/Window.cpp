@@ -151,7 +151,8 @@ void GameWindow::RunFrame(Micros delta) {
 bool GameWindow::NeedsEveryFrame() const {
     bool anyFrameWait = false;
     app_.runtime().scheduler.NextRealDeadline(anyFrameWait);
-    return anyFrameWait || Renderer::Animating(app_.scene());
+    // A scene that has just replaced the old one runs its start steps on its first frame.
+    return anyFrameWait || !app_.scene().started() || Renderer::Animating(app_.scene());
 }
 
 Micros GameWindow::NextWake() const {
