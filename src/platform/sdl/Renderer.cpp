@@ -398,13 +398,33 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
         return;
     }
     SDL_RenderSetClipRect(renderer_, &clip_);
-    SDL_SetRenderDrawColor(renderer_, kCanvasBase.r, kCanvasBase.g, kCanvasBase.b, 255);
-    SDL_RenderFillRect(renderer_, &clip_);
+    // Whatever lies under the last opaque image that covers the whole area cannot be seen:
+    // drawing starts there (the board screen's background hides the menu's, say).
+    const auto& elements = scene.elements();
+    std::size_t first = elements.size();
+    for (std::size_t i = elements.size(); i-- > 0 && first == elements.size();) {
+        const Element* e = elements[i];
+        if (!e->visible() || (e->kind() != ElementKind::Panel && e->kind() != ElementKind::Picture))
+            continue;
+        Color color;
+        const Sprite* s = ImageSprite(*e, color);
+        if (!s || color.a != 255 || s->name == "logo") continue;
+        const SDL_Rect dst = layout_.ToPixels(e->rect);
+        if (dst.x <= clip_.x && dst.y <= clip_.y && dst.x + dst.w >= clip_.x + clip_.w &&
+            dst.y + dst.h >= clip_.y + clip_.h && IsOpaque(s->name, dst.w, dst.h))
+            first = i;
+    }
+    if (first == elements.size()) {
+        first = 0;
+        SDL_SetRenderDrawColor(renderer_, kCanvasBase.r, kCanvasBase.g, kCanvasBase.b, 255);
+        SDL_RenderFillRect(renderer_, &clip_);
+    }
 
     const Element* ring = nullptr;
     // Field pictures the description already puts behind its TextInputs.
     std::vector<Rect> backdrops;
-    for (const Element* e : scene.elements()) {
+    for (std::size_t i = first; i < elements.size(); ++i) {
+        const Element* e = elements[i];
         if (!e->visible()) continue;
         // Elements outside the area are still walked: SDL clips their copies for next to
         // nothing, and a Label's text may reach past its rect.
