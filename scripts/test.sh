@@ -16,8 +16,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX
 cmake --build build-asan
 echo "== tests under ASan+UBSan (build-asan/)"
 # The window's tests run without leak checks: SDL loads and unloads the display and sound
-# libraries at run time, and fontconfig keeps its caches, so their leak reports name no frame of
-# ours and cannot be suppressed by library. Every other test runs with leak checks on.
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$JOBS" -E '^Window'
+# libraries at run time, so their leak reports name no frame of ours and cannot be suppressed by
+# library. Every other test runs with leak checks on, less fontconfig's lifelong caches (the
+# driver's screenshots draw text).
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" ASAN_OPTIONS=detect_leaks=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -E '^Window'
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$JOBS" -R '^Window'
 
