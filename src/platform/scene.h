@@ -43,7 +43,8 @@ struct SceneSetup {
 
 class Scene {
   public:
-    Scene(std::string name, int index) : name_(std::move(name)), index_(index) {}
+    Scene(std::string name, int index)
+        : name_(std::move(name)), index_(index), serial_(++serials_) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -56,6 +57,9 @@ class Scene {
 
     const std::string& name() const { return name_; }
     int index() const { return index_; }
+    // Different for every scene built in this process, also when one is built where an old one
+    // was freed: caches keyed by scene use it.
+    std::uint64_t serial() const { return serial_; }
 
     Element* Find(const std::string& name) const;
     template <class T>
@@ -87,6 +91,8 @@ class Scene {
     friend class SceneBuilder;
     std::string name_;
     int index_;
+    std::uint64_t serial_;
+    static inline std::uint64_t serials_ = 0;
     std::vector<std::unique_ptr<Element>> owned_;
     std::vector<Element*> order_, roots_;
     std::map<std::string, Element*> byName_;

@@ -108,7 +108,8 @@ class Renderer {
     // What the still layer shows; equal keys mean the layer can be copied as it is.
     struct LayerKey {
         std::uint64_t changes = 0;
-        const Scene* scene = nullptr;
+        // The scene's serial, not its address: a reloaded scene may be built where the old one was.
+        std::uint64_t scene = 0;
         const Element *pressed = nullptr, *editing = nullptr, *focus = nullptr;
         int w = 0, h = 0;
         bool operator==(const LayerKey&) const = default;
