@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/controller.h"
+#include "platform/debug_log.h"
 #include "platform/elements.h"
 #include "platform/operations.h"
 #include "platform/runtime.h"
@@ -221,6 +222,28 @@ TEST(Elements, ReattachingMovesTheElement) {
     ASSERT_EQ(b.children().size(), 1u);
     a.SetActive(false);
     EXPECT_TRUE(l.visible());
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(DebugLog, TakeNewGivesEachLineOnceAndMemoryStaysBounded) {
+    DebugLog log;
+    log.SetMemoryLimit(10);
+    for (int i = 0; i < 4; ++i) log.Write("a" + std::to_string(i));
+    EXPECT_EQ(log.TakeNew(), (std::vector<std::string>{"a0", "a1", "a2", "a3"}));
+    EXPECT_TRUE(log.TakeNew().empty());
+    // Nobody reads for a long while: the oldest go, the newest stay, in order.
+    for (int i = 0; i < 1000; ++i) log.Write("b" + std::to_string(i));
+    EXPECT_LE(log.lines().size(), 11u);
+    const std::vector<std::string> fresh = log.TakeNew();
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_EQ(fresh.back(), "b999");
+    for (std::size_t i = 1; i < fresh.size(); ++i)
+        EXPECT_EQ(std::stoi(fresh[i].substr(1)), std::stoi(fresh[i - 1].substr(1)) + 1);
 }
 
 }  // namespace

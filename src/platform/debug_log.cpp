@@ -14,10 +14,12 @@ void DebugLog::Write(std::string line) {
         std::fflush(file_);
     }
     lines_.push_back(std::move(line));
-    if (lines_.size() > limit_ && taken_ > lines_.size() / 2) {
-        // Drop lines the driver has already read, keeping memory bounded on long runs.
-        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(taken_));
-        taken_ = 0;
+    if (lines_.size() > limit_) {
+        // Memory stays bounded on long runs (a window session reads no lines at all): the
+        // oldest half goes, read or not; a reader that never asks loses only the oldest.
+        const std::size_t drop = lines_.size() / 2;
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(drop));
+        taken_ = taken_ > drop ? taken_ - drop : 0;
     }
 }
 

@@ -17,7 +17,7 @@ class DebugLog {
     const std::vector<std::string>& lines() const { return lines_; }
     // Mirror every line to FILE; false when it cannot be opened.
     bool OpenFile(const std::string& path);
-    // Keep no more than this many old lines in memory (the newest are always kept).
+    // Past this many lines in memory the oldest half is dropped (the newest are always kept).
     void SetMemoryLimit(std::size_t lines) { limit_ = lines; }
 
   private:
