@@ -342,3 +342,32 @@ TEST(DriverE2E, EveryStoredKeyIsAKnownKeyOfItsType) {
 }
 
 }  // namespace
+
+namespace {
+
+// The computer's reply is still waiting (0.6 s) when the back key abandons the match: the next
+// match must find an empty board, the crosses to move and every cell usable.
+TEST(DriverE2E, AWaitingComputerMoveDiesWithTheAbandonedMatch) {
+    TempDir dir;
+    const std::vector<std::string> start = {"press bu_new_game", "press bu_com_x3",
+                                            "type player1Input Ann", "press bu_start"};
+    std::vector<std::string> commands = {"wait 7"};
+    commands.insert(commands.end(), start.begin(), start.end());
+    commands.insert(commands.end(), {"press cellX3_1", "back"});
+    commands.insert(commands.end(), start.begin() + 1, start.end());
+    commands.insert(commands.end(), {"wait 1.5", "state", "element cellX3_1", "element cellX3_5"});
+    DriverRun r = Drive(dir, commands);
+    ASSERT_EQ(r.answers.size(), commands.size());
+    for (std::size_t i = 0; i + 3 < r.answers.size(); ++i)
+        ASSERT_TRUE(r.answers[i]["ok"].get<bool>()) << commands[i] << " " << r.answers[i].dump();
+    const json board = r.answers[r.answers.size() - 3]["controllers"]["GameManager"];
+    EXPECT_TRUE(board["player1"].empty()) << board.dump();
+    EXPECT_TRUE(board["player2"].empty()) << board.dump();
+    EXPECT_EQ(board["activePlayer"], 1);
+    for (std::size_t i = r.answers.size() - 2; i < r.answers.size(); ++i) {
+        EXPECT_TRUE(r.answers[i]["element"]["enabled"].get<bool>()) << r.answers[i].dump();
+        EXPECT_EQ(r.answers[i]["element"]["sprite"], "cell_default");
+    }
+}
+
+}  // namespace
