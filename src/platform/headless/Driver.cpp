@@ -25,7 +25,9 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 // A float as the shortest decimal that reads back as the same float ("0.6", not 0.6000000238).
-double Tidy(float f) { return std::strtod(FloatText(f).c_str(), nullptr); }
+double Tidy(float f) {
+    return std::strtod(FloatText(f).c_str(), nullptr);
+}
 
 class JsonState : public StateWriter {
   public:

@@ -284,8 +284,8 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     // redraws only the parts of the layer under the elements that changed. An animated logo
     // sits between other elements, so those frames draw everything.
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
-    const LayerKey key{Element::changes(), scene.serial(),       overlay.pressed, overlay.editing,
-                       overlay.focus,      layout_.outW, layout_.outH};
+    const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
+                       overlay.focus,      layout_.outW,   layout_.outH};
     const bool animated = Animating(scene);
     if (!animated && (!layer_ || !(key == layerKey_))) {
         bool full = false;
