@@ -512,6 +512,16 @@ TEST(WindowMixer, ClipsConvertAndPlayersOwnTheirChannels) {
         EXPECT_FALSE(Mix_Playing(b.channel));
         a.Play();  // playing again restarts on the same channel
         EXPECT_EQ(Mix_Volume(a.channel, -1), 64);
+        // For a script the model answers; for a person the mixer does, and a stopped or
+        // finished sound is silent whatever the model's clock says.
+        EXPECT_FALSE(mixer.Playing(a).has_value());
+        mixer.SetReportsPlaying(true);
+        EXPECT_EQ(mixer.Playing(a), std::optional<bool>(true));
+        EXPECT_TRUE(a.isPlaying());
+        b.Play();
+        Mix_HaltChannel(b.channel);  // as when the clip runs out
+        EXPECT_FALSE(b.isPlaying());
+        mixer.SetReportsPlaying(false);
     }
     // The players are gone: their channels are free and silent.
     EXPECT_EQ(Mix_Playing(-1), 0);

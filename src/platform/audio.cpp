@@ -36,6 +36,9 @@ void SoundPlayer::Stop() {
 
 bool SoundPlayer::isPlaying() const {
     if (!playing_ || !clip_) return false;
+    if (audio_.output()) {
+        if (std::optional<bool> heard = audio_.output()->Playing(*this)) return *heard;
+    }
     if (loop) return true;
     return audio_.clock().realMicros() - startedAt_ < ToMicros(clip_->duration());
 }

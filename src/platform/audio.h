@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class AudioOutput {
     virtual void VolumeChanged(SoundPlayer& player) = 0;
     virtual void MasterVolumeChanged(float volume) = 0;
     virtual void Forget(SoundPlayer& player) = 0;
+    // Whether the player's sound is still heard, when the backend knows better than the model
+    // (a mixer playing in real time); empty to leave the answer to the model.
+    virtual std::optional<bool> Playing(const SoundPlayer&) const { return std::nullopt; }
 };
 
 class AudioSystem {

@@ -123,4 +123,13 @@ void MixerOutput::Forget(SoundPlayer& player) {
     player.channel = -1;
 }
 
+std::optional<bool> MixerOutput::Playing(const SoundPlayer& player) const {
+    if (!open_ || !reportsPlaying_) return std::nullopt;
+    const int c = player.channel;
+    if (c < 0 || c >= static_cast<int>(channelOwner_.size()) ||
+        channelOwner_[static_cast<std::size_t>(c)] != &player)
+        return false;
+    return Mix_Playing(c) != 0;
+}
+
 }  // namespace vx::sdl

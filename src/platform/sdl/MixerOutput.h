@@ -2,10 +2,11 @@
 //
 // Supports: each AudioClip converted once to the mixer's opened format (SDL_AudioStream, then
 // Mix_QuickLoad_RAW), one mixer channel per SoundPlayer with its own volume and looping, the
-// master volume on every channel (Mix_MasterVolume), stop and forget. Limits: whether a sound
-// is playing stays the model's answer (it is exact); without an audio device Open() fails with
-// one line and the game runs silent. Depends on: SDL2 audio, SDL2_mixer, the platform layer's
-// audio model; no game code.
+// master volume on every channel (Mix_MasterVolume), stop and forget, and whether a sound is
+// still heard (Mix_Playing) once a person plays. Limits: a script runs faster than real time,
+// so there whether a sound plays stays the model's answer; without an audio device Open()
+// fails with one line and the game runs silent. Depends on: SDL2 audio, SDL2_mixer, the platform
+// layer's audio model; no game code.
 #pragma once
 
 #include <SDL.h>
@@ -37,6 +38,10 @@ class MixerOutput : public AudioOutput {
     void VolumeChanged(SoundPlayer& player) override;
     void MasterVolumeChanged(float volume) override;
     void Forget(SoundPlayer& player) override;
+    std::optional<bool> Playing(const SoundPlayer& player) const override;
+    // Answer whether a sound plays from the mixer (a person plays in real time) or leave it to
+    // the model (a script).
+    void SetReportsPlaying(bool reports) { reportsPlaying_ = reports; }
 
     // The chunk of a clip in the opened format (for tests: its length tells the conversion).
     Mix_Chunk* ChunkFor(const AudioClip& clip);
@@ -51,6 +56,7 @@ class MixerOutput : public AudioOutput {
         Mix_Chunk* chunk = nullptr;
     };
     bool open_ = false;
+    bool reportsPlaying_ = false;
     int freq_ = 0, channels_ = 0;
     Uint16 format_ = 0;
     std::map<std::string, Converted> chunks_;

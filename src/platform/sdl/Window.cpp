@@ -211,6 +211,8 @@ int CoarseWait(SDL_Event& e, Micros wake) {
 }  // namespace
 
 int GameWindow::RunInteractive() {
+    // A person hears the sound in real time, so the mixer knows best when it has ended.
+    mixer_.SetReportsPlaying(true);
     SDL_DisplayMode mode{};
     int hz = 60;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
