@@ -277,7 +277,27 @@ int GameWindow::RunScript(const std::string& file) {
     driver.screenshot = [this](const std::string& path, std::string& error) {
         return Screenshot(path, error);
     };
-    driver.tap = [](Button& b) { b.Click(); };
+    // A press by name is a mouse tap on the Button's centre, so whatever would stop a finger
+    // (a popup over it) stops the script too.
+    driver.tap = [this](Button& b) {
+        renderer_->UpdateLayout();
+        const Layout& l = renderer_->layout();
+        const SDL_Rect r = l.ToPixels(b.rect);
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(window_);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>((r.x + r.w / 2) * float(ww) / float(std::max(l.outW, 1)));
+        e.button.y = static_cast<int>((r.y + r.h / 2) * float(wh) / float(std::max(l.outH, 1)));
+        HandleEvent(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        HandleEvent(e);
+    };
     RunFrame(0);
     Draw(true);
     std::string line;
