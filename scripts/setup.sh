@@ -22,5 +22,5 @@ fi
 
 WERROR=OFF
 [ -n "${CI:-}" ] && WERROR=ON
-cmake -S . -B build -G Ninja -DVX_WERROR="$WERROR" "$@" >/dev/null
+cmake -S . -B build -G Ninja -DVX_WINDOW=ON -DVX_WERROR="$WERROR" "$@" >/dev/null
 cmake --build build

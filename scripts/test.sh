@@ -11,7 +11,7 @@ ctest --test-dir build --output-on-failure -j "$JOBS"
 
 WERROR=OFF
 [ -n "${CI:-}" ] && WERROR=ON
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BENCH=OFF \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BENCH=OFF -DVX_WINDOW=ON \
   -DVX_WERROR="$WERROR" >/dev/null
 cmake --build build-asan
 echo "== tests under ASan+UBSan (build-asan/)"
@@ -21,5 +21,5 @@ echo "== tests under ASan+UBSan (build-asan/)"
 # driver's screenshots draw text).
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" -E '^Window'
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$JOBS" -R '^Window'
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$JOBS" -R '^Window' --no-tests=error
 

@@ -115,10 +115,6 @@ std::string Text(std::string LanguageManager::*field) {
     return LanguageManager::instance ? LanguageManager::instance->*field : std::string();
 }
 
-void Play(SoundPlayer* SoundClickScript::*sound) {
-    if (SoundClickScript* s = SoundClickScript::instance; s && s->*sound) (s->*sound)->Play();
-}
-
 void SetSprite(Picture* picture, const Sprite* sprite) {
     if (picture) picture->SetSprite(sprite);
 }
@@ -201,7 +197,7 @@ void Board::PlayGame(int cell) {
             button->SetSprite(ui ? ui->XSprite : nullptr);
             button->SetInteractable(false);
         }
-        Play(&SoundClickScript::player1Sound);
+        SoundClickScript::Play(&SoundClickScript::player1Sound);
         FocusOnThePlayerTurn();
         cellIdEmpty = -1;
         activePlayer = 2;
@@ -225,7 +221,7 @@ void Board::PlayGame(int cell) {
         button->SetSprite(ui ? ui->OSprite : nullptr);
         button->SetInteractable(false);
     }
-    Play(&SoundClickScript::player2Sound);
+    SoundClickScript::Play(&SoundClickScript::player2Sound);
     FocusOnThePlayerTurn();
     activePlayer = 1;
     CheckWinner();
@@ -311,7 +307,7 @@ void Board::CheckWinner() {
         Log("game ended");
         const bool crosses = winner == "x";
         int& score = crosses ? score1 : score2;
-        Play(&SoundClickScript::winnerSound);
+        SoundClickScript::Play(&SoundClickScript::winnerSound);
         ++score;
         SaveScores();
         if (ui) {
@@ -333,7 +329,7 @@ void Board::CheckWinner() {
         }
         DisableButtons();
     } else if (winner == "none" && marks == cfg_.cells) {
-        Play(&SoundClickScript::equalSound);
+        SoundClickScript::Play(&SoundClickScript::equalSound);
         finishGame = true;
         if (ui) {
             ui->ShowEqualPanel();

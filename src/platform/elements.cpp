@@ -90,6 +90,12 @@ void Button::Click() {
     for (const BoundCall& call : calls) call.op->invoke(*call.target, call.arg);
 }
 
+std::size_t CodePoints(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 void TextInput::SetText(std::string text) {
     if (text_ == text) return;
     text_ = std::move(text);

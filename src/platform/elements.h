@@ -151,6 +151,9 @@ class Button : public Element {
     Image image_;
 };
 
+// The characters of a UTF-8 text (code points), the unit of TextInput::maxLength.
+std::size_t CodePoints(const std::string& text);
+
 class TextInput : public Element {
   public:
     explicit TextInput(std::string name) : Element(ElementKind::TextInput, std::move(name)) {}

@@ -44,8 +44,7 @@ void GameSettings::Start() {
 
 void GameSettings::ChangeSound() {
     // Started before the master volume changes, so switching off still sounds the switch.
-    if (SoundClickScript* s = SoundClickScript::instance; s && s->switchSound)
-        s->switchSound->Play();
+    SoundClickScript::Play(&SoundClickScript::switchSound);
     PreferenceStore& prefs = Prefs();
     const float current = prefs.GetFloat("sound");
     bool on;

@@ -28,6 +28,10 @@ void SoundClickScript::Bind(SceneBinder& b) {
     b("gameMainMusic", gameMainMusic);
 }
 
+void SoundClickScript::Play(SoundPlayer* SoundClickScript::*sound) {
+    if (SoundClickScript* s = instance; s && s->*sound) (s->*sound)->Play();
+}
+
 void SoundClickScript::SoundClick() {
     if (warningSound && warningSound->isPlaying()) return;
     if (clickSound) clickSound->Play();

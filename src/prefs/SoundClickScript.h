@@ -27,6 +27,9 @@ class SoundClickScript : public Controller, public SingleInstance<SoundClickScri
 
     void Bind(SceneBinder& b) override;
     void SoundClick();
+    // Plays one of the holder's sounds, when the holder and that sound exist (a scene or a
+    // test may lack either): `SoundClickScript::Play(&SoundClickScript::warningSound)`.
+    static void Play(SoundPlayer* SoundClickScript::*sound);
     // Fades `soundToStop` out and `soundToPlay` in; the caller starts it on its own controller.
     FrameTask PlayMusicWithTransition(SoundPlayer* soundToPlay, SoundPlayer* soundToStop);
 

@@ -185,7 +185,7 @@ void UIManager::HideBannerAfterCheck() {
 }
 
 void UIManager::PlayWarningSound() {
-    if (Sounds() && Sounds()->warningSound) Sounds()->warningSound->Play();
+    SoundClickScript::Play(&SoundClickScript::warningSound);
 }
 
 // --- Back key --------------------------------------------------------------------------------
@@ -223,7 +223,7 @@ void UIManager::OnBackButtonPressed() {
 // --- Menu screens ----------------------------------------------------------------------------
 
 void UIManager::ShowMainGameMenu() {
-    if (Sounds() && Sounds()->gameMenuMusic) Sounds()->gameMenuMusic->Play();
+    SoundClickScript::Play(&SoundClickScript::gameMenuMusic);
     Show(MainGameMenu);
     Show(MenuPanel);
     Show(LogoPanel);
@@ -359,7 +359,7 @@ void UIManager::SwitchX3GridMode(bool x3GridMode) {
 }
 
 void UIManager::SwitchLevel() {
-    if (Sounds() && Sounds()->switchSound) Sounds()->switchSound->Play();
+    SoundClickScript::Play(&SoundClickScript::switchSound);
     const std::string shown = LevelTxt ? LevelTxt->text() : std::string();
     const std::string& easy = Text(&LanguageManager::tv_easy);
     const std::string& medium = Text(&LanguageManager::tv_medium);
@@ -414,7 +414,7 @@ void UIManager::CheckPlayerInputField() {
     }
     ShowMainGame();
     Prefs().SetString("player1", name1);
-    if (Sounds() && Sounds()->clickSound) Sounds()->clickSound->Play();
+    SoundClickScript::Play(&SoundClickScript::clickSound);
 }
 
 void UIManager::ShowWarningPanel() {

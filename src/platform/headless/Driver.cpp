@@ -160,12 +160,6 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-std::size_t Utf8Length(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 bool ValidUtf8(const std::string& s) {
     std::size_t i = 0;
     while (i < s.size()) {
@@ -260,7 +254,7 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
         auto* t = static_cast<TextInput*>(e);
         if (!t->visible()) return Refuse("The TextInput '" + name + "' is not visible.");
         if (!t->interactable()) return Refuse("The TextInput '" + name + "' is not enabled.");
-        if (Utf8Length(text) > t->maxLength)
+        if (CodePoints(text) > t->maxLength)
             return Refuse("The text is longer than the " + std::to_string(t->maxLength) +
                           " characters '" + name + "' takes.");
         t->SetText(text);

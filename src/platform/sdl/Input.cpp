@@ -40,12 +40,6 @@ CellName ParseCell(const std::string& name) {
 }
 }  // namespace
 
-std::size_t CodePoints(const std::string& text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 std::string AppendLimited(const std::string& text, const std::string& add, std::size_t max) {
     std::string out = text;
     std::size_t count = CodePoints(text);

@@ -24,8 +24,8 @@ class Scene;
 
 namespace vx::sdl {
 
-// Counts the code points of a UTF-8 text.
-std::size_t CodePoints(const std::string& text);
+// The platform's code-point count, which the length limit of a field uses.
+using vx::CodePoints;
 // `text` with `add` appended, cut so that the result has at most `max` code points.
 std::string AppendLimited(const std::string& text, const std::string& add, std::size_t max);
 // `text` without its last code point.
