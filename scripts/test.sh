@@ -3,7 +3,28 @@
 # once on a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The committed scene descriptions must be what their generator writes: it runs on a copy of
+# scripts/ (it writes beside itself, into ../assets/scenes), and any difference fails.
+if ! command -v python3 >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q python3
+fi
+echo "== scene descriptions against scripts/make_scenes.py"
+SCENES_TMP=$(mktemp -d)
+trap 'rm -rf "$SCENES_TMP"' EXIT
+cp -r scripts "$SCENES_TMP/"
+mkdir -p "$SCENES_TMP/assets"
+python3 "$SCENES_TMP/scripts/make_scenes.py"
+if ! diff -r "$SCENES_TMP/assets/scenes" assets/scenes; then
+  echo "assets/scenes/ differs from what scripts/make_scenes.py writes:" \
+    "run python3 scripts/make_scenes.py and commit the result" >&2
+  exit 1
+fi
+
 scripts/setup.sh
+
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 JOBS=$(nproc)
 echo "== tests (build/)"
