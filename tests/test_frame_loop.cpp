@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controller.h"
@@ -106,6 +108,58 @@ TEST_F(FrameLoopTest, HalfTimeScaleDoublesTheFrames) {
     for (int i = 0; i < 20 && at.size() < 2; ++i) Frame(0.1);
     ASSERT_EQ(at.size(), 2u);
     EXPECT_EQ(at[1], 12u);
+}
+
+// What a backend sleeps until: the earliest wait, turned from game time into real time at the
+// time scale in force. A game-time second lasts two real seconds at scale 0.5 and half a real
+// second at scale 2; real-time waits do not scale.
+TEST_F(FrameLoopTest, WakeUpTimeFollowsTheTimeScale) {
+    struct Case {
+        float scale;
+        double gameWait, realWait;  // the waits started at real time 0
+        double firstFrame;          // one frame of real time, then the deadline is read
+        double expected;            // in real seconds since the start
+    };
+    const Case cases[] = {
+        {1.0f, 1.0, 0, 0.2, 1.0},   {0.5f, 1.0, 0, 0.2, 2.0},   {2.0f, 1.0, 0, 0.2, 0.5},
+        {0.5f, 1.0, 1.5, 0.2, 1.5}, {2.0f, 3.0, 1.0, 0.2, 1.0}, {2.0f, 0.5, 1.0, 0.1, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + " game " + std::to_string(c.gameWait));
+        Runtime fresh(1);
+        SetRuntime(&fresh);
+        {
+            Host h;
+            std::vector<std::uint64_t> game, real;
+            fresh.clock.SetTimeScale(c.scale);
+            h.StartCoroutine(Record(&h, &game, static_cast<float>(c.gameWait), false));
+            if (c.realWait > 0)
+                h.StartCoroutine(Record(&h, &real, static_cast<float>(c.realWait), true));
+            fresh.clock.Advance(ToMicros(c.firstFrame));
+            fresh.scheduler.RunFrame();
+            bool anyFrameWait = true;
+            EXPECT_EQ(fresh.scheduler.NextRealDeadline(anyFrameWait), ToMicros(c.expected));
+            EXPECT_FALSE(anyFrameWait);
+        }
+        SetRuntime(&rt);
+    }
+}
+
+// A delayed call's wake-up scales the same way.
+TEST_F(FrameLoopTest, DelayedCallWakeUpFollowsTheTimeScale) {
+    for (const auto& [scale, expected] : {std::pair{0.5f, 1.6}, std::pair{2.0f, 0.4}}) {
+        Runtime fresh(1);
+        fresh.operations = &ops;
+        SetRuntime(&fresh);
+        {
+            Host h;
+            fresh.clock.SetTimeScale(scale);
+            h.Invoke("Ping", 0.8f);
+            bool anyFrameWait = true;
+            EXPECT_EQ(fresh.scheduler.NextRealDeadline(anyFrameWait), ToMicros(expected)) << scale;
+        }
+        SetRuntime(&rt);
+    }
 }
 
 // Counts its resumptions in a counter that outlives the task.

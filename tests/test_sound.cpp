@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SoundClips.h"
 #include "screens_fixture.h"
 
 namespace screens_test {
@@ -31,6 +32,49 @@ TEST_F(SoundClick, SilentWhileTheWarningPlays) {
     sounds.warningSound->Stop();
     sounds.SoundClick();
     EXPECT_TRUE(sounds.clickSound->isPlaying());
+}
+
+// The warning is not stopped by anyone: once its clip has played through, the click is heard
+// again.
+TEST_F(SoundClick, HeardAgainOnceTheWarningHasEndedByItself) {
+    sounds.warningSound->Play();
+    const double length = sounds.warningSound->clip()->duration();
+    RunFor(length - 0.1);
+    sounds.SoundClick();
+    EXPECT_FALSE(sounds.clickSound->isPlaying());
+    RunFor(0.1);
+    EXPECT_FALSE(sounds.warningSound->isPlaying());
+    sounds.SoundClick();
+    EXPECT_TRUE(sounds.clickSound->isPlaying());
+}
+
+// Every clip of the game, played once and left alone, is heard for its length of real time and
+// then no more, also while the game's clock stands still; played as a loop it goes on.
+TEST(SoundEnd, EveryClipEndsByItselfUnlessItLoops) {
+    vx::Runtime rt(1);
+    vx::AddGameClips(rt.audio);
+    ASSERT_FALSE(rt.audio.clips().empty());
+    rt.clock.SetTimeScale(0);
+    for (const auto& [name, clip] : rt.audio.clips()) {
+        SCOPED_TRACE(name);
+        const vx::Micros length = vx::ToMicros(clip->duration());
+        ASSERT_GT(length, 0);
+        vx::SoundPlayer once(rt.audio, name, clip), loop(rt.audio, name + "Loop", clip);
+        loop.loop = true;
+        once.Play();
+        loop.Play();
+        rt.clock.Advance(length - 1000);
+        EXPECT_TRUE(once.isPlaying());
+        rt.clock.Advance(1000);
+        EXPECT_FALSE(once.isPlaying());
+        EXPECT_TRUE(loop.isPlaying());
+        rt.clock.Advance(10 * length);
+        EXPECT_TRUE(loop.isPlaying());
+        // Played again, it is heard for its whole length again.
+        once.Play();
+        rt.clock.Advance(length / 2);
+        EXPECT_TRUE(once.isPlaying());
+    }
 }
 
 class SoundTransition : public ScreensFixture {
