@@ -29,6 +29,10 @@
 #include "text/LanguageManager.h"
 #include "text/UITranstaleScript.h"
 
+#ifdef VX_HAVE_WINDOW
+#include "platform/sdl/SpriteArt.h"
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,9 +53,14 @@ class SceneDescriptionTest : public ::testing::Test {
         rt.ads = &ads;
         vx::AddGameClips(rt.audio);
         vx::SetRuntime(&rt);
+#ifdef VX_HAVE_WINDOW
+        // As the game starts: only sprites the drawings know.
+        vx::SetSpriteNameCheck(&vx::sdl::IsKnownSprite);
+#endif
     }
     ~SceneDescriptionTest() override {
         scene.reset();
+        vx::SetSpriteNameCheck(nullptr);
         vx::SetRuntime(nullptr);
     }
 
@@ -337,6 +346,22 @@ TEST_F(SceneDescriptionTest, ElementsLieOnTheCanvas) {
     }
 }
 
+// Every sprite either description lists has a drawing; a name without one stops the load.
+TEST_F(SceneDescriptionTest, EveryListedSpriteHasADrawing) {
+    if (!vx::GetSpriteNameCheck()) GTEST_SKIP() << "a build without drawings";
+    for (std::size_t index : {0u, 1u}) {
+        json doc;
+        {
+            std::ifstream in(setups[index].file);
+            doc = json::parse(in);
+        }
+        ASSERT_FALSE(doc["sprites"].empty());
+        for (const json& name : doc["sprites"])
+            EXPECT_TRUE(vx::GetSpriteNameCheck()(name.get<std::string>())) << name;
+        EXPECT_NO_THROW(Load(index));
+    }
+}
+
 // Broken copies of the game description: each error must name the file and the entry.
 TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
     json original;
@@ -355,7 +380,7 @@ TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
         std::function<void(json&)> breakIt;
         std::vector<std::string> mentions;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"missing element in a field",
          [&](json& d) {
              auto& list = d["elements"];
@@ -390,7 +415,25 @@ TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
         {"unknown clip",
          [&](json& d) { d["sounds"][0]["clip"] = "nope"; },
          {"player1Sound", "nope"}},
+        {"element sprite that is not listed",
+         [&](json& d) { element(d, "cellX3_5")["sprite"] = "cell_nope"; },
+         {"cellX3_5", "cell_nope"}},
+        {"sound field naming no sound",
+         [&](json& d) { d["controllers"]["SoundClickScript"]["clickSound"] = "clickNope"; },
+         {"SoundClickScript", "clickSound", "clickNope"}},
+        {"element field naming no element",
+         [&](json& d) { d["controllers"]["UIManager"]["winnerTxt"] = "winnerNope"; },
+         {"UIManager", "winnerTxt", "winnerNope"}},
     };
+    if (vx::GetSpriteNameCheck()) {
+        // Listed and used, but nothing draws it.
+        cases.push_back({"sprite without a drawing",
+                         [&](json& d) {
+                             d["sprites"].push_back("crossNope");
+                             element(d, "cellX3_5")["sprite"] = "crossNope";
+                         },
+                         {"sprite", "crossNope"}});
+    }
     const fs::path dir =
         fs::temp_directory_path() / ("vx_scene_errors_" + std::to_string(::getpid()));
     fs::create_directories(dir);

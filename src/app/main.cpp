@@ -11,6 +11,7 @@
 
 #ifdef VX_HAVE_WINDOW
 #include "platform/sdl/Offscreen.h"
+#include "platform/sdl/SpriteArt.h"
 #include "platform/sdl/Window.h"
 #endif
 
@@ -34,6 +35,10 @@ int RunDriver(vx::Application& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef VX_HAVE_WINDOW
+    // Scenes may only name sprites that the drawings know.
+    vx::SetSpriteNameCheck(&vx::sdl::IsKnownSprite);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     vx::Options options;
     try {

@@ -13,6 +13,15 @@ namespace vx {
 
 namespace {
 Runtime* g_runtime = nullptr;
+SpriteNameCheck g_spriteNameCheck = nullptr;
+}  // namespace
+
+void SetSpriteNameCheck(SpriteNameCheck check) {
+    g_spriteNameCheck = check;
+}
+
+SpriteNameCheck GetSpriteNameCheck() {
+    return g_spriteNameCheck;
 }
 
 Runtime& Rt() {

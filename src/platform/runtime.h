@@ -80,6 +80,14 @@ const Settings& GetSettings();
 void Log(std::string line);
 // A uniformly chosen integer in [lo, hi).
 int RandomRange(int lo, int hi);
+// Whether a sprite name has a drawing. The scene loader asks it of every name a description
+// lists, so a name nothing can draw stops the load instead of leaving a gap on the screen. The
+// front door sets it once from the backend that draws; unset (a build without drawings), every
+// name is accepted.
+using SpriteNameCheck = bool (*)(const std::string& name);
+void SetSpriteNameCheck(SpriteNameCheck check);
+SpriteNameCheck GetSpriteNameCheck();
+
 // "True" or "False", as the debug log writes truth values.
 inline const char* BoolText(bool b) {
     return b ? "True" : "False";

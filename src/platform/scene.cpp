@@ -232,6 +232,8 @@ class SceneBuilder {
             std::string name = s.get<std::string>();
             if (scene_->sprites_.count(name))
                 throw SceneError(At("sprite", name) + ": duplicate name");
+            if (SpriteNameCheck known = GetSpriteNameCheck(); known && !known(name))
+                throw SceneError(At("sprite", name) + ": no drawing of that name");
             auto sprite = std::make_unique<Sprite>(Sprite{name});
             scene_->spriteOrder_.push_back(sprite.get());
             scene_->sprites_[name] = std::move(sprite);
