@@ -18,7 +18,7 @@ namespace {
 // The real application, on the game scene's main menu, with its own temporary store.
 class Game {
   public:
-    Game() {
+    explicit Game(bool logToFile = false) {
         dir_ = std::filesystem::temp_directory_path() /
                ("vx-bench-game-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
         std::filesystem::create_directories(dir_);
@@ -27,6 +27,7 @@ class Game {
         o.prefsPath = (dir_ / "p.sqlite3").string();
         o.language = "English";
         o.seed = 7;
+        if (logToFile) o.logFile = (dir_ / "game.log").string();
         app_ = std::make_unique<vx::Application>(o);
         for (int i = 0; i < 60 * 8; ++i) Frame();
     }
@@ -70,8 +71,8 @@ std::string LevelText(int level) {
 // pass, which chooses and places the nought.
 template <class BoardT>
 void ComputerMove(benchmark::State& state, bool x3Board, std::vector<int> crosses,
-                  std::vector<int> noughts) {
-    Game game;
+                  std::vector<int> noughts, bool logToFile = false) {
+    Game game(logToFile);
     game.StartMatch(true, x3Board);
     vx::UIManager::instance->gameLevel = LevelText(static_cast<int>(state.range(0)));
     BoardT* board = BoardT::instance;
@@ -89,6 +90,8 @@ void ComputerMove(benchmark::State& state, bool x3Board, std::vector<int> crosse
         for (vx::Button* b : board->buCells) b->SetInteractable(true);
         game.DropLog();
         state.ResumeTiming();
+        // The frame's end writes the lines out, as the application does after every frame.
+        game.rt().log.Flush();
     }
 }
 
@@ -98,6 +101,11 @@ void BM_ComputerMoveX3(benchmark::State& state) {
 void BM_ComputerMoveX4(benchmark::State& state) {
     ComputerMove<vx::GameManagerX4>(state, false, {7, 13, 19}, {1, 25});
 }
+// The 5x5 hard move with `--log FILE`: every line also goes to the file.
+void BM_ComputerMoveX4LogFile(benchmark::State& state) {
+    ComputerMove<vx::GameManagerX4>(state, false, {7, 13, 19}, {1, 25}, true);
+}
+BENCHMARK(BM_ComputerMoveX4LogFile)->Arg(2)->ArgName("level")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComputerMoveX3)
     ->Arg(0)
     ->Arg(1)

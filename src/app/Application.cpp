@@ -139,6 +139,8 @@ void Application::RunFrame(Micros realDelta) {
     rt_->scheduler.RunFrame();
     device_->SetBackKeyDown(false);
     EndOfFrame();
+    // The log file gets each frame's lines once, at the frame's end.
+    rt_->log.Flush();
 }
 
 void Application::EndOfFrame() {

@@ -1,30 +1,67 @@
-// The developer's debug log: text lines kept in order. The driver reads them; `--log FILE`
-// writes each line out as it comes.
+// The developer's debug log: text lines kept in order. The driver reads them from memory;
+// `--log FILE` also writes them to a file.
+//
+// A line costs an append to one character buffer per sink: the file's lines are written out
+// by Flush() (the application calls it at the end of every frame, the destructor at exit), so
+// a crash loses at most the lines of the frame it happened in. The file is bounded: past its
+// size limit it is renamed to FILE.1 (replacing an older one) and a fresh FILE begins.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
 
 class DebugLog {
   public:
+    static constexpr std::uint64_t kDefaultFileLimit = 4u << 20;
+
+    DebugLog() = default;
     ~DebugLog();
-    void Write(std::string line);
+    DebugLog(const DebugLog&) = delete;
+    DebugLog& operator=(const DebugLog&) = delete;
+
+    void Write(std::string_view line);
+    // Some sink takes lines (memory or a file); a caller may skip building a line otherwise.
+    bool wanted() const { return keep_ || fd_ >= 0; }
+
     // Lines written since the previous call.
     std::vector<std::string> TakeNew();
-    const std::vector<std::string>& lines() const { return lines_; }
-    // Mirror every line to FILE; false when it cannot be opened.
-    bool OpenFile(const std::string& path);
+    // Every line still in memory, oldest first.
+    const std::vector<std::string>& lines() const;
     // Past this many lines in memory the oldest half is dropped (the newest are always kept).
     void SetMemoryLimit(std::size_t lines) { limit_ = lines; }
+    // Off when nobody will read the lines from memory (a person playing in the window).
+    void SetKeepInMemory(bool keep);
+
+    // Appends every later line to FILE, which is rotated once it would pass `limitBytes`;
+    // false when it cannot be opened.
+    bool OpenFile(const std::string& path, std::uint64_t limitBytes = kDefaultFileLimit);
+    // Writes the file's buffered lines out.
+    void Flush();
 
   private:
-    std::vector<std::string> lines_;
+    void DropOldest(std::size_t count);
+    void Rotate();
+    void CloseFile();
+
+    // Memory: the lines' characters back to back, and where each line ends.
+    std::string text_;
+    std::vector<std::size_t> ends_;
     std::size_t taken_ = 0;
     std::size_t limit_ = 200000;
-    std::FILE* file_ = nullptr;
+    bool keep_ = true;
+    mutable std::vector<std::string> linesCache_;
+    mutable bool linesStale_ = true;
+
+    // The file: lines waiting for Flush(), and the bytes the file holds.
+    int fd_ = -1;
+    std::string path_;
+    std::string pending_;
+    std::uint64_t fileBytes_ = 0, fileLimit_ = kDefaultFileLimit;
 };
 
 }  // namespace vx
