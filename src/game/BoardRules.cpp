@@ -177,6 +177,9 @@ void Board::WriteState(StateWriter& w) const {
 }
 
 void Board::BuSelected(int buId) {
+    // Against the computer the noughts are its own: a press while they are to move (its opening
+    // delay leaves the cells usable) would place its nought and leave it without a move.
+    if (ComputerMode() && activePlayer == 2) return;
     cellId = buId;
     if (cfg_.logBuSelected)
         Log("buId = " + std::to_string(buId) + " | cellId = " + std::to_string(cellId));
