@@ -37,13 +37,15 @@ void SoundClickScript::SoundClick() {
     if (clickSound) clickSound->Play();
 }
 
-// Each stage's volume steps run within one frame. A step that would make no progress (a frame
-// time of 0 while the clock stands still, or a step too small for the float) instead sets the
-// stage's target volume at once, so the loop always ends and the transition still completes.
+// Each stage's volume steps run within one frame, by the frame time of that frame: the fade-in
+// runs a frame after the fade-out, and that frame may be much shorter or longer. A step that
+// would make no progress (a frame time of 0 while the clock stands still, or a step too small
+// for the float) instead sets the stage's target volume at once, so the loop always ends and the
+// transition still completes.
 FrameTask SoundClickScript::PlayMusicWithTransition(SoundPlayer* soundToPlay,
                                                     SoundPlayer* soundToStop) {
-    const float frameTime = Clock().deltaTime();
     if (soundToStop) {
+        const float frameTime = Clock().deltaTime();
         while (soundToStop->volume() > 0) {
             const float before = soundToStop->volume();
             soundToStop->SetVolume(before - frameTime);
@@ -54,6 +56,7 @@ FrameTask SoundClickScript::PlayMusicWithTransition(SoundPlayer* soundToPlay,
         if (soundToStop->isPlaying()) soundToStop->Stop();
     }
     if (!soundToPlay) co_return;
+    const float frameTime = Clock().deltaTime();
     soundToPlay->Play();
     while (soundToPlay->volume() < kMusicTargetVolume) {
         const float before = soundToPlay->volume();
