@@ -70,6 +70,16 @@ void GameSettings::ExitGame() {
     GetDevice().Quit();
 }
 
+void GameSettings::ApplyStoredMasterVolume() {
+    PreferenceStore& prefs = Prefs();
+    if (!prefs.HasKey("sound")) {
+        Audio().SetMasterVolume(1);
+        return;
+    }
+    const float stored = prefs.GetFloat("sound");
+    if (stored == 0 || stored == 1) Audio().SetMasterVolume(stored);
+}
+
 void GameSettings::Register(OperationRegistry& ops) {
     ops.Add("ChangeSound", &GameSettings::ChangeSound);
     ops.Add("ResetGame", &GameSettings::ResetGame);

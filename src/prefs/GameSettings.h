@@ -19,6 +19,10 @@ class GameSettings : public Controller, public SingleInstance<GameSettings> {
     // Deletes every stored key and reloads the intro scene, as on a first launch.
     void ResetGame();
     void ExitGame();
+    // The master volume of the stored setting, for a scene that plays before this controller
+    // starts (the intro): 0 when stored off, 1 when on or absent, unchanged otherwise. Stores
+    // nothing.
+    static void ApplyStoredMasterVolume();
 
     static void Register(OperationRegistry& ops);
 };

@@ -8,6 +8,7 @@
 #include "platform/operations.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "prefs/GameSettings.h"
 
 namespace vx {
 
@@ -20,6 +21,13 @@ void IntroGameScript::Bind(SceneBinder& b) {
     b("slider", slider);
     b("progressTxt", progressTxt);
     b("introSound", introSound);
+}
+
+void IntroGameScript::Awake() {
+    // A player who switched the sound off hears nothing from the launch on, the intro's chime
+    // included; the game scene's settings step comes only after it. After the reset the
+    // setting is gone, and the sound is on again.
+    GameSettings::ApplyStoredMasterVolume();
 }
 
 void IntroGameScript::Start() {

@@ -23,6 +23,8 @@ class IntroGameScript : public Controller {
     SoundPlayer* introSound = nullptr;
 
     void Bind(SceneBinder& b) override;
+    // Applies the stored sound setting to the master volume before the intro's first sound.
+    void Awake() override;
     void Start() override;
     FrameTask LoadTargetScene(float timeDelay);
 
