@@ -31,9 +31,6 @@ CHAR_EM = 0.55
 OTHER_LANGUAGES = 1.2
 LINE_EM = 1.25
 
-# Until ThemeManager registers its operations, a Button calling one would stop the scene loading.
-THEME_MANAGER_READY = False
-
 THEMES = ("default", "dark", "purple")
 # A name as long as the name fields take, to size the Labels that show names.
 NAME_SAMPLE = "Abcdefghijklmnop"  # as long as the longest name a player can type
@@ -173,8 +170,6 @@ class GameScene(Scene):
     def on_click(self, name):
         calls = []
         for call in self.calls[name]:
-            if call[0].startswith("ThemeManager.") and not THEME_MANAGER_READY:
-                continue
             calls.append({"call": call[0], "arg": call[1]} if len(call) > 1 else {"call": call[0]})
         return calls
 

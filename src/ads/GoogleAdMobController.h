@@ -2,7 +2,9 @@
 // video, their events and the daily click limits.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/ads_sdk.h"
 #include "platform/controller.h"
@@ -21,17 +23,46 @@ class GoogleAdMobController : public Controller, public SingleInstance<GoogleAdM
     std::shared_ptr<InterstitialAd> interstitial;
     std::shared_ptr<RewardedAd> rewardedAd;
 
+    // Resets the day's click counts on a new day, starts the SDK and requests the banner.
+    void Start() override;
+
     AdRequest CreateAdRequest();
     void RequestBanner();
     void RequestInterstitial();
     void ShowInterstitial();
     void CreateAndLoadRewardedAd();
     void ShowRewardedAd();
-    // The banner's delayed show: waits `delay` seconds of real time, then shows the banner.
-    // The caller starts it on one of its controllers.
+    // The banner's delayed show: waits `delay` seconds of real time, then shows the banner,
+    // unless the banner was hidden meanwhile (the board screen opened during the wait). The
+    // caller starts it on one of its controllers.
     FrameTask ShowBannerAfter(float delay);
+    // Hides the banner at once, and drops the delayed shows still waiting.
+    void HideBanner();
+
+    // The banner's events.
+    void HandleAdLoaded();
+    void HandleAdFailedToLoad(const std::string& message);
+    void HandleAdOpened();
+    void HandleAdClosed();
+    void HandleAdLeftApplication();
+    // The interstitial's events.
+    void HandleInterstitialLoaded();
+    void HandleInterstitialFailedToLoad(const std::string& message);
+    void HandleInterstitialOpened();
+    void HandleInterstitialClosed();
+    void HandleInterstitialLeftApplication();
+    // The rewarded video's events.
+    void HandleRewardedAdLoaded();
+    void HandleRewardedAdFailedToLoad(const std::string& message);
+    void HandleRewardedAdOpening();
+    void HandleRewardedAdFailedToShow(const std::string& message);
+    void HandleUserEarnedReward(const std::string& type, double amount);
+    void HandleRewardedAdClosed();
 
     static void Register(OperationRegistry& ops);
+
+  private:
+    std::uint64_t bannerHides_ = 0;
 };
 
 }  // namespace vx

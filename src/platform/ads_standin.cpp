@@ -1,67 +1,89 @@
-// The stand-in advertising SDK.
+// The stand-in advertising SDK: test ads, their state, and the SDK's own thread that raises
+// their events for the frame loop.
 #include "platform/ads_standin.h"
 
-#include <thread>
+#include <utility>
 
 namespace vx {
 
 struct StandInAdsSdk::Ad {
-    AdKind kind;
-    StandInAdsSdk* sdk;
+    AdKind kind = AdKind::Banner;
     AdState state;
-    AdEventHandler* handler = nullptr;  // the game-facing object's onEvent
-    std::weak_ptr<void> owner;          // that object; the handler is valid while it lives
-    bool loadRequested = false;
+    AdEventHandlers* handlers = nullptr;  // the game-facing object's
+    std::weak_ptr<void> owner;            // that object; the handlers are valid while it lives
+};
+
+// The game-facing objects: thin views on the stand-in's record of the ad.
+class StandInAdObject {
+  public:
+    StandInAdObject(StandInAdsSdk* sdk, std::shared_ptr<StandInAdsSdk::Ad> ad)
+        : sdk_(sdk), ad_(std::move(ad)) {}
+
+  protected:
+    StandInAdsSdk::AdState& state() { return ad_->state; }
+    const StandInAdsSdk::AdState& state() const { return ad_->state; }
+    void Load(const AdRequest& request) { sdk_->Load(ad_, request); }
+    bool Loaded() const { return ad_->state.loaded && !ad_->state.destroyed; }
+    // A full-screen ad opens over the game; a second show of an ad on screen does nothing.
+    void ShowFullScreen() {
+        if (!Loaded() || ad_->state.shown) return;
+        ad_->state.shown = true;
+        ad_->state.rewardPaid = false;
+        ++ad_->state.showings;
+        ++sdk_->revision_;
+        sdk_->Post(ad_, AdEvent{AdEventType::Opening, "", "", 0});
+    }
+    void SetShown(bool shown) {
+        if (ad_->state.destroyed || ad_->state.shown == shown) return;
+        ad_->state.shown = shown;
+        if (shown) ++ad_->state.showings;
+        ++sdk_->revision_;
+    }
+    void MarkDestroyed() {
+        if (ad_->state.destroyed) return;
+        ad_->state.destroyed = true;
+        ad_->state.shown = false;
+        ++sdk_->revision_;
+    }
+
+  private:
+    StandInAdsSdk* sdk_;
+    std::shared_ptr<StandInAdsSdk::Ad> ad_;
 };
 
 namespace {
 
-class Banner : public BannerView {
+class Banner : public BannerView, StandInAdObject {
   public:
-    Banner(StandInAdsSdk* sdk, std::shared_ptr<StandInAdsSdk::Ad> ad,
-           std::function<void(const AdRequest&)> load)
-        : sdk_(sdk), ad_(std::move(ad)), load_(std::move(load)) {}
-    void LoadAd(const AdRequest& request) override { load_(request); }
-    void Show() override { ad_->state.shown = true; }
-    void Hide() override { ad_->state.shown = false; }
-    void Destroy() override {
-        ad_->state.destroyed = true;
-        ad_->state.shown = false;
-    }
-    StandInAdsSdk* sdk_;
-    std::shared_ptr<StandInAdsSdk::Ad> ad_;
-    std::function<void(const AdRequest&)> load_;
+    using StandInAdObject::StandInAdObject;
+    void LoadAd(const AdRequest& request) override { Load(request); }
+    // Shown only once a screen asks; before it has loaded there is nothing to show yet, and
+    // a destroyed banner stays gone.
+    void Show() override { SetShown(true); }
+    void Hide() override { SetShown(false); }
+    void Destroy() override { MarkDestroyed(); }
 };
 
-class Interstitial : public InterstitialAd {
+class Interstitial : public InterstitialAd, StandInAdObject {
   public:
-    Interstitial(std::shared_ptr<StandInAdsSdk::Ad> ad, std::function<void(const AdRequest&)> load)
-        : ad_(std::move(ad)), load_(std::move(load)) {}
-    void LoadAd(const AdRequest& request) override { load_(request); }
-    bool IsLoaded() const override { return ad_->state.loaded && !ad_->state.destroyed; }
-    void Show() override {
-        if (IsLoaded()) ad_->state.shown = true;
-    }
-    void Destroy() override {
-        ad_->state.destroyed = true;
-        ad_->state.shown = false;
-    }
-    std::shared_ptr<StandInAdsSdk::Ad> ad_;
-    std::function<void(const AdRequest&)> load_;
+    using StandInAdObject::StandInAdObject;
+    void LoadAd(const AdRequest& request) override { Load(request); }
+    bool IsLoaded() const override { return Loaded(); }
+    void Show() override { ShowFullScreen(); }
+    void Destroy() override { MarkDestroyed(); }
 };
 
-class Rewarded : public RewardedAd {
+class Rewarded : public RewardedAd, StandInAdObject {
   public:
-    Rewarded(std::shared_ptr<StandInAdsSdk::Ad> ad, std::function<void(const AdRequest&)> load)
-        : ad_(std::move(ad)), load_(std::move(load)) {}
-    void LoadAd(const AdRequest& request) override { load_(request); }
-    bool IsLoaded() const override { return ad_->state.loaded; }
-    void Show() override {
-        if (IsLoaded()) ad_->state.shown = true;
-    }
-    std::shared_ptr<StandInAdsSdk::Ad> ad_;
-    std::function<void(const AdRequest&)> load_;
+    using StandInAdObject::StandInAdObject;
+    void LoadAd(const AdRequest& request) override { Load(request); }
+    bool IsLoaded() const override { return Loaded(); }
+    void Show() override { ShowFullScreen(); }
 };
+
+int Index(AdKind kind) {
+    return static_cast<int>(kind);
+}
 
 }  // namespace
 
@@ -103,78 +125,135 @@ bool ParseAdEvent(const std::string& text, AdEventType& out) {
     return false;
 }
 
+StandInAdsSdk::StandInAdsSdk(bool autoLoad) : autoLoad_(autoLoad) {
+    worker_ = std::thread([this] { Work(); });
+}
+
+StandInAdsSdk::~StandInAdsSdk() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void StandInAdsSdk::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !toRaise_.empty(); });
+        if (toRaise_.empty()) return;  // stopping, with nothing left to raise
+        raised_.push_back(std::move(toRaise_.front()));
+        toRaise_.pop_front();
+        ++queued_;
+        flushed_.notify_all();
+    }
+}
+
+void StandInAdsSdk::Post(std::shared_ptr<Ad> ad, AdEvent event) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        toRaise_.push_back({std::move(ad), std::move(event)});
+        ++posted_;
+    }
+    wake_.notify_one();
+}
+
+void StandInAdsSdk::Flush() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    flushed_.wait(lock, [this] { return queued_ == posted_; });
+}
+
 void StandInAdsSdk::Initialize(std::function<void()> onComplete) {
     initialised_ = true;
     onInitialised_ = std::move(onComplete);
 }
 
-std::shared_ptr<BannerView> StandInAdsSdk::CreateBanner(const std::string& adUnitId, int,
-                                                        AdPosition) {
-    auto ad = std::make_shared<Ad>(Ad{AdKind::Banner, this, {}, nullptr, {}, false});
+std::shared_ptr<StandInAdsSdk::Ad> StandInAdsSdk::Make(AdKind kind, const std::string& adUnitId) {
+    auto ad = std::make_shared<Ad>();
+    ad->kind = kind;
     ad->state.adUnitId = adUnitId;
-    auto view = std::make_shared<Banner>(this, ad, [this, ad](const AdRequest& r) {
-        ++requests_[0];
-        ad->state.lastRequest = r;
-        ad->state.loaded = false;
-        if (autoLoad_) pendingLoads_.push_back(ad);
-    });
-    ad->handler = &view->onEvent;
+    current_[Index(kind)] = ad;
+    ++revision_;
+    return ad;
+}
+
+void StandInAdsSdk::Load(const std::shared_ptr<Ad>& ad, const AdRequest& request) {
+    ++requests_[Index(ad->kind)];
+    ad->state.lastRequest = request;
+    ad->state.loaded = false;
+    if (autoLoad_) pendingLoads_.push_back(ad);
+}
+
+std::shared_ptr<BannerView> StandInAdsSdk::CreateBanner(const std::string& adUnitId, int width,
+                                                        AdPosition position) {
+    auto ad = Make(AdKind::Banner, adUnitId);
+    ad->state.width = width;
+    ad->state.position = position;
+    auto view = std::make_shared<Banner>(this, ad);
+    ad->handlers = &view->events;
     ad->owner = view;
-    current_[0] = ad;
     return view;
 }
 
 std::shared_ptr<InterstitialAd> StandInAdsSdk::CreateInterstitial(const std::string& adUnitId) {
-    auto ad = std::make_shared<Ad>(Ad{AdKind::Interstitial, this, {}, nullptr, {}, false});
-    ad->state.adUnitId = adUnitId;
-    auto obj = std::make_shared<Interstitial>(ad, [this, ad](const AdRequest& r) {
-        ++requests_[1];
-        ad->state.lastRequest = r;
-        ad->state.loaded = false;
-        if (autoLoad_) pendingLoads_.push_back(ad);
-    });
-    ad->handler = &obj->onEvent;
+    auto ad = Make(AdKind::Interstitial, adUnitId);
+    auto obj = std::make_shared<Interstitial>(this, ad);
+    ad->handlers = &obj->events;
     ad->owner = obj;
-    current_[1] = ad;
     return obj;
 }
 
 std::shared_ptr<RewardedAd> StandInAdsSdk::CreateRewardedAd(const std::string& adUnitId) {
-    auto ad = std::make_shared<Ad>(Ad{AdKind::Rewarded, this, {}, nullptr, {}, false});
-    ad->state.adUnitId = adUnitId;
-    auto obj = std::make_shared<Rewarded>(ad, [this, ad](const AdRequest& r) {
-        ++requests_[2];
-        ad->state.lastRequest = r;
-        ad->state.loaded = false;
-        if (autoLoad_) pendingLoads_.push_back(ad);
-    });
-    ad->handler = &obj->onEvent;
+    auto ad = Make(AdKind::Rewarded, adUnitId);
+    auto obj = std::make_shared<Rewarded>(this, ad);
+    ad->handlers = &obj->events;
     ad->owner = obj;
-    current_[2] = ad;
     return obj;
 }
 
 const StandInAdsSdk::AdState* StandInAdsSdk::current(AdKind kind) const {
-    const auto& ad = current_[static_cast<int>(kind)];
+    const auto& ad = current_[Index(kind)];
     return ad ? &ad->state : nullptr;
 }
 
-void StandInAdsSdk::Queue(std::shared_ptr<Ad> ad, AdEvent event, bool fromOtherThread) {
-    auto push = [this, ad, event]() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.push_back({ad, event});
-    };
-    if (fromOtherThread) {
-        std::thread(push).join();
-    } else {
-        push();
-    }
+bool StandInAdsSdk::Raise(AdKind kind, AdEvent event) {
+    auto ad = current_[Index(kind)];
+    if (!ad) return false;
+    Post(std::move(ad), std::move(event));
+    return true;
 }
 
-bool StandInAdsSdk::Raise(AdKind kind, AdEvent event) {
-    auto ad = current_[static_cast<int>(kind)];
-    if (!ad) return false;
-    Queue(ad, std::move(event), true);
+bool StandInAdsSdk::TapAd(AdKind kind) {
+    auto ad = current_[Index(kind)];
+    if (!ad || !ad->state.shown || ad->state.destroyed || kind == AdKind::Rewarded) return false;
+    if (kind == AdKind::Banner) Post(ad, AdEvent{AdEventType::Opening, "", "", 0});
+    Post(ad, AdEvent{AdEventType::LeftApplication, "", "", 0});
+    // The user comes back to the game: the ad's page closes, and an interstitial with it.
+    if (kind == AdKind::Interstitial) {
+        ad->state.shown = false;
+        ++revision_;
+    }
+    Post(ad, AdEvent{AdEventType::Closed, "", "", 0});
+    return true;
+}
+
+bool StandInAdsSdk::CloseAd(AdKind kind) {
+    auto ad = current_[Index(kind)];
+    if (!ad || !ad->state.shown || kind == AdKind::Banner) return false;
+    if (kind == AdKind::Rewarded && !ad->state.rewardPaid) return false;
+    ad->state.shown = false;
+    ++revision_;
+    Post(ad, AdEvent{AdEventType::Closed, "", "", 0});
+    return true;
+}
+
+bool StandInAdsSdk::FinishVideo() {
+    auto ad = current_[Index(AdKind::Rewarded)];
+    if (!ad || !ad->state.shown || ad->state.rewardPaid) return false;
+    ad->state.rewardPaid = true;
+    ++revision_;
+    Post(ad, AdEvent{AdEventType::UserEarnedReward, "", "Reward", 1});
     return true;
 }
 
@@ -187,15 +266,18 @@ void StandInAdsSdk::DeliverEvents() {
     // Loads asked for on an earlier frame complete now.
     std::deque<std::shared_ptr<Ad>> loads;
     loads.swap(pendingLoads_);
-    for (auto& ad : loads) Queue(ad, AdEvent{AdEventType::Loaded, "", "", 0}, false);
+    for (auto& ad : loads) Post(ad, AdEvent{AdEventType::Loaded, "", "", 0});
 
+    // Everything raised before this frame is delivered in it, so a run replays the same.
+    Flush();
     std::deque<Pending> events;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        events.swap(events_);
+        events.swap(raised_);
     }
     for (Pending& p : events) {
         AdState& s = p.ad->state;
+        const bool fullScreen = p.ad->kind != AdKind::Banner;
         switch (p.event.type) {
             case AdEventType::Loaded:
                 s.loaded = true;
@@ -204,19 +286,28 @@ void StandInAdsSdk::DeliverEvents() {
                 s.loaded = false;
                 break;
             case AdEventType::Opening:
-                s.shown = true;
+                if (fullScreen && !s.destroyed && !s.shown) {
+                    s.shown = true;
+                    ++s.showings;
+                }
                 break;
             case AdEventType::Closed:
-                s.shown = false;
                 // A shown interstitial or video is used up once closed.
-                if (p.ad->kind != AdKind::Banner) s.loaded = false;
+                if (fullScreen) {
+                    s.shown = false;
+                    s.loaded = false;
+                }
+                break;
+            case AdEventType::UserEarnedReward:
+                s.rewardPaid = true;
                 break;
             default:
                 break;
         }
+        ++revision_;
         // An ad whose object the game has let go has nobody to tell.
         std::shared_ptr<void> alive = p.ad->owner.lock();
-        if (alive && *p.ad->handler && !s.destroyed) (*p.ad->handler)(p.event);
+        if (alive && p.ad->handlers && !s.destroyed) p.ad->handlers->Dispatch(p.event);
     }
 }
 

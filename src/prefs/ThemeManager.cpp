@@ -1,16 +1,19 @@
-// The colour themes. For now every theme name applies the default theme: its Sprites become the
-// set in force and dress the backgrounds, the result frames, the board cells and the stars.
-// The unlock rules and the rewarded video come with the full theme screen.
+// The colour themes: the unlock rules of the dark and purple themes, applying a theme's Sprites
+// to the screens and the set in force, the theme screen's choice and the rewarded video that
+// unlocks the purple theme.
 #include "prefs/ThemeManager.h"
 
 #include <vector>
 
+#include "ads/GoogleAdMobController.h"
 #include "game/GameManager.h"
 #include "game/GameManagerX4.h"
+#include "platform/device.h"
 #include "platform/operations.h"
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
 #include "screens/UIManager.h"
+#include "text/LanguageManager.h"
 
 namespace vx {
 
@@ -20,6 +23,13 @@ enum Role { kMenuBackground, kGameBackground, kFrame3, kFrame4, kEmptyCell, kEmp
 
 void SetSprite(Picture* p, const Sprite* s) {
     if (p) p->SetSprite(s);
+}
+
+void Show(Element* e) {
+    if (e) e->SetActive(true);
+}
+void Hide(Element* e) {
+    if (e) e->SetActive(false);
 }
 
 // Every cell Button of a board, marked cells included, shows the empty cell.
@@ -46,6 +56,23 @@ void ApplyThemeList(const std::vector<const Sprite*>& t) {
     }
 }
 
+void CopyIntoCurrent(const std::vector<const Sprite*>& t) {
+    UIManager* ui = UIManager::instance;
+    if (!ui) return;
+    // Index by index, so the set in force keeps any entries beyond the theme list's length.
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (i < ui->currentTheme.size())
+            ui->currentTheme[i] = t[i];
+        else
+            ui->currentTheme.push_back(t[i]);
+    }
+}
+
+bool RewardedVideoLoaded() {
+    GoogleAdMobController* ads = GoogleAdMobController::instance;
+    return ads && ads->rewardedAd && ads->rewardedAd->IsLoaded();
+}
+
 }  // namespace
 
 void ThemeManager::Start() {
@@ -57,23 +84,118 @@ void ThemeManager::WriteState(StateWriter& w) const {
     w.Field("theme", theme);
 }
 
-void ThemeManager::SwitchTheme(const std::string& themeName) {
-    SavedThemeSprites(themeName);
-    if (UIManager* ui = UIManager::instance) ApplyThemeList(ui->defaultTheme);
-}
-
-void ThemeManager::SavedThemeSprites(const std::string&) {
+void ThemeManager::SwitchTheme(const std::string& themeColor) {
+    RefreshThemeRequirement();
+    SavedThemeSprites(themeColor);
     UIManager* ui = UIManager::instance;
-    if (!ui) return;
-    // Index by index, so the set in force keeps any entries beyond the theme list's length.
-    for (std::size_t i = 0; i < ui->defaultTheme.size(); ++i) {
-        if (i < ui->currentTheme.size())
-            ui->currentTheme[i] = ui->defaultTheme[i];
-        else
-            ui->currentTheme.push_back(ui->defaultTheme[i]);
+    if (themeColor == "purple") {
+        if (Prefs().GetInt("hasPurple") != 1) {
+            if (ui) ui->ShowUnlockThemeRewardPopup();
+            return;
+        }
+        if (ui) ApplyThemeList(ui->purpleTheme);
+        Prefs().SetString("theme", themeColor);
+        Log("Purple theme switched and saved");
+    } else if (themeColor == "dark") {
+        if (Prefs().GetInt("hasDark") != 1) {
+            const std::string message =
+                (LanguageManager::instance ? LanguageManager::instance->tv_theme_warning_msg2
+                                           : std::string()) +
+                std::to_string(Prefs().GetInt("hard_wins"));
+            if (ui) ui->ShowThemeWarningPanel(message);
+            return;
+        }
+        if (ui) ApplyThemeList(ui->darkTheme);
+        Prefs().SetString("theme", themeColor);
+        Log("Dark theme switched and saved");
+    } else {
+        if (ui) ApplyThemeList(ui->defaultTheme);
+        Prefs().SetString("theme", themeColor);
+        Log("Default theme switched and saved");
     }
 }
 
-void ThemeManager::Register(OperationRegistry&) {}
+void ThemeManager::SavedThemeSprites(const std::string& themeColor) {
+    UIManager* ui = UIManager::instance;
+    if (themeColor == "purple") {
+        if (Prefs().GetInt("hasPurple") != 1) return;
+        if (ui) CopyIntoCurrent(ui->purpleTheme);
+        Log("Theme's sprites changed to purple");
+    } else if (themeColor == "dark") {
+        if (Prefs().GetInt("hasDark") != 1) return;
+        if (ui) CopyIntoCurrent(ui->darkTheme);
+        Log("Theme's sprites changed to dark");
+    } else {
+        if (ui) CopyIntoCurrent(ui->defaultTheme);
+        Log("Theme's sprites changed to default");
+    }
+}
+
+void ThemeManager::RefreshThemeRequirement() {
+    if (Prefs().GetInt("rewardedPurple") == 1) {
+        Prefs().SetInt("hasPurple", 1);
+        Log("Purple theme available !");
+    } else {
+        Prefs().SetInt("hasPurple", 0);
+        Log("Purple theme locked");
+    }
+    if (Prefs().GetInt("hard_wins") < 5) {
+        Prefs().SetInt("hasDark", 0);
+        Log("Dark theme locked");
+    } else {
+        Prefs().SetInt("hasDark", 1);
+        Log("Dark theme available !");
+    }
+}
+
+void ThemeManager::SwitchingThemeButton(const std::string& switchedTheme) {
+    theme = switchedTheme;
+    Log("Theme switched to apply : " + switchedTheme);
+}
+
+void ThemeManager::ApplyTheme() {
+    SwitchTheme(theme);
+    theme.clear();
+}
+
+void ThemeManager::RequestPurpleTheme() {
+    if (Prefs().GetInt("hasPurple") != 1 &&
+        GetDevice().Reachability() != NetworkReachability::NotReachable) {
+        StartCoroutine(RequestRewardedAdProps());
+        Log("Request purple theme");
+    }
+}
+
+FrameTask ThemeManager::RequestRewardedAdProps() {
+    if (GoogleAdMobController* ads = GoogleAdMobController::instance)
+        ads->CreateAndLoadRewardedAd();
+    Log("<color=red>Rewarded video requested</color>");
+    Log("Rewarded video requested");
+    UIManager* ui = UIManager::instance;
+    if (ui) {
+        Show(ui->VideoIcLoadingImg);
+        Hide(ui->VideoLoadedImg);
+    }
+    // Each waiting task follows whichever rewarded video is current, so a second press of the
+    // watch button leaves both waiting on the newer one.
+    co_await WaitUntil{RewardedVideoLoaded};
+    ui = UIManager::instance;
+    if (ui) {
+        Show(ui->VideoLoadedImg);
+        Hide(ui->VideoIcLoadingImg);
+    }
+    if (GoogleAdMobController* ads = GoogleAdMobController::instance; ads && ads->rewardedAd)
+        ads->rewardedAd->Show();
+    Log("<color=orange>Rewarded video is showing</color>");
+}
+
+void ThemeManager::Register(OperationRegistry& ops) {
+    ops.Add("SwitchTheme", &ThemeManager::SwitchTheme);
+    ops.Add("SavedThemeSprites", &ThemeManager::SavedThemeSprites);
+    ops.Add("RefreshThemeRequirement", &ThemeManager::RefreshThemeRequirement);
+    ops.Add("SwitchingThemeButton", &ThemeManager::SwitchingThemeButton);
+    ops.Add("ApplyTheme", &ThemeManager::ApplyTheme);
+    ops.Add("RequestPurpleTheme", &ThemeManager::RequestPurpleTheme);
+}
 
 }  // namespace vx

@@ -16,12 +16,24 @@ class ThemeManager : public Controller, public SingleInstance<ThemeManager> {
     ThemeManager() { TakeInstance(this); }
     const char* className() const override { return kClassName; }
 
+    // The theme picked on the theme screen and waiting for the apply button; empty when none.
     std::string theme;
 
     void Start() override;
     void WriteState(StateWriter& w) const override;
-    void SwitchTheme(const std::string& themeName);
-    void SavedThemeSprites(const std::string& themeName);
+
+    // Applies and stores an unlocked theme; a locked one opens its popup and changes nothing.
+    void SwitchTheme(const std::string& themeColor);
+    // Copies an unlocked theme's Sprites into UIManager's set in force.
+    void SavedThemeSprites(const std::string& themeColor);
+    // Recomputes "hasPurple" and "hasDark" from the reward and the hard-level wins.
+    void RefreshThemeRequirement();
+    void SwitchingThemeButton(const std::string& switchedTheme);
+    void ApplyTheme();
+    void RequestPurpleTheme();
+    // Requests a rewarded video, waits (without a time limit) until the current one has
+    // loaded, then shows it.
+    FrameTask RequestRewardedAdProps();
 
     static void Register(OperationRegistry& ops);
 };

@@ -180,8 +180,7 @@ void UIManager::ShowBannerAfterCheck(float delay) {
 
 void UIManager::HideBannerAfterCheck() {
     if (!BannerCheckPasses()) return;
-    if (GoogleAdMobController* ads = GoogleAdMobController::instance)
-        if (ads->bannerView) ads->bannerView->Hide();
+    if (GoogleAdMobController* ads = GoogleAdMobController::instance) ads->HideBanner();
 }
 
 void UIManager::PlayWarningSound() {
