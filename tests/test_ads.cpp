@@ -1,0 +1,335 @@
+// The advertising: what a launch asks of the SDK, every request's tags, the banner's and the
+// interstitial's daily click limits across relaunches and days, the interstitial between rounds
+// (requested, not loaded, failed, shown and closed), a banner closed for good, and the SDK's
+// events, raised on its own thread, handled on the frame loop in the order raised.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ads/AdController.h"
+#include "ads/GoogleAdMobController.h"
+#include "game_driver_fixture.h"
+#include "platform/ads_standin.h"
+#include "platform/device.h"
+
+namespace {
+
+using vx_test::GameDriver;
+using json = nlohmann::json;
+
+const std::string kToday = vx::TodayTextFor(2026, 12, 23);
+
+// The identifiers the settings file gives, read here on their own.
+std::string AdUnit(const std::string& kind) {
+    std::ifstream in(std::string(VX_SOURCE_DIR) + "/assets/settings.json");
+    return json::parse(in)["adUnits"][kind].get<std::string>();
+}
+
+class Advertising : public GameDriver {
+  protected:
+    // Plays `rounds` two-player rounds on the 3x3 board from the main menu.
+    void PlayRounds(int rounds) {
+        OpenTwoPlayerBoard(true);
+        for (int i = 0; i < rounds; ++i) PlayRoundWonByStarter(true);
+    }
+};
+
+TEST_F(Advertising, ALaunchStartsTheSdkAndRequestsOnlyTheBanner) {
+    Launch();
+    const json p = Prefs();
+    EXPECT_EQ(p["bannerClick"]["value"], 0);
+    EXPECT_EQ(p["interstitialClick"]["value"], 0);
+    EXPECT_FALSE(p.contains("dateBannerClick"));
+    EXPECT_FALSE(p.contains("dateInterstitialClick"));
+    const json ads = Ads();
+    EXPECT_TRUE(ads["initialised"].get<bool>());
+    EXPECT_TRUE(sdk().iosPause());
+    EXPECT_EQ(ads["requests"], json({{"banner", 1}, {"interstitial", 0}, {"rewarded", 0}}));
+    EXPECT_TRUE(ads["interstitial"].is_null());
+    EXPECT_TRUE(ads["rewarded"].is_null());
+    // Loaded on the frame after the request; shown by the main menu.
+    EXPECT_EQ(ads["banner"], json({{"loaded", true}, {"shown", true}, {"destroyed", false}}));
+    const vx::StandInAdsSdk::AdState* banner = sdk().current(vx::AdKind::Banner);
+    EXPECT_EQ(banner->adUnitId, AdUnit("banner"));
+    EXPECT_EQ(banner->width, vx::kFullWidth);
+    EXPECT_EQ(banner->position, vx::AdPosition::Top);
+    EXPECT_EQ(Controller("AdController"), json({{"playedCounter", 0},
+                                                {"cannotPlay", false},
+                                                {"bannerClick", 0},
+                                                {"interstitialClick", 0},
+                                                {"hasInterstitial", false}}));
+}
+
+TEST_F(Advertising, EveryRequestIsChildDirectedWithTheUnderAgeExtra) {
+    Launch();
+    OpenThemeScreen();
+    PickAndApply("purple");
+    Press({"bu_watch"});
+    Do("back");
+    Do("back");
+    Do("back");
+    PlayRounds(4);
+    const std::map<std::string, std::string> extras{{"tag_for_under_age_of_consent", "true"}};
+    for (vx::AdKind kind : {vx::AdKind::Banner, vx::AdKind::Interstitial, vx::AdKind::Rewarded}) {
+        const vx::StandInAdsSdk::AdState* ad = sdk().current(kind);
+        ASSERT_NE(ad, nullptr) << vx::AdKindName(kind);
+        EXPECT_TRUE(ad->lastRequest.tagForChildDirectedTreatment) << vx::AdKindName(kind);
+        EXPECT_EQ(ad->lastRequest.extras, extras) << vx::AdKindName(kind);
+        EXPECT_EQ(ad->adUnitId, AdUnit(vx::AdKindName(kind)));
+    }
+}
+
+// One counted banner click stops the banner for the rest of the day, across relaunches; the
+// next day starts the count again.
+TEST_F(Advertising, ABannerClickEndsTheBannerForTheDay) {
+    Launch();
+    Do("ad banner left");
+    json p = Prefs();
+    EXPECT_EQ(p["bannerClick"]["value"], 0);  // one behind the count in memory
+    EXPECT_EQ(p["dateBannerClick"]["value"], kToday);
+    EXPECT_EQ(Controller("AdController")["bannerClick"], 1);
+    EXPECT_TRUE(Contains(Log(), "HandleAdLeftApplication event received"));
+
+    Do("restart");
+    Do("wait 7");
+    EXPECT_TRUE(Contains(Log(), "Limite de click banners est supérieur à 1"));
+    json ads = Ads();
+    EXPECT_EQ(ads["requests"]["banner"], 0);
+    EXPECT_TRUE(ads["banner"].is_null());
+    EXPECT_EQ(Prefs()["bannerClick"]["value"], 0);
+    EXPECT_EQ(Controller("AdController")["bannerClick"], 0);
+
+    Launch({"--today", "2026-12-24"});
+    EXPECT_FALSE(Contains(Log(), "Limite de click banners est supérieur à 1"));
+    ads = Ads();
+    EXPECT_EQ(ads["requests"]["banner"], 1);
+    EXPECT_TRUE(ads["banner"]["shown"].get<bool>());
+    p = Prefs();
+    EXPECT_EQ(p["bannerClick"]["value"], 0);
+    EXPECT_EQ(p["dateBannerClick"]["value"], kToday);  // replaced only by a later click
+}
+
+TEST_F(Advertising, StoredCountsAboveTheLimitBlockOnTheirOwnUntilANewDay) {
+    Launch();
+    store().SetInt("bannerClick", 2);
+    store().SetInt("interstitialClick", 3);
+    store().SetString("dateBannerClick", vx::TodayTextFor(2026, 12, 23));
+    store().SetString("dateInterstitialClick", vx::TodayTextFor(2026, 12, 23));
+    Launch();
+    EXPECT_EQ(Controller("AdController")["bannerClick"], 2);
+    EXPECT_EQ(Controller("AdController")["interstitialClick"], 3);
+    EXPECT_EQ(Ads()["requests"]["banner"], 0);
+    Launch({"--today", "2026-12-24"});
+    const json p = Prefs();
+    EXPECT_EQ(p["bannerClick"]["value"], 0);
+    EXPECT_EQ(p["interstitialClick"]["value"], 0);
+    EXPECT_EQ(Ads()["requests"]["banner"], 1);
+}
+
+TEST_F(Advertising, ABannerClosedIsDestroyedAndNotMadeAgainInTheRun) {
+    Launch();
+    Do("ad banner closed");
+    EXPECT_TRUE(Contains(Log(), "HandleAdClosed event received"));
+    EXPECT_TRUE(Ads()["banner"]["destroyed"].get<bool>());
+    // Every menu screen asks to show the banner; none brings it back.
+    Press({"bu_scores", "bu_back_score", "bu_settings", "bu_back_setting", "bu_new_game"});
+    Do("wait 1");
+    const json ads = Ads();
+    EXPECT_EQ(ads["requests"]["banner"], 1);
+    EXPECT_EQ(ads["banner"], json({{"loaded", true}, {"shown", false}, {"destroyed", true}}));
+}
+
+// The board screen hides the banner, also when it opens within the half second of the
+// player-type screen's delayed show.
+TEST_F(Advertising, TheBoardNeverShowsTheBanner) {
+    Launch();
+    OpenTwoPlayerBoard(true);
+    EXPECT_FALSE(Ads()["banner"]["shown"].get<bool>());
+    Do("wait 1");
+    EXPECT_FALSE(Ads()["banner"]["shown"].get<bool>());
+    Do("back");
+    Do("wait 0.6");
+    EXPECT_TRUE(Ads()["banner"]["shown"].get<bool>());
+}
+
+TEST_F(Advertising, TheFourthRoundRequestsAndTheFifthShowsTheInterstitial) {
+    Launch();
+    PlayRounds(3);
+    EXPECT_EQ(Ads()["requests"]["interstitial"], 0);
+    PlayRoundWonByStarter(true);
+    std::vector<std::string> log = Log();
+    EXPECT_TRUE(Contains(log, "<color=red>RequestInterstitial()</color>"));
+    EXPECT_TRUE(Contains(log, "<color=red>Interstitial requested in 3 Grids == </color>True"));
+    EXPECT_TRUE(Controller("AdController")["hasInterstitial"].get<bool>());
+    EXPECT_TRUE(Contains(log, "HandleInterstitialLoaded event received"));
+    PlayRoundWonByStarter(true);
+    log = Log();
+    EXPECT_TRUE(Contains(log, "Showing intertitial ad"));
+    EXPECT_TRUE(Contains(log, "HandleInterstitialOpened event received"));
+    EXPECT_TRUE(Ads()["interstitial"]["shown"].get<bool>());
+    Do("ad interstitial closed");
+    EXPECT_TRUE(Contains(Log(), "HandleInterstitialClosed event received"));
+    EXPECT_FALSE(Controller("AdController")["hasInterstitial"].get<bool>());
+    EXPECT_EQ(Ads()["interstitial"],
+              json({{"loaded", false}, {"shown", false}, {"destroyed", false}}));
+    EXPECT_FALSE(Ads()["banner"]["shown"].get<bool>());
+}
+
+TEST_F(Advertising, AnInterstitialNotYetLoadedIsNeverShown) {
+    Launch({"--ads", "manual"});
+    PlayRounds(4);
+    EXPECT_TRUE(Controller("AdController")["hasInterstitial"].get<bool>());
+    Log();
+    vx::GoogleAdMobController::instance->ShowInterstitial();
+    PlayRoundWonByStarter(true);
+    const std::vector<std::string> log = Log();
+    EXPECT_FALSE(Contains(log, "Showing intertitial ad"));
+    // The moment still pauses play.
+    EXPECT_TRUE(Contains(log, "cannot play : True"));
+    EXPECT_EQ(Ads()["interstitial"],
+              json({{"loaded", false}, {"shown", false}, {"destroyed", false}}));
+    EXPECT_EQ(Controller("AdController")["playedCounter"], 0);
+}
+
+TEST_F(Advertising, AFailedLoadLetsTheBoardsRequestAgain) {
+    Launch({"--ads", "manual"});
+    PlayRounds(4);
+    Do("ad interstitial failed No fill");
+    EXPECT_TRUE(
+        Contains(Log(), "HandleInterstitialFailedToLoad event received with message: No fill"));
+    EXPECT_FALSE(Controller("AdController")["hasInterstitial"].get<bool>());
+    // Round 5 is the moment (the counter back to 0); round 9 brings it to 4 again.
+    for (int i = 0; i < 5; ++i) PlayRoundWonByStarter(true);
+    EXPECT_EQ(Ads()["requests"]["interstitial"], 2);
+    EXPECT_TRUE(Controller("AdController")["hasInterstitial"].get<bool>());
+}
+
+// An interstitial click ends the interstitials for the day: none is requested, none shown,
+// while the moment still pauses play; the next day they come back.
+TEST_F(Advertising, AnInterstitialClickEndsTheInterstitialsForTheDay) {
+    Launch();
+    PlayRounds(5);
+    ASSERT_TRUE(Ads()["interstitial"]["shown"].get<bool>());
+    Do("ad interstitial left");
+    EXPECT_TRUE(Contains(Log(), "HandleInterstitialLeftApplication event received"));
+    json p = Prefs();
+    EXPECT_EQ(p["interstitialClick"]["value"], 0);
+    EXPECT_EQ(p["dateInterstitialClick"]["value"], kToday);
+    EXPECT_EQ(Controller("AdController")["interstitialClick"], 1);
+    EXPECT_FALSE(Controller("AdController")["hasInterstitial"].get<bool>());
+
+    Do("restart");
+    Do("wait 7");
+    PlayRounds(4);
+    std::vector<std::string> log = Log();
+    EXPECT_TRUE(Contains(log, "Limite de click interstitials est supérieur à 3"));
+    EXPECT_TRUE(Contains(log, "<color=red>Interstitial requested in 3 Grids == </color>False"));
+    EXPECT_FALSE(Controller("AdController")["hasInterstitial"].get<bool>());
+    PlayRoundWonByStarter(true);
+    log = Log();
+    EXPECT_FALSE(Contains(log, "<color=green>Interstitial shown in 3 Grids Mode</color>"));
+    EXPECT_TRUE(Contains(log, "cannot play : True"));
+    EXPECT_EQ(Ads()["requests"]["interstitial"], 0);
+
+    Launch({"--today", "2026-12-24"});
+    EXPECT_EQ(Prefs()["interstitialClick"]["value"], 0);
+    PlayRounds(4);
+    EXPECT_EQ(Ads()["requests"]["interstitial"], 1);
+}
+
+// Clicks after the first of the day: the stored count trails the one in memory by one and the
+// date is stamped only while the count in memory is within the limit.
+TEST_F(Advertising, LaterClicksCountWithoutStampingTheDate) {
+    Launch();
+    auto* counters = vx::AdController::instance;
+    auto* ads = vx::GoogleAdMobController::instance;
+    struct Row {
+        int before;
+        int stored;
+        bool stamped;
+    };
+    for (const Row& row : {Row{0, 0, true}, Row{1, 1, false}, Row{2, 2, false}}) {
+        store().SetString("dateBannerClick", "");
+        counters->bannerClick = row.before;
+        ads->HandleAdLeftApplication();
+        EXPECT_EQ(counters->bannerClick, row.before + 1);
+        EXPECT_EQ(store().GetInt("bannerClick"), row.stored);
+        EXPECT_EQ(store().GetString("dateBannerClick"), row.stamped ? kToday : "");
+    }
+    for (const Row& row : {Row{0, 0, true}, Row{1, 1, true}, Row{2, 2, false}}) {
+        store().SetString("dateInterstitialClick", "");
+        counters->interstitialClick = row.before;
+        ads->HandleInterstitialLeftApplication();
+        EXPECT_EQ(counters->interstitialClick, row.before + 1);
+        EXPECT_EQ(store().GetInt("interstitialClick"), row.stored);
+        EXPECT_EQ(store().GetString("dateInterstitialClick"), row.stamped ? kToday : "");
+    }
+}
+
+// --- The SDK's thread --------------------------------------------------------------------------
+
+// Events raised on the SDK's own thread reach their handlers only when the frame loop takes
+// them, on the frame loop's thread, in the order raised, however the two threads interleave.
+TEST(AdsThread, EventsFromTheSdkThreadAreHandledInOrderOnTheFrameLoop) {
+    vx::StandInAdsSdk sdk(false);
+    auto banner = sdk.CreateBanner("b", vx::kFullWidth, vx::AdPosition::Top);
+    auto interstitial = sdk.CreateInterstitial("i");
+    std::vector<std::string> seen;
+    bool offLoop = false;
+    const std::thread::id loop = std::this_thread::get_id();
+    auto record = [&](const std::string& what) {
+        offLoop = offLoop || std::this_thread::get_id() != loop;
+        seen.push_back(what);
+    };
+    banner->events.onFailedToLoad = [&](const std::string& m) { record("b" + m); };
+    interstitial->events.onFailedToLoad = [&](const std::string& m) { record("i" + m); };
+    ASSERT_NE(sdk.sdkThread(), loop);
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < 400; ++i) {
+        const bool toBanner = i % 3 != 0;
+        sdk.Raise(toBanner ? vx::AdKind::Banner : vx::AdKind::Interstitial,
+                  vx::AdEvent{vx::AdEventType::FailedToLoad, std::to_string(i), "", 0});
+        expected.push_back((toBanner ? "b" : "i") + std::to_string(i));
+        // Frames now and then, while the SDK's thread is still queueing.
+        if (i % 37 == 0) sdk.DeliverEvents();
+    }
+    EXPECT_LT(seen.size(), expected.size()) << "raising must not run the handlers";
+    sdk.DeliverEvents();
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(offLoop);
+}
+
+// Through the game: the handlers' log lines come out on the frame after the raise, in order.
+TEST_F(Advertising, TheGameHandlesSdkEventsOnTheNextFrameInOrder) {
+    Launch({"--ads", "manual"});
+    vx::StandInAdsSdk& s = sdk();
+    const std::vector<std::pair<vx::AdEventType, std::string>> raised = {
+        {vx::AdEventType::FailedToLoad, "HandleFailedToReceiveAd event received with message: a"},
+        {vx::AdEventType::Loaded, "HandleAdLoaded event received"},
+        {vx::AdEventType::Opening, "HandleAdOpened event received"},
+        {vx::AdEventType::FailedToLoad, "HandleFailedToReceiveAd event received with message: b"},
+        {vx::AdEventType::LeftApplication, "HandleAdLeftApplication event received"},
+        {vx::AdEventType::Closed, "HandleAdClosed event received"},
+    };
+    std::vector<std::string> expected;
+    char message = 'a';
+    for (const auto& [type, line] : raised) {
+        vx::AdEvent e{type, "", "", 0};
+        if (type == vx::AdEventType::FailedToLoad) e.message = std::string(1, message++);
+        s.Raise(vx::AdKind::Banner, e);
+        expected.push_back(line);
+    }
+    EXPECT_TRUE(Log().empty());
+    Do("frames 1");
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(Controller("AdController")["bannerClick"], 1);
+    EXPECT_TRUE(Ads()["banner"]["destroyed"].get<bool>());
+}
+
+}  // namespace
