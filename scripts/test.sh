@@ -44,3 +44,10 @@ LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" -E '^Window'
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$JOBS" -R '^Window' --no-tests=error
 
+# The stand-in ad SDK hands its events from its own thread to the frame loop: the ad tests run
+# once more under ThreadSanitizer, built alone (no window, no benchmarks) to stay quick.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_TSAN=ON -DVX_BENCH=OFF \
+  -DVX_WINDOW=OFF -DVX_WERROR="$WERROR" >/dev/null
+cmake --build build-tsan --target vx_ads_tests
+echo "== ad tests under ThreadSanitizer (build-tsan/)"
+TSAN_OPTIONS="halt_on_error=1" build-tsan/vx_ads_tests --gtest_brief=1
