@@ -2,10 +2,12 @@
 // store's own promises: values kept across reopening and a killed process, damaged files set
 // aside intact, and failed writes reported without stopping the game.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -501,17 +503,266 @@ TEST_F(SqliteStore, FailedWriteIsReportedAndTheStoreCarriesOn) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
     ASSERT_TRUE(got);
-    EXPECT_FALSE(seen.bigKept);
+    // The session keeps what it was told to keep, though the file did not take it.
+    EXPECT_TRUE(seen.bigKept);
     EXPECT_EQ(seen.keptBefore, 5);
     EXPECT_EQ(seen.writtenAfter, 6);
 
     const std::string err = ReadBytes(errPath);
-    EXPECT_EQ(err.rfind("vornel-xo: could not save preference \"big\"", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    const std::string failed = "vornel-xo: could not save preference \"big\" (" + path_ + "): ";
+    const std::string again =
+        "vornel-xo: preference file " + path_ + " can be written again; settings are being saved\n";
+    ASSERT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_EQ(err.rfind(failed, 0), 0u) << err;
+    EXPECT_NE(err.find("; settings are not being saved\n"), std::string::npos) << err;
+    EXPECT_EQ(err.substr(err.size() - again.size()), again) << err;
 
+    // Once there was room again, the next write took the kept value along.
     SqlitePreferenceStore store(path_);
     EXPECT_FALSE(store.setAside());
-    ExpectAllIs(store, {{"kept", std::int32_t{5}}, {"after", std::int32_t{6}}});
+    ExpectAllIs(store, {{"kept", std::int32_t{5}},
+                        {"after", std::int32_t{6}},
+                        {"big", std::string(1 << 20, 'x')}});
+}
+
+// ---- Stores that cannot be written, and paths that are no store ----
+
+// What a child process saw of a store, as name=value lines.
+using Seen = std::map<std::string, std::string>;
+
+struct ChildRun {
+    int status = -1;
+    std::string err;  // the child's stderr
+    Seen seen;
+};
+
+// The unprivileged user a root test runs the store as, so that file modes bind it.
+constexpr uid_t kNobody = 65534;
+
+// Runs body in a child process with stderr captured; body fills seen and returns the exit code.
+// A child still running after 20 s (a blocked open) is killed by its alarm.
+ChildRun RunChild(const std::function<int(Seen&)>& body) {
+    int out[2], err[2];
+    ChildRun run;
+    if (pipe(out) != 0 || pipe(err) != 0) return run;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        close(err[0]);
+        dup2(err[1], STDERR_FILENO);
+        alarm(20);
+        Seen seen;
+        const int code = body(seen);
+        std::string text;
+        for (const auto& [k, v] : seen) text += k + "=" + v + "\n";
+        if (write(out[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(2);
+        _exit(code);
+    }
+    close(out[1]);
+    close(err[1]);
+    std::string text;
+    char buf[4096];
+    for (int fd : {out[0], err[0]}) {
+        std::string& into = fd == out[0] ? text : run.err;
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+            into.append(buf, static_cast<std::size_t>(n));
+        close(fd);
+    }
+    waitpid(pid, &run.status, 0);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        run.seen[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return run;
+}
+
+// Drops root to an unprivileged user; false when it could not.
+bool DropRoot() {
+    if (geteuid() != 0) return true;
+    return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
+bool NoRoomLeft() {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit none{};
+    getrlimit(RLIMIT_FSIZE, &none);
+    none.rlim_cur = 0;
+    return setrlimit(RLIMIT_FSIZE, &none) == 0;
+}
+
+std::string Text(const PrefValue& v) {
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return "int " + std::to_string(*i);
+    if (const auto* f = std::get_if<float>(&v)) return "float " + std::to_string(*f);
+    return "text " + std::get<std::string>(v);
+}
+
+std::string Listing(PreferenceStore& store) {
+    std::string out;
+    for (const auto& [k, v] : store.All()) out += (out.empty() ? "" : ", ") + k + ": " + Text(v);
+    return out;
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(SqliteStore, UnwritableStoreIsPlayedWithItsValuesAndTheSessionsWrites) {
+    enum class When { AtLaunch, MidSession };
+    struct Case {
+        const char* name;
+        When when;
+        std::function<void(const fs::path& dir, const fs::path& file)> prepare;  // as root
+        std::function<bool()> inChild;                         // before the store opens
+        std::function<bool(const std::string& path)> confirm;  // the condition holds
+    };
+    auto cannotWrite = [](const std::string& path) { return access(path.c_str(), W_OK) != 0; };
+    auto cannotCreateBeside = [](const std::string& path) {
+        return access(fs::path(path).parent_path().c_str(), W_OK) != 0;
+    };
+    const Case cases[] = {
+        {"ReadOnlyFile", When::AtLaunch,
+         [](const fs::path& dir, const fs::path& file) {
+             fs::permissions(dir, fs::perms::all);
+             fs::permissions(
+                 file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         DropRoot, cannotWrite},
+        {"ReadOnlyFolder", When::AtLaunch,
+         [](const fs::path& dir, const fs::path& file) {
+             if (geteuid() == 0 && chown(file.c_str(), kNobody, kNobody) != 0) return;
+             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+         },
+         DropRoot, cannotCreateBeside},
+        {"FullDiskAtLaunch", When::AtLaunch, nullptr, NoRoomLeft, nullptr},
+        {"DiskFillsMidSession", When::MidSession, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.db";
+        {
+            SqlitePreferenceStore store(file.string());
+            store.SetFloat("sound", 0.0f);
+            store.SetString("player1", "Ann");
+            store.SetInt("easy_wins", 4);
+        }
+        const std::string stored = ReadBytes(file);
+        if (c.prepare) c.prepare(dir.path(), file);
+
+        ChildRun run = RunChild([&](Seen& seen) {
+            if (c.inChild && !c.inChild()) return 3;
+            if (c.confirm && !c.confirm(file.string())) return 77;
+            SqlitePreferenceStore store(file.string());
+            if (c.when == When::MidSession && !NoRoomLeft()) return 3;
+            seen["read"] = Listing(store);
+            store.SetFloat("sound", 1.0f);
+            store.SetString("player1", "Bob");
+            store.SetInt("easy_wins", 5);
+            store.SetInt("hard_wins", 1);
+            seen["written"] = Listing(store);
+            seen["hasNew"] = store.HasKey("hard_wins") ? "yes" : "no";
+            store.DeleteAll();
+            seen["deleted"] = Listing(store);
+            seen["hasDeleted"] = store.HasKey("player1") ? "yes" : "no";
+            store.SetString("player1", "Cy");
+            seen["final"] = Listing(store) + " / " + store.GetString("player1");
+            return 0;
+        });
+        std::error_code ec;
+        fs::permissions(dir.path(), fs::perms::all, ec);
+        if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 77) {
+            GTEST_SKIP() << c.name << ": file modes do not bind this user";
+        }
+        ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+            << "child status " << run.status << "\n"
+            << run.err;
+
+        EXPECT_EQ(run.seen["read"], "easy_wins: int 4, player1: text Ann, sound: float 0.000000");
+        EXPECT_EQ(run.seen["written"],
+                  "easy_wins: int 5, hard_wins: int 1, player1: text Bob, sound: float 1.000000");
+        EXPECT_EQ(run.seen["hasNew"], "yes");
+        EXPECT_EQ(run.seen["deleted"], "");
+        EXPECT_EQ(run.seen["hasDeleted"], "no");
+        EXPECT_EQ(run.seen["final"], "player1: text Cy / Cy");
+
+        // One line, at launch or at the first write that failed, says that nothing is saved.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        const bool saysSo = run.err.find("will not be saved this session\n") != std::string::npos ||
+                            run.err.find("settings are not being saved\n") != std::string::npos;
+        EXPECT_TRUE(saysSo) << run.err;
+        EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
+
+        // The file holds what it held, and nothing was moved aside.
+        EXPECT_EQ(ReadBytes(file), stored);
+        std::vector<std::string> after = Names(dir.path());
+        for (const char* companion : {"prefs.db-shm", "prefs.db-wal"}) {
+            after.erase(std::remove(after.begin(), after.end(), companion), after.end());
+        }
+        EXPECT_EQ(after, std::vector<std::string>{"prefs.db"});
+        SqlitePreferenceStore reopened(file.string());
+        EXPECT_EQ(Listing(reopened), "easy_wins: int 4, player1: text Ann, sound: float 0.000000");
+    }
+}
+
+TEST_F(SqliteStore, PathThatIsNoRegularFileIsRefusedWithoutBlocking) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> make;
+    };
+    const Case cases[] = {
+        {"NamedPipe", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
+        {"LinkToANamedPipe",
+         [](const fs::path& f) {
+             ASSERT_EQ(mkfifo((f.string() + ".fifo").c_str(), 0644), 0);
+             fs::create_symlink(f.string() + ".fifo", f);
+         }},
+        {"LinkToADevice", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        {"LinkThatLeadsNowhere",
+         [](const fs::path& f) { fs::create_symlink(f.string() + ".missing", f); }},
+        {"NamedPipeAsTheLog",
+         [](const fs::path& f) {
+             {
+                 SqlitePreferenceStore store(f.string());
+                 store.SetInt("x", 1);
+             }
+             ASSERT_EQ(mkfifo((f.string() + "-wal").c_str(), 0644), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.db";
+        c.make(file);
+        const std::vector<std::string> before = Names(dir.path());
+        ChildRun run = RunChild([&](Seen& seen) {
+            SqlitePreferenceStore store(file.string());
+            seen["setAside"] = store.setAside().value_or("");
+            seen["read"] = Listing(store);
+            store.SetInt("volume", 4);
+            seen["written"] = Listing(store);
+            return 0;
+        });
+        ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+            << "child status " << run.status << " (SIGALRM is " << SIGALRM << ")\n"
+            << run.err;
+        EXPECT_EQ(run.seen["setAside"], "");
+        EXPECT_EQ(run.seen["read"], "");
+        EXPECT_EQ(run.seen["written"], "volume: int 4");
+        EXPECT_EQ(
+            run.err.rfind("vornel-xo: cannot open preference file " + file.string() + " (", 0), 0u)
+            << run.err;
+        EXPECT_NE(run.err.find("not a regular file); preferences will not be saved this session\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(Names(dir.path()), before);
+    }
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 // on opening, sets a damaged file aside instead of losing it, and commits every write at once.
 #include "platform/preference_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -125,20 +129,112 @@ bool Exec(sqlite3* db, const char* sql, Opened& out) {
     return false;
 }
 
-// A non-empty file without SQLite's header is not a database. Telling so before SQLite opens it
-// keeps SQLite from rebuilding a -shm beside it, so the companions are set aside as found.
-bool HasForeignHeader(const std::string& path) {
-    static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its NUL
-    std::ifstream in(path, std::ios::binary);
-    char head[sizeof kMagic] = {};
-    in.read(head, sizeof head);
-    const std::streamsize got = in.gcount();
-    return got > 0 && (got < static_cast<std::streamsize>(sizeof head) ||
-                       std::memcmp(head, kMagic, sizeof head) != 0);
+// What a path that is not a regular file is, for the one line that refuses it.
+std::string KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
 }
 
-// Opens and checks the store at path; on kOk the database is in WAL mode with the table made.
-Opened Open(const std::string& path) {
+// Why the store cannot live at path (or its companions), or empty when it can: a named pipe,
+// a device or a folder there would block or mislead SQLite, so only a regular file, or nothing,
+// is taken. Links are followed as SQLite follows them; one that leads nowhere is refused too.
+std::string NotARegularFile(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string name = path + suffix;
+        struct stat st {};
+        std::string what;
+        if (stat(name.c_str(), &st) == 0) {
+            if (S_ISREG(st.st_mode)) continue;
+            what = KindOf(st.st_mode);
+        } else if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            what = "a link that leads nowhere";
+        } else {
+            continue;  // absent, or unreachable: the open tells why
+        }
+        return *suffix ? "its companion " + name + " is " + what : "it is " + what;
+    }
+    return {};
+}
+
+// A non-empty file without SQLite's header is not a database. Telling so before SQLite opens it
+// keeps SQLite from rebuilding a -shm beside it, so the companions are set aside as found. The
+// file is opened without blocking and looked at once opened, so that nothing swapped in after
+// the first look can stall the start.
+bool HasForeignHeader(const std::string& path) {
+    static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its NUL
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    char head[sizeof kMagic] = {};
+    ssize_t got = 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        while (got < static_cast<ssize_t>(sizeof head)) {
+            const ssize_t n = read(fd, head + got, sizeof head - static_cast<std::size_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += n;
+        }
+    }
+    close(fd);
+    return got > 0 &&
+           (got < static_cast<ssize_t>(sizeof head) || std::memcmp(head, kMagic, sizeof head) != 0);
+}
+
+// How a store file is opened: for writing; for reading, when it cannot be written; and for
+// reading the main file alone, when even reading needs a -shm that cannot be made (a read-only
+// folder, a full disk).
+enum class Access { kReadWrite, kReadOnly, kMainFileOnly };
+
+// The path as an SQLite URI that reads the main file alone and never touches its companions.
+std::string MainFileOnlyUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    if (path.empty() || path[0] != '/') uri += "./";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Copies a checked store opened for reading into a database in memory, where the session then
+// plays with its values; the file is closed and never written.
+Opened CopyIntoMemory(sqlite3* file) {
+    Opened out;
+    sqlite3* mem = nullptr;
+    int rc = sqlite3_open(":memory:", &mem);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(mem, "main", file, "main");
+        if (!copy) {
+            rc = sqlite3_errcode(mem);
+        } else {
+            rc = sqlite3_backup_step(copy, -1);
+            sqlite3_backup_finish(copy);
+            if (rc == SQLITE_DONE) rc = sqlite3_exec(mem, kCreateTable, nullptr, nullptr, nullptr);
+        }
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        out.status = Classify(rc);
+        out.reason = mem ? sqlite3_errmsg(mem) : sqlite3_errstr(rc);
+        sqlite3_close(mem);
+        return out;
+    }
+    out.db = mem;
+    out.status = OpenStatus::kOk;
+    return out;
+}
+
+// Opens and checks the store at path. For writing, on kOk the database is in WAL mode with the
+// table made; for reading, on kOk db is a copy in memory.
+Opened Open(const std::string& path, Access access) {
     Opened out;
     if (HasForeignHeader(path)) {
         out.status = OpenStatus::kDamaged;
@@ -148,8 +244,19 @@ Opened Open(const std::string& path) {
     sqlite3* db = nullptr;
     // A relative name gets "./" so that ":memory:" or "file:..." stay plain file names.
     std::string name = !path.empty() && path[0] == '/' ? path : "./" + path;
-    int rc =
-        sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (access == Access::kReadOnly) flags = SQLITE_OPEN_READONLY;
+    if (access == Access::kMainFileOnly) {
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = MainFileOnlyUri(path);
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    if (rc == SQLITE_OK && access == Access::kReadWrite && sqlite3_db_readonly(db, "main") == 1) {
+        // SQLite falls back to reading a file it may not write; that is the next step's work.
+        out.reason = "the file is read-only";
+        sqlite3_close(db);
+        return out;
+    }
     if (rc != SQLITE_OK) {
         out.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -159,6 +266,11 @@ Opened Open(const std::string& path) {
     // Closing a damaged WAL database must not checkpoint into it: it is kept as found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     out = Check(db);
+    if (out.status == OpenStatus::kOk && access != Access::kReadWrite) {
+        out = CopyIntoMemory(db);
+        sqlite3_close(db);
+        return out;
+    }
     if (out.status == OpenStatus::kOk &&
         Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", out) &&
         Exec(db, kCreateTable, out)) {
@@ -169,6 +281,30 @@ Opened Open(const std::string& path) {
     sqlite3_close(db);
     out.db = nullptr;
     return out;
+}
+
+bool HoldsData(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return !ec && size > 0;
+}
+
+// Opens the store for writing or, when that cannot be, for reading, so that a read-only file or
+// folder, or a full disk, still gives the session the stored values. readOnly tells which.
+Opened OpenBest(const std::string& path, bool& readOnly) {
+    readOnly = false;
+    Opened rw = Open(path, Access::kReadWrite);
+    if (rw.status != OpenStatus::kUnavailable || !HoldsData(path)) return rw;
+    Opened ro = Open(path, Access::kReadOnly);
+    if (ro.status == OpenStatus::kUnavailable && !HoldsData(path + "-wal")) {
+        // The main file alone is the whole store only while no log of later commits lies beside
+        // it; with one, it could look damaged or be out of date, so it is not used.
+        ro = Open(path, Access::kMainFileOnly);
+    }
+    if (ro.status == OpenStatus::kUnavailable) return rw;
+    readOnly = ro.status == OpenStatus::kOk;
+    if (readOnly) ro.reason = rw.reason;
+    return ro;
 }
 
 bool Taken(const std::string& path) {
@@ -235,7 +371,17 @@ struct SqlitePreferenceStore::Impl {
     sqlite3_stmt* clear = nullptr;
     sqlite3_stmt* all = nullptr;
 
+    // Values the session holds that the file could not take (a full disk, a lock held too long):
+    // reads see them, so the game goes on with what the player chose, and every later write
+    // tries to commit them along with its own value. unsavedClear: the file still holds values
+    // a DeleteAll has removed.
+    std::map<std::string, PrefValue> unsaved;
+    bool unsavedClear = false;
+    bool failing = false;  // the last write did not reach the file; said once on stderr
+
     ~Impl() {
+        // A last try, should the disk have room again by now.
+        if (Pending()) Commit(nullptr, nullptr);
         for (sqlite3_stmt* s : {get, has, set, clear, all}) sqlite3_finalize(s);
         sqlite3_close(db);
     }
@@ -258,9 +404,27 @@ struct SqlitePreferenceStore::Impl {
         std::fprintf(stderr, "vornel-xo: %s (%s): %s\n", what.c_str(), path.c_str(), why);
     }
 
+    bool Pending() const { return unsavedClear || !unsaved.empty(); }
+
     static bool BindKey(sqlite3_stmt* s, const std::string& key) {
         return sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) ==
                SQLITE_OK;
+    }
+
+    static int BindValue(sqlite3_stmt* s, const PrefValue& value) {
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            int rc = sqlite3_bind_int(s, 2, kInt);
+            return rc == SQLITE_OK ? sqlite3_bind_int(s, 3, *i) : rc;
+        }
+        if (const auto* f = std::get_if<float>(&value)) {
+            int rc = sqlite3_bind_int(s, 2, kFloat);
+            return rc == SQLITE_OK ? sqlite3_bind_double(s, 3, static_cast<double>(*f)) : rc;
+        }
+        const std::string& text = std::get<std::string>(value);
+        int rc = sqlite3_bind_int(s, 2, kText);
+        return rc == SQLITE_OK ? sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()),
+                                                   SQLITE_STATIC)
+                               : rc;
     }
 
     static std::optional<PrefValue> ReadValue(sqlite3_stmt* s, int typeColumn) {
@@ -287,7 +451,8 @@ struct SqlitePreferenceStore::Impl {
     }
 
     std::optional<PrefValue> Get(const std::string& key) {
-        if (!get) return std::nullopt;
+        if (auto it = unsaved.find(key); it != unsaved.end()) return it->second;
+        if (unsavedClear || !get) return std::nullopt;
         std::optional<PrefValue> out;
         int rc = BindKey(get, key) ? sqlite3_step(get) : sqlite3_errcode(db);
         if (rc == SQLITE_ROW) {
@@ -299,20 +464,107 @@ struct SqlitePreferenceStore::Impl {
         return out;
     }
 
-    template <class Bind>
-    void Set(const std::string& key, TypeCode type, Bind bindValue) {
-        if (!set) return;
+    bool Has(const std::string& key) {
+        if (unsaved.count(key)) return true;
+        if (unsavedClear || !has) return false;
+        int rc = BindKey(has, key) ? sqlite3_step(has) : sqlite3_errcode(db);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            Report("could not read preference \"" + key + "\"", sqlite3_errmsg(db));
+        }
+        sqlite3_reset(has);
+        return rc == SQLITE_ROW;
+    }
+
+    int Write(const std::string& key, const PrefValue& value) {
         int rc = SQLITE_OK;
-        if (!BindKey(set, key) || sqlite3_bind_int(set, 2, type) != SQLITE_OK ||
-            bindValue(set) != SQLITE_OK) {
+        if (!BindKey(set, key) || BindValue(set, value) != SQLITE_OK) {
             rc = sqlite3_errcode(db);
         } else {
             rc = sqlite3_step(set);
         }
-        if (rc != SQLITE_DONE) {
-            Report("could not save preference \"" + key + "\"", sqlite3_errmsg(db));
-        }
         sqlite3_reset(set);
+        sqlite3_clear_bindings(set);
+        return rc == SQLITE_DONE ? SQLITE_OK : (rc == SQLITE_OK ? SQLITE_ERROR : rc);
+    }
+
+    // Commits what the file lacks, and key's new value if given, in one transaction; on failure
+    // error says why.
+    int Commit(const std::string* key, const PrefValue* value, std::string* error = nullptr) {
+        if (!set || !clear) {
+            if (error) *error = "no preference file";
+            return SQLITE_MISUSE;
+        }
+        if (!Pending()) {
+            const int rc = key ? Write(*key, *value) : SQLITE_OK;
+            if (rc != SQLITE_OK && error) *error = sqlite3_errmsg(db);
+            return rc;
+        }
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && unsavedClear) {
+            rc = sqlite3_step(clear);
+            sqlite3_reset(clear);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        for (auto it = unsaved.begin(); rc == SQLITE_OK && it != unsaved.end(); ++it) {
+            if (!key || it->first != *key) rc = Write(it->first, it->second);
+        }
+        if (rc == SQLITE_OK && key) rc = Write(*key, *value);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && error) *error = sqlite3_errmsg(db);
+        // An I/O error may already have rolled the transaction back.
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if (rc == SQLITE_OK) {
+            unsaved.clear();
+            unsavedClear = false;
+        }
+        return rc;
+    }
+
+    void Saved() {
+        if (!failing) return;
+        failing = false;
+        std::fprintf(stderr,
+                     "vornel-xo: preference file %s can be written again; settings are "
+                     "being saved\n",
+                     path.c_str());
+    }
+
+    void NotSaved(const std::string& what, const std::string& why) {
+        if (failing) return;
+        failing = true;
+        std::fprintf(stderr,
+                     "vornel-xo: could not save %s (%s): %s; settings are not being saved\n",
+                     what.c_str(), path.c_str(), why.c_str());
+    }
+
+    void Set(const std::string& key, PrefValue value) {
+        std::string error;
+        if (Commit(&key, &value, &error) == SQLITE_OK) {
+            Saved();
+            return;
+        }
+        NotSaved("preference \"" + key + "\"", error);
+        unsaved[key] = std::move(value);
+    }
+
+    void DeleteAll() {
+        std::string error = "no preference file";
+        int rc = SQLITE_MISUSE;
+        if (clear) {
+            rc = sqlite3_step(clear);
+            if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+            sqlite3_reset(clear);
+        }
+        unsaved.clear();
+        if (rc == SQLITE_DONE) {
+            unsavedClear = false;
+            Saved();
+            return;
+        }
+        unsavedClear = true;
+        NotSaved("the deletion of every preference", error);
     }
 };
 
@@ -324,8 +576,14 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path)
         std::error_code ec;
         fs::create_directories(parent, ec);  // a failure shows up as the open's own error
     }
-    Opened opened = Open(path);
+    Opened opened;
     bool reported = false;
+    bool readOnly = false;
+    if (std::string refused = NotARegularFile(path); !refused.empty()) {
+        opened.reason = refused + ", not a regular file";
+    } else {
+        opened = OpenBest(path, readOnly);
+    }
     if (opened.status == OpenStatus::kDamaged) {
         SetAsideResult moved = SetAside(path);
         if (!moved.target.empty()) setAside_ = moved.target;
@@ -334,7 +592,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path)
                          "vornel-xo: preference file %s is damaged; moved it to %s and started "
                          "with defaults\n",
                          path.c_str(), moved.target.c_str());
-            opened = Open(path);  // should this fail too, that gets its own line below
+            opened = OpenBest(path, readOnly);  // should this fail too, that gets its own line
         } else if (moved.target.empty()) {
             std::fprintf(stderr,
                          "vornel-xo: preference file %s is damaged (%s) and could not be moved "
@@ -351,7 +609,12 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path)
             opened.status = OpenStatus::kUnavailable;
         }
     }
-    if (opened.status != OpenStatus::kOk) {
+    if (opened.status == OpenStatus::kOk && readOnly) {
+        std::fprintf(stderr,
+                     "vornel-xo: cannot write preference file %s (%s); playing with its values, "
+                     "preferences will not be saved this session\n",
+                     path.c_str(), opened.reason.c_str());
+    } else if (opened.status != OpenStatus::kOk) {
         if (!reported) {
             std::fprintf(stderr,
                          "vornel-xo: cannot open preference file %s (%s); preferences will not "
@@ -389,59 +652,45 @@ std::string SqlitePreferenceStore::GetString(const std::string& key) {
 }
 
 void SqlitePreferenceStore::SetInt(const std::string& key, std::int32_t value) {
-    impl_->Set(key, kInt, [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
+    impl_->Set(key, PrefValue(value));
 }
 
 void SqlitePreferenceStore::SetFloat(const std::string& key, float value) {
-    impl_->Set(key, kFloat, [&](sqlite3_stmt* s) {
-        return sqlite3_bind_double(s, 3, static_cast<double>(value));
-    });
+    impl_->Set(key, PrefValue(value));
 }
 
 void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
-    impl_->Set(key, kText, [&](sqlite3_stmt* s) {
-        return sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    });
+    impl_->Set(key, PrefValue(value));
 }
 
 bool SqlitePreferenceStore::HasKey(const std::string& key) {
-    sqlite3_stmt* s = impl_->has;
-    if (!s) return false;
-    int rc = Impl::BindKey(s, key) ? sqlite3_step(s) : sqlite3_errcode(impl_->db);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        impl_->Report("could not read preference \"" + key + "\"", sqlite3_errmsg(impl_->db));
-    }
-    sqlite3_reset(s);
-    return rc == SQLITE_ROW;
+    return impl_->Has(key);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
-    sqlite3_stmt* s = impl_->clear;
-    if (!s) return;
-    if (sqlite3_step(s) != SQLITE_DONE) {
-        impl_->Report("could not delete the preferences", sqlite3_errmsg(impl_->db));
-    }
-    sqlite3_reset(s);
+    impl_->DeleteAll();
 }
 
 std::map<std::string, PrefValue> SqlitePreferenceStore::All() {
     std::map<std::string, PrefValue> out;
     sqlite3_stmt* s = impl_->all;
-    if (!s) return out;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const unsigned char* key = sqlite3_column_text(s, 0);
-        std::string k;
-        if (key) {
-            k.assign(reinterpret_cast<const char*>(key),
-                     static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+    if (s && !impl_->unsavedClear) {
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const unsigned char* key = sqlite3_column_text(s, 0);
+            std::string k;
+            if (key) {
+                k.assign(reinterpret_cast<const char*>(key),
+                         static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+            }
+            if (auto v = Impl::ReadValue(s, 1)) out.emplace(std::move(k), std::move(*v));
         }
-        if (auto v = Impl::ReadValue(s, 1)) out.emplace(std::move(k), std::move(*v));
+        if (rc != SQLITE_DONE) {
+            impl_->Report("could not read the preferences", sqlite3_errmsg(impl_->db));
+        }
+        sqlite3_reset(s);
     }
-    if (rc != SQLITE_DONE) {
-        impl_->Report("could not read the preferences", sqlite3_errmsg(impl_->db));
-    }
-    sqlite3_reset(s);
+    for (const auto& [key, value] : impl_->unsaved) out[key] = value;
     return out;
 }
 

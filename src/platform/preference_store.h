@@ -50,7 +50,11 @@ class MemoryPreferenceStore : public PreferenceStore {
 
 // The store on SQLite in WAL mode with synchronous=FULL. Opening a file that is not a readable
 // store renames it aside (PATH.corrupt-YYYYMMDD-HHMMSS), says so in one line on stderr and
-// starts on an empty store.
+// starts on an empty store. A store that can be read but not written (a read-only file or
+// folder, a full disk) is played from a copy in memory. A path that is not a regular file (a
+// named pipe, a folder, a device) is refused, never opened, and the session runs in memory. A
+// write the file does not take is kept for the session, said once on stderr, and committed with
+// the next write that succeeds.
 class SqlitePreferenceStore : public PreferenceStore {
   public:
     explicit SqlitePreferenceStore(const std::string& path);
