@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <limits>
 
 #include "ads/AdController.h"
 #include "ads/GoogleAdMobController.h"
@@ -364,7 +365,9 @@ void Board::SaveScores() {
         key = std::string(level) + "_loses";
     else
         return;
-    Prefs().SetInt(key, Prefs().GetInt(key) + 1);
+    // A tally stops at the largest value the store's integer holds rather than wrapping round.
+    const std::int32_t tally = Prefs().GetInt(key);
+    Prefs().SetInt(key, tally < std::numeric_limits<std::int32_t>::max() ? tally + 1 : tally);
 }
 
 void Board::ResetStarsAndFrame() {

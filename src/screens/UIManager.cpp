@@ -2,6 +2,9 @@
 // banner check, the game setup, the result popups, the outside links and the theme popups.
 #include "screens/UIManager.h"
 
+#include <utf8.h>
+
+#include <string>
 #include <variant>
 
 #include "ads/AdController.h"
@@ -22,6 +25,16 @@
 namespace vx {
 
 namespace {
+
+// A stored name as the field could have been typed: at most maxLength characters (code points),
+// cut between characters, with any bytes that are not UTF-8 shown as U+FFFD, so that no stored
+// text gets past the field's limit or puts broken UTF-8 on the screen.
+std::string FitToField(const std::string& stored, std::size_t maxLength) {
+    const std::string valid = utf8::replace_invalid(stored);
+    auto end = valid.begin();
+    for (std::size_t n = 0; n < maxLength && end != valid.end(); ++n) utf8::unchecked::next(end);
+    return std::string(valid.begin(), end);
+}
 
 void Show(Element* e) {
     if (e) e->SetActive(true);
@@ -385,7 +398,9 @@ void UIManager::ShowPlayerInputFields() {
     Hide(ScorePanel);
     Hide(SettingPanel);
     if (logoAnim) logoAnim->enabled = false;
-    if (player1Input) player1Input->SetText(Prefs().GetString("player1"));
+    if (player1Input) {
+        player1Input->SetText(FitToField(Prefs().GetString("player1"), player1Input->maxLength));
+    }
     if (player2Input) {
         if (isComputerMode) {
             player2Input->SetText(Text(&LanguageManager::tv_computer));
