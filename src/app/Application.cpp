@@ -146,11 +146,15 @@ void Application::RunFrame(Micros realDelta) {
 void Application::EndOfFrame() {
     if (pendingScene_ < 0) return;
     if (pendingAsync_) {
-        // The load shows its progress for a few frames; the switch comes on the frame after
-        // the progress has reached its hold.
-        if (!asyncReady_) {
+        // The load shows its progress for a few frames. Once it has reached its hold, the next
+        // frame shows it (the full bar) and is drawn; the switch comes at the end of the frame
+        // after that, so the full bar is on screen before the new scene.
+        if (async_->progress < kLoadHold) {
             async_->progress = std::min(kLoadHold, async_->progress + kLoadStep);
-            asyncReady_ = async_->progress >= kLoadHold;
+            return;
+        }
+        if (!asyncReady_) {
+            asyncReady_ = true;
             return;
         }
         async_->progress = 1;
