@@ -17,6 +17,13 @@
 #include "platform/ads_standin.h"
 #include "platform/device.h"
 
+#ifdef VX_HAVE_WINDOW
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/sdl/Window.h"
+#endif
+
 namespace {
 
 using vx_test::GameDriver;
@@ -331,5 +338,151 @@ TEST_F(Advertising, TheGameHandlesSdkEventsOnTheNextFrameInOrder) {
     EXPECT_EQ(Controller("AdController")["bannerClick"], 1);
     EXPECT_TRUE(Ads()["banner"]["destroyed"].get<bool>());
 }
+
+#ifdef VX_HAVE_WINDOW
+
+// The test ads in a real (hidden) window, tapped as a person would: the banner strip over the
+// menus with the canvas below it, the interstitial and the video over everything, each tap on
+// an ad's body one click, the video's countdown before it pays out and may be closed.
+class WindowAds : public GameDriver {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+        app_ = std::make_unique<vx::Application>(
+            vx::ParseOptions({"--prefs", (dir_ / "p.sqlite3").string(), "--language", "English",
+                              "--seed", "1", "--today", "2026-12-23"}));
+        vx::sdl::WindowConfig c;
+        c.hidden = true;
+        c.software = true;
+        c.sound = false;
+        window_ = std::make_unique<vx::sdl::GameWindow>(*app_, c);
+        driver_ = std::make_unique<vx::Driver>(*app_, vx::Driver::Config{});
+        Frames(60 * 8);
+    }
+    void TearDown() override {
+        driver_.reset();
+        window_.reset();
+        app_.reset();
+        TTF_Quit();
+        SDL_Quit();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            window_->PollEvents();
+            window_->RunFrame(16667);
+            window_->Draw();
+        }
+    }
+    // A press and release at an output pixel, then two frames.
+    void TapAt(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        Frames(2);
+    }
+    SDL_Rect PixelsOf(const std::string& name) {
+        return window_->renderer().layout().ToPixels(app_->scene().Find(name)->rect);
+    }
+    void TapElement(const std::string& name) {
+        const SDL_Rect r = PixelsOf(name);
+        TapAt(r.x + r.w / 2, r.y + r.h / 2);
+    }
+    int Width() { return window_->renderer().layout().outW; }
+    std::unique_ptr<vx::sdl::GameWindow> window_;
+};
+
+TEST_F(WindowAds, ABannerTapIsOneClickAndTheCanvasTakesItsPlaceBack) {
+    ASSERT_TRUE(Visible("MenuPanel"));
+    ASSERT_TRUE(Ads()["banner"]["shown"].get<bool>());
+    // The canvas sits below the strip, so the menu's Buttons stay free to tap.
+    const float below = window_->renderer().layout().offsetY;
+    EXPECT_GT(below, 0);
+    TapAt(Width() / 2, static_cast<int>(below / 2));
+    EXPECT_EQ(Controller("AdController")["bannerClick"], 1);
+    json p = Prefs();
+    EXPECT_EQ(p["bannerClick"]["value"], 0);
+    EXPECT_EQ(p["dateBannerClick"]["value"], kToday);
+    EXPECT_TRUE(Ads()["banner"]["destroyed"].get<bool>());
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(Count(log, "HandleAdLeftApplication event received"), 1);
+    EXPECT_TRUE(Contains(log, "HandleAdClosed event received"));
+    EXPECT_EQ(window_->renderer().layout().offsetY, 0);
+    // The same spot again is the canvas now: no second click.
+    TapAt(Width() / 2, static_cast<int>(below / 2));
+    EXPECT_EQ(Controller("AdController")["bannerClick"], 1);
+    EXPECT_TRUE(app_->device().opened().empty()) << "a test ad opens no link";
+}
+
+TEST_F(WindowAds, TheInterstitialCoversTheGameUntilClosedOrClicked) {
+    auto* ads = vx::GoogleAdMobController::instance;
+    ads->RequestInterstitial();
+    Frames(1);
+    ads->ShowInterstitial();
+    Frames(1);
+    ASSERT_TRUE(Ads()["interstitial"]["shown"].get<bool>());
+    // A Button under the ad does not get the tap; the ad's close control does not count a click.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window_->window()), &w, &h);
+    const int unit = std::min(w, h);
+    const int closeX = w - unit / 20 - unit * 6 / 100, closeY = unit / 20 + unit * 6 / 100;
+    TapAt(closeX, closeY);
+    EXPECT_FALSE(Ads()["interstitial"]["shown"].get<bool>());
+    EXPECT_FALSE(Controller("AdController")["hasInterstitial"].get<bool>());
+    EXPECT_EQ(Controller("AdController")["interstitialClick"], 0);
+    EXPECT_TRUE(Visible("MenuPanel"));
+
+    ads->RequestInterstitial();
+    Frames(1);
+    ads->ShowInterstitial();
+    Frames(1);
+    TapElement("bu_new_game");
+    EXPECT_FALSE(Visible("TypePlayerPanel")) << "the tap went through the ad";
+    EXPECT_EQ(Controller("AdController")["interstitialClick"], 1);
+    EXPECT_EQ(Prefs()["dateInterstitialClick"]["value"], kToday);
+    EXPECT_FALSE(Ads()["interstitial"]["shown"].get<bool>());
+    EXPECT_EQ(Count(Log(), "HandleInterstitialLeftApplication event received"), 1);
+    // Gone: the next tap reaches the game.
+    TapElement("bu_new_game");
+    EXPECT_TRUE(Visible("TypePlayerPanel"));
+    EXPECT_EQ(Controller("AdController")["interstitialClick"], 1);
+}
+
+TEST_F(WindowAds, TheVideoCountsDownThenPaysOutOnceAndCloses) {
+    Press({"bu_settings", "bu_themes", "bu_theme_purple", "bu_apply", "bu_watch"});
+    Frames(2);
+    ASSERT_TRUE(Ads()["rewarded"]["shown"].get<bool>());
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window_->window()), &w, &h);
+    const int unit = std::min(w, h);
+    const int closeX = w - unit / 20 - unit * 6 / 100, closeY = unit / 20 + unit * 6 / 100;
+    // Neither a tap nor the back key ends the video before it has paid out.
+    TapAt(closeX, closeY);
+    TapAt(w / 2, h / 2);
+    SDL_Event esc{};
+    esc.type = SDL_KEYDOWN;
+    esc.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&esc);
+    Frames(60 * 4);
+    EXPECT_TRUE(Ads()["rewarded"]["shown"].get<bool>());
+    EXPECT_FALSE(Prefs().contains("rewardedPurple"));
+    EXPECT_TRUE(window_->NeedsEveryFrame()) << "the countdown needs its frames";
+    Frames(60 * 1 + 10);
+    EXPECT_EQ(Prefs()["rewardedPurple"]["value"], 1);
+    EXPECT_TRUE(Visible("rewardedSuccessPopup"));
+    Frames(60);
+    EXPECT_EQ(Count(Log(), "<color=green>Purple theme rewarded</color>"), 1);
+    TapAt(closeX, closeY);
+    EXPECT_FALSE(Ads()["rewarded"]["shown"].get<bool>());
+    EXPECT_TRUE(Contains(Log(), "HandleRewardedAdClosed event received"));
+}
+
+#endif
 
 }  // namespace

@@ -89,10 +89,20 @@ void Renderer::ClearCaches() {
     layerKey_ = LayerKey{};
 }
 
+void Renderer::SetTopInset(int pixels) {
+    if (pixels == topInset_) return;
+    topInset_ = pixels;
+    // The canvas moves as a whole and uncovers letterbox: the next frame redraws everything.
+    layerKey_ = LayerKey{};
+}
+
 bool Renderer::UpdateLayout() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    Layout l = Layout::Fit(w, h);
+    const int inset = std::clamp(topInset_, 0, std::max(0, h - 1));
+    Layout l = Layout::Fit(w, h - inset);
+    l.outH = h;
+    l.offsetY += inset;
     if (l == layout_) return false;
     layout_ = l;
     canvas_ = layout_.ToPixels(Rect{0, 0, kCanvasW, kCanvasH});

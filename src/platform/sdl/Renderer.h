@@ -61,6 +61,9 @@ class Renderer {
 
     // Reads the output size; true when the layout changed.
     bool UpdateLayout();
+    // Output pixels kept free above the canvas (the window's ad banner); the next
+    // UpdateLayout fits the canvas below them.
+    void SetTopInset(int pixels);
     const Layout& layout() const { return layout_; }
 
     // Clears and draws the whole scene; the caller presents.
@@ -98,6 +101,7 @@ class Renderer {
     SDL_Renderer* renderer_;
     TextCache& text_;
     Layout layout_;
+    int topInset_ = 0;
     SDL_Rect canvas_{0, 0, 0, 0};
     SDL_Rect clip_{0, 0, 0, 0};  // where the tree is being drawn
     struct Entry {

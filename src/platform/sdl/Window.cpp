@@ -57,6 +57,7 @@ GameWindow::GameWindow(Application& app, WindowConfig config) : app_(app), confi
         throw;
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_, *text_);
+    ads_ = std::make_unique<AdOverlay>(*text_);
     SDL_StopTextInput();  // typing starts only when a field takes focus
     if (config_.sound) {
         std::string error;
@@ -87,6 +88,7 @@ GameWindow::~GameWindow() {
     if (CurrentRuntime()) app_.runtime().audio.SetOutput(nullptr);
     app_.device().launcher = nullptr;
     if (stats_) std::fclose(stats_);
+    ads_.reset();
     renderer_.reset();
     text_.reset();
     SDL_DestroyRenderer(sdlRenderer_);
@@ -100,7 +102,14 @@ void GameWindow::Attach(Application& app) {
     }
     // The platform's own handler opens links; never a shell.
     app.device().launcher = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    ads_->Attach(app.standInAds());
     input_.Reset();
+}
+
+void GameWindow::SyncAdInset() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    renderer_->SetTopInset(ads_->TopInset(w, h));
 }
 
 double GameWindow::Seconds() const {
@@ -124,8 +133,13 @@ bool GameWindow::HandleEvent(const SDL_Event& event) {
     }
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
+    SyncAdInset();
     renderer_->UpdateLayout();
     const Layout& l = renderer_->layout();
+    // A shown test ad takes the taps meant for it before the game sees them.
+    if (ads_->HandleEvent(event, sdlRenderer_, float(l.outW) / std::max(ww, 1),
+                          float(l.outH) / std::max(wh, 1)))
+        return true;
     const std::uint64_t before = input_.revision();
     const bool handled = input_.Handle(event, app_.scene(), l, float(l.outW) / std::max(ww, 1),
                                        float(l.outH) / std::max(wh, 1));
@@ -144,6 +158,7 @@ bool GameWindow::PollEvents() {
 void GameWindow::RunFrame(Micros delta) {
     if (input_.TakeBackKey()) app_.device().SetBackKeyDown(true);
     app_.RunFrame(delta);
+    ads_->Tick(app_.runtime().clock.realMicros());
     ++gameFrames_;
     input_.Validate();
 }
@@ -152,7 +167,8 @@ bool GameWindow::NeedsEveryFrame() const {
     bool anyFrameWait = false;
     app_.runtime().scheduler.NextRealDeadline(anyFrameWait);
     // A scene that has just replaced the old one runs its start steps on its first frame.
-    return anyFrameWait || !app_.scene().started() || Renderer::Animating(app_.scene());
+    return anyFrameWait || !app_.scene().started() || Renderer::Animating(app_.scene()) ||
+           ads_->Animating();
 }
 
 Micros GameWindow::NextWake() const {
@@ -163,12 +179,14 @@ Micros GameWindow::NextWake() const {
 }
 
 bool GameWindow::Draw(bool force, bool present) {
+    SyncAdInset();
     const bool resized = renderer_->UpdateLayout();
     TextInput* editing = input_.editing();
     const bool caretOn = editing && (Since(caretSince_) / kCaretHalfPeriod) % 2 == 0;
     const bool animating = Renderer::Animating(app_.scene());
     if (!force && !resized && !exposed_ && !animating && drawnChanges_ == Element::changes() &&
-        drawnInput_ == input_.revision() && drawnCaret_ == caretOn)
+        drawnInput_ == input_.revision() && drawnCaret_ == caretOn &&
+        drawnAds_ == ads_->Signature())
         return false;
     Overlay overlay;
     overlay.focus = input_.focus();
@@ -177,6 +195,8 @@ bool GameWindow::Draw(bool force, bool present) {
     overlay.caretOn = caretOn;
     overlay.seconds = Seconds();
     renderer_->Draw(app_.scene(), overlay);
+    ads_->Draw(sdlRenderer_);
+    drawnAds_ = ads_->Signature();
     drawnChanges_ = Element::changes();
     drawnInput_ = input_.revision();
     drawnCaret_ = caretOn;
@@ -280,6 +300,7 @@ int GameWindow::RunScript(const std::string& file) {
     // A press by name is a mouse tap on the Button's centre, so whatever would stop a finger
     // (a popup over it) stops the script too.
     driver.tap = [this](Button& b) {
+        SyncAdInset();
         renderer_->UpdateLayout();
         const Layout& l = renderer_->layout();
         const SDL_Rect r = l.ToPixels(b.rect);

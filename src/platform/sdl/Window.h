@@ -21,6 +21,7 @@
 
 #include "app/Application.h"
 #include "app/Options.h"
+#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/MixerOutput.h"
 #include "platform/sdl/Renderer.h"
@@ -82,6 +83,8 @@ class GameWindow {
 
   private:
     void Attach(Application& app);
+    // Keeps the renderer's canvas below the test banner while it is shown.
+    void SyncAdInset();
     double Seconds() const;
 
     Application& app_;
@@ -90,6 +93,8 @@ class GameWindow {
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<AdOverlay> ads_;
+    std::uint64_t drawnAds_ = ~0ull;
     MixerOutput mixer_;
     Input input_;
     std::uint64_t drawnChanges_ = ~0ull, drawnInput_ = ~0ull;

@@ -1,0 +1,72 @@
+// The stand-in ad SDK's test ads in the window: a banner strip at the top while the banner is
+// shown (the game's canvas then fits below it), and the interstitial and the rewarded video as
+// full-screen overlays with a close control; the video counts down a few seconds before it
+// pays out and can be closed. Every ad is marked plainly as a test ad.
+//
+// Supports: mouse and touch taps (a tap on an ad's body is a click that leaves the application;
+// the close control closes), Escape / AC_BACK closing a full-screen ad that may be closed, and
+// swallowing every other input while one is up. Limits: never opens a link and never touches the
+// network; the countdown runs on the game clock's real time, so scripts replay the same. Depends
+// on: SDL2, SDL2_ttf (TextCache) and the stand-in SDK (platform/ads_standin).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/ads_standin.h"
+#include "platform/frame_loop.h"
+#include "platform/sdl/TextCache.h"
+
+namespace vx::sdl {
+
+class AdOverlay {
+  public:
+    // Seconds a test video plays before it pays out.
+    static constexpr int kVideoSeconds = 5;
+
+    explicit AdOverlay(TextCache& text) : text_(text) {}
+
+    // The SDK of the running launch (null: nothing to show).
+    void Attach(StandInAdsSdk* sdk) {
+        sdk_ = sdk;
+        videoShowing_ = 0;
+    }
+    // Output pixels the banner takes at the top of an output this size; 0 while it is not shown.
+    int TopInset(int outW, int outH) const;
+    // Runs the video's countdown against the real time of the game clock.
+    void Tick(Micros realNow);
+    // Takes the pointer and key events meant for a shown ad; true when it took the event.
+    bool HandleEvent(const SDL_Event& event, SDL_Renderer* renderer, float pixelsPerPointX,
+                     float pixelsPerPointY);
+    // Draws the shown ads over what the renderer drew.
+    void Draw(SDL_Renderer* renderer);
+
+    // A full-screen ad is up.
+    bool Covering() const;
+    // The video is counting down, so frames must keep coming.
+    bool Animating() const;
+    // Changes whenever the picture of the ads changes.
+    std::uint64_t Signature() const;
+
+  private:
+    enum class Target { None, Banner, Body, Close };
+    const StandInAdsSdk::AdState* Shown(AdKind kind) const;
+    Target HitTest(SDL_Renderer* renderer, int px, int py) const;
+    void Release(Target target);
+    int SecondsLeft() const;
+    SDL_Rect CloseRect(int w, int h) const;
+    void DrawText(SDL_Renderer* r, const char* text, int px, bool bold, Color color, int cx, int cy,
+                  int wrap = 0);
+    void DrawBadge(SDL_Renderer* r, int x, int y, int h);
+    void DrawBanner(SDL_Renderer* r, int w, int h);
+    void DrawFullScreen(SDL_Renderer* r, int w, int h, bool video);
+
+    TextCache& text_;
+    StandInAdsSdk* sdk_ = nullptr;
+    Target down_ = Target::None;
+    std::uint64_t videoShowing_ = 0;  // the video showing the countdown belongs to
+    Micros videoStart_ = 0, now_ = 0;
+};
+
+}  // namespace vx::sdl
