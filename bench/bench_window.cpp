@@ -3,6 +3,8 @@
 // caches (the first frame of a screen or of a new window size). Each includes the present.
 #ifdef VX_HAVE_WINDOW
 
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 
 #include "app/Application.h"
 #include "platform/headless/Driver.h"
+#include "platform/sdl/TextCache.h"
 #include "platform/sdl/Window.h"
 
 namespace {
@@ -100,6 +103,34 @@ void BM_DrawBoardFrameColdCaches(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawBoardFrameColdCaches)->Unit(benchmark::kMillisecond);
+
+// Laying out one long text in a name's box (the header's), from an empty layout cache: the cost
+// must grow with the text's length, not with its square (compare the 50,000 and 200,000 rows).
+void BM_FitLongText(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    TTF_Init();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        vx::sdl::TextCache text(sdl);
+        std::string name;
+        for (long i = 0; i < state.range(0); ++i) name += (i % 7 == 6) ? ' ' : 'W';
+        for (auto _ : state) {
+            text.Clear();
+            benchmark::DoNotOptimize(text.Fit(name, 60, true, 500, 110).px);
+        }
+        state.SetComplexityN(state.range(0));
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    TTF_Quit();
+}
+BENCHMARK(BM_FitLongText)
+    ->Arg(16)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 

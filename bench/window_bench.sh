@@ -17,6 +17,9 @@ trap 'rm -rf "$TMP"' EXIT
 echo "== one drawn frame of the 3x3 board screen, 1080x1920, software renderer (goal <= 6 ms)"
 "$BUILD/vx_bench" --benchmark_filter='BM_DrawBoard' 2>/dev/null | grep BM_ || echo "vx_bench has no window benchmarks"
 
+echo "== laying out a long text in a name's box (goal: linear; 200,000 characters <= 4x 50,000)"
+"$BUILD/vx_bench" --benchmark_filter='BM_FitLongText' 2>/dev/null | grep BM_ || true
+
 echo "== time to the first frame (goal <= 150 ms), 7 launches"
 printf 'quit\n' > "$TMP/quit.txt"
 times=()

@@ -23,13 +23,11 @@ CX = W / 2
 
 INK = [45, 52, 64, 255]
 WHITE = [255, 255, 255, 255]
+HINT = [150, 156, 168, 255]
 DIM = [0, 0, 0, 150]
 
-# DejaVu Sans averages about 0.55 em per character; the French texts run about a fifth longer
-# than the English ones the layout is measured with, so every Label keeps that much room.
-CHAR_EM = 0.55
-OTHER_LANGUAGES = 1.2
-LINE_EM = 1.25
+# A Label's fontSize is the largest size it is drawn at: the window fits every text to its box
+# at draw time with the real font (shrinking, then wrapping between words), in every language.
 
 THEMES = ("default", "dark", "purple")
 # A name as long as the name fields take, to size the Labels that show names.
@@ -41,22 +39,6 @@ THEME_ROLES = ("menuBackground", "gameBackground", "winnerFrame3", "winnerFrame4
 
 def theme_list(theme):
     return [f"{role}_{theme}" for role in THEME_ROLES]
-
-
-def fit(text, w, h, size):
-    """The largest font size up to `size` at which `text` fits a w x h box, line breaks kept.
-
-    The renderer wraps long lines at word boundaries, so a text may also take two or three
-    lines where the box is tall enough; a few characters of slack cover uneven breaks."""
-    lines = text.split("\n")
-    longest = max((len(line) for line in lines), default=1) or 1
-    best = 0
-    for wraps in (1, 2, 3):
-        chars = longest if wraps == 1 else -(-longest // wraps) + 3
-        by_width = w / (CHAR_EM * OTHER_LANGUAGES * chars)
-        by_height = h / (LINE_EM * len(lines) * wraps)
-        best = max(best, min(size, by_width, by_height))
-    return int(best)
 
 
 class Scene:
@@ -92,7 +74,7 @@ class Scene:
         return self.add("Panel", name, parent, rect, shown=shown, sprite=sprite, color=color, logo=logo)
 
     def label(self, name, parent, rect, text, size=56, color=None, align=None, bold=None, shown=True):
-        return self.add("Label", name, parent, rect, text=text, fontSize=fit(text, rect[2], rect[3], size),
+        return self.add("Label", name, parent, rect, text=text, fontSize=size,
                         color=color or INK, align=align, bold=bold, shown=shown)
 
     def picture(self, name, parent, rect, sprite=None, color=None, shown=True):
@@ -238,35 +220,43 @@ def build_names_screen(s):
     s.panel("PlayerInputFieldsPanel", "MainGameMenu", (0, 0, W, H), shown=False)
     s.back_button("bu_back_names", "PlayerInputFieldsPanel", "bu_back_main_menu_txt")
     for i, side in enumerate((1, 2)):
-        top = 720 + i * 330
+        top = 720 + i * 290
         s.text(f"tv_player{side}_txt", "PlayerInputFieldsPanel", centred(720, top, 90), f"tv_player{side}",
                size=60, bold=True)
-        s.picture(f"player{side}InputBg", "PlayerInputFieldsPanel", centred(720, top + 100, 120), sprite="input")
-        s.add("TextInput", f"player{side}Input", "PlayerInputFieldsPanel", centred(680, top + 100, 120),
+        field = centred(720, top + 100, 120)
+        s.picture(f"player{side}InputBg", "PlayerInputFieldsPanel", field, sprite="input")
+        s.add("TextInput", f"player{side}Input", "PlayerInputFieldsPanel", field,
               text="", fontSize=56, maxLength=len(NAME_SAMPLE))
+        # The hint sits inside its field, where the name goes; the window shows it while the field
+        # is empty.
         hint = "if_enter_name_txt" + ("" if side == 1 else "_2")
-        s.text(hint, "PlayerInputFieldsPanel", centred(720, top + 225, 60), "if_enter_name", size=40,
-               color=[110, 118, 130, 255])
+        x, y, w, h = field
+        s.text(hint, "PlayerInputFieldsPanel", (x + 30, y, w - 150, h), "if_enter_name", size=48,
+               color=HINT, align="left")
     # The level switch shows only against the computer, where the mode buttons lead: the name screen.
-    rect = centred(520, 1400, 130)
+    rect = centred(520, 1340, 130)
     s.button("BuLevel", "PlayerInputFieldsPanel", rect, s.on_click("BuLevel"), sprite="buttonSmall", shown=False)
     s.label("LevelTxt", "BuLevel", (rect[0] + 20, rect[1], rect[2] - 40, rect[3]), s.texts["tv_easy"],
             size=56, color=WHITE, bold=True)
     s.icon_button("bu_start", "PlayerInputFieldsPanel", centred(300, 1590, 160), "\u25b6", sprite="button")
 
-    # The missing-name warning closes itself; it sits over the name screen alone.
-    s.popup_layer("WarningPanel", "PlayerInputFieldsPanel")
-    s.card("warningCard", "WarningPanel", 820, 280, w=600)
-    s.label("warningSign", "WarningPanel", centred(560, 850, 220), "!", size=160, bold=True,
-            color=[214, 69, 65, 255])
+    # The missing-name warning closes itself. It outlines the fields where it is seen; the window
+    # draws an outline only over a field that is empty. It blocks nothing: the player may fill in
+    # the name at once.
+    s.panel("WarningPanel", "PlayerInputFieldsPanel", (0, 0, W, H), shown=False, color=[0, 0, 0, 0])
+    for side in (1, 2):
+        s.picture(f"player{side}InputAlert", "WarningPanel", centred(720, 820 + (side - 1) * 290, 120),
+                  sprite="inputAlert")
 
 
 def build_score_screen(s):
     s.panel("ScorePanel", "MainGameMenu", (0, 0, W, H), shown=False)
     s.back_button("bu_back_score", "ScorePanel", "bu_back_score_txt")
-    s.card("scoreCard", "ScorePanel", 520, 760, w=960)
+    # "Scores" reads the same in both languages, so the title is the scene's own text.
+    s.label("scoresTitle", "ScorePanel", centred(800, 330, 130), s.texts["bu_scores"], size=84, bold=True)
+    s.card("scoreCard", "ScorePanel", 500, 820, w=980)
     # A table: the level names down the left, wins and losses in two columns.
-    cols = {"name": (100, 340), "wins": (460, 240), "loses": (720, 260)}
+    cols = {"name": (110, 330), "wins": (460, 260), "loses": (740, 260)}
     top = 580
     s.text("tv_wins_txt", "ScorePanel", (cols["wins"][0], top, cols["wins"][1], 100), "tv_wins", bold=True)
     s.text("tv_loses_txt", "ScorePanel", (cols["loses"][0], top, cols["loses"][1], 100), "tv_loses", bold=True)
@@ -307,10 +297,11 @@ def build_theme_screen(s):
     for i, theme in enumerate(THEMES):
         y = 420 + i * 430
         name = f"bu_theme_{theme}"
-        s.button(name, "ThemePanel", centred(760, y, 380), s.on_click(name), sprite="button")
-        s.picture(f"{theme}Swatch", name, centred(320, y + 30, 240), sprite=swatches[theme])
-        s.text(f"tv_{theme}_theme_txt", name, centred(700, y + 285, 80), f"tv_{theme}_theme", size=56,
-               color=WHITE, bold=True)
+        # A card with the theme's preview and its name.
+        s.button(name, "ThemePanel", centred(760, y, 380), s.on_click(name), sprite="card")
+        s.picture(f"{theme}Swatch", name, centred(300, y + 30, 240), sprite=swatches[theme])
+        s.text(f"tv_{theme}_theme_txt", name, centred(700, y + 280, 80), f"tv_{theme}_theme", size=56,
+               bold=True)
 
     # The theme popups live inside the theme screen, so leaving it hides them whatever their flags.
     s.popup_layer("themePopup", "ThemePanel")
@@ -352,14 +343,14 @@ def build_board_screen(s):
     s.picture("MainGameImage_panel", "MainGamePanel", (0, 0, W, H), sprite=theme_list("default")[1])
     s.panel("HeaderPanel", "MainGamePanel", (0, 0, W, HEADER_H), sprite="header")
     s.back_button("bu_back_game", "HeaderPanel", "bu_back_game_txt")
-    # Each side: its mark picture, its name and its three match stars under the name.
-    for side, left, mark in ((1, 40, "playerX"), (2, 560, "playerO")):
-        s.picture(f"Player{side}Img", "HeaderPanel", (left, 210, 130, 130), sprite=mark, color=WHITE)
-        s.label(f"Player{side}NameTxt", "HeaderPanel", (left + 140, 215, 370, 120), "",
-                size=fit(NAME_SAMPLE, 370, 120, 56), align="left", bold=True)
+    # Each side: its mark picture with its three match stars, and its name under them across the
+    # whole half, so that the longest name fits one line.
+    for side, left, mark in ((1, 20, "playerX"), (2, 560, "playerO")):
+        s.picture(f"Player{side}Img", "HeaderPanel", (left + 20, 150, 120, 120), sprite=mark, color=WHITE)
         for i in range(3):
-            s.picture(f"StarsScore{side}_{i}", "HeaderPanel", (left + 150 + i * 105, 360, 90, 90),
+            s.picture(f"StarsScore{side}_{i}", "HeaderPanel", (left + 170 + i * 105, 165, 90, 90),
                       sprite=theme_list("default")[5])
+        s.label(f"Player{side}NameTxt", "HeaderPanel", (left, 290, 500, 110), "", size=60, bold=True)
     # The level shows on the board only against the computer.
     s.panel("LevelGameTxtObj", "MainGamePanel", centred(440, 480, 90), shown=False)
     s.label("LevelGameTxt", "LevelGameTxtObj", centred(440, 480, 90), s.texts["tv_easy"], size=56, bold=True)
@@ -380,10 +371,9 @@ def build_popups(s):
     s.card("winnerPopup", "WinnerPanel", 520, 880, kind="Panel", shown=False)
     for board, role in (("3", 2), ("4", 3)):
         s.picture(f"caseWinnerImg{board}", "winnerPopup", centred(340, 580, 340), sprite=theme_list("default")[role])
-    # The boards write the sentence; it is sized for the longest name and the longest ending.
+    # The boards write the sentence; the window fits it, the longest name included.
     rect = centred(920, 960, 170)
-    sentence = NAME_SAMPLE + " " + s.texts["tv_has_win"] + " 2 " + s.texts["tv_stars"]
-    s.label("winnerTxt", "winnerPopup", rect, "", size=fit(sentence, rect[2], rect[3], 64), bold=True)
+    s.label("winnerTxt", "winnerPopup", rect, "", size=64, bold=True)
     s.icon_button("bu_next_winner", "winnerPopup", centred(300, 1200, 150), "\u25b6", sprite="button")
 
     s.card("equalPopup", "WinnerPanel", 560, 760, kind="Panel", shown=False)

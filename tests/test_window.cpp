@@ -315,7 +315,8 @@ TEST_F(WindowPieces, DrawsTintsDimsAndLetterboxes) {
         fs::copy_file(dir_ / "pieces.png", fs::path(keep) / "pieces.png",
                       fs::copy_options::overwrite_existing);
 
-    // A square window: the canvas keeps its shape, with dark bars at the sides.
+    // A square window: the canvas keeps its shape, with bars at the sides that carry the
+    // screen's light background rather than a dark frame.
     SDL_SetWindowSize(window_, 800, 800);
     SDL_DestroyRenderer(sdl_);
     renderer_.reset();
@@ -325,7 +326,8 @@ TEST_F(WindowPieces, DrawsTintsDimsAndLetterboxes) {
     renderer_ = std::make_unique<Renderer>(sdl_, *text_);
     Draw();
     EXPECT_EQ(renderer_->layout().outW, 800);
-    EXPECT_EQ(Pixel(5, 400), 0x12141Au);
+    const std::uint32_t bar = Pixel(5, 400);
+    EXPECT_GT(((bar >> 16) & 0xff) + ((bar >> 8) & 0xff) + (bar & 0xff), 450u);
     EXPECT_NE(Pixel(400, 400), 0x12141Au);
 }
 
@@ -429,15 +431,18 @@ TEST_F(WindowPieces, TypingHonoursFocusLengthAndBackspace) {
 
 TEST_F(WindowPieces, KeyboardFocusAndBoardArrowsAndBack) {
     Draw();
-    // Tab visits only visible, enabled Buttons: the nine cells and bu_on, then wraps.
+    // Tab visits only visible, enabled Buttons and fields, in the description's order, starting
+    // at the first field: the field, the nine cells and bu_on, then wraps.
     std::vector<std::string> visited;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 12; ++i) {
         Key(SDL_SCANCODE_TAB);
         visited.push_back(input_.focus() ? input_.focus()->name() : "");
     }
-    EXPECT_EQ(visited.front(), "cellX3_1");
-    EXPECT_EQ(visited[9], "bu_on");
-    EXPECT_EQ(visited[10], "cellX3_1");
+    EXPECT_EQ(visited.front(), "field");
+    EXPECT_EQ(visited[1], "cellX3_1");
+    EXPECT_EQ(visited[10], "bu_on");
+    EXPECT_EQ(visited[11], "field");
+    EXPECT_EQ(input_.editing(), scene_->Find("field")) << "a field reached by Tab takes typing";
     Key(SDL_SCANCODE_TAB, KMOD_LSHIFT);
     EXPECT_EQ(input_.focus()->name(), "bu_on");
     Key(SDL_SCANCODE_RETURN);
@@ -458,12 +463,15 @@ TEST_F(WindowPieces, KeyboardFocusAndBoardArrowsAndBack) {
     Key(SDL_SCANCODE_LEFT);
     Key(SDL_SCANCODE_RETURN);
     EXPECT_EQ(taps_, std::vector<std::string>{"cellX3_2"});
-    // The focus ring is drawn: the cell's border area turns orange.
+    // The focus ring is drawn: along the cell's top edge some pixel turns orange.
     Draw();
     SDL_Rect c = renderer_->layout().ToPixels(scene_->Find("cellX3_2")->rect);
-    std::uint32_t ring = Pixel(c.x + c.w / 2, c.y - 1);
-    EXPECT_GT(int((ring >> 16) & 0xff), 200);
-    EXPECT_LT(int(ring & 0xff), 120);
+    bool orange = false;
+    for (int y = c.y - 4; y < c.y + 6; ++y) {
+        std::uint32_t ring = Pixel(c.x + c.w / 2, y);
+        orange = orange || (int((ring >> 16) & 0xff) > 200 && int(ring & 0xff) < 120);
+    }
+    EXPECT_TRUE(orange);
     // Escape and the Android back key both count as the back key, once each.
     EXPECT_FALSE(input_.TakeBackKey());
     Key(SDL_SCANCODE_ESCAPE);

@@ -1,6 +1,7 @@
 // Pointer, keyboard and text events applied to the element tree.
 #include "platform/sdl/Input.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,20 +154,32 @@ bool Input::PointerUp(Scene& scene, float cx, float cy) {
 }
 
 bool Input::MoveFocus(Scene& scene, bool backwards) {
-    std::vector<Element*> buttons;
+    // Buttons and fields in the order of the screen description, which lists a form's fields
+    // before its switches and its start button.
+    std::vector<Element*> stops;
     for (Element* e : scene.elements())
-        if (e->kind() == ElementKind::Button && Usable(e)) buttons.push_back(e);
-    if (buttons.empty()) return false;
-    std::size_t at = buttons.size();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i] == focus_) at = i;
+        if ((e->kind() == ElementKind::Button || e->kind() == ElementKind::TextInput) && Usable(e))
+            stops.push_back(e);
+    if (stops.empty()) return false;
+    const Element* current = editing_ ? editing_ : focus_;
+    std::size_t at = stops.size();
+    for (std::size_t i = 0; i < stops.size(); ++i)
+        if (stops[i] == current) at = i;
     std::size_t next;
-    if (at == buttons.size())
-        next = backwards ? buttons.size() - 1 : 0;
-    else
-        next = (at + (backwards ? buttons.size() - 1 : 1)) % buttons.size();
-    focus_ = buttons[next];
-    SetEditing(nullptr);
+    if (at == stops.size()) {
+        // From nowhere, a form starts at its first field.
+        auto field = std::find_if(stops.begin(), stops.end(), [](const Element* e) {
+            return e->kind() == ElementKind::TextInput;
+        });
+        next = backwards              ? stops.size() - 1
+               : field != stops.end() ? static_cast<std::size_t>(field - stops.begin())
+                                      : 0;
+    } else {
+        next = (at + (backwards ? stops.size() - 1 : 1)) % stops.size();
+    }
+    focus_ = stops[next];
+    SetEditing(focus_->kind() == ElementKind::TextInput ? static_cast<TextInput*>(focus_)
+                                                        : nullptr);
     ++revision_;
     return true;
 }

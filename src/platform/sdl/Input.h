@@ -4,7 +4,8 @@
 // Supports: mouse and touch (SDL_FINGER*) taps (press and release on the same visible, enabled
 // Button, topmost first; a Panel with an image in front blocks what is behind it), focusing a
 // TextInput by tapping it, SDL text input (UTF-8) with backspace and the field's maxLength in
-// code points, Tab / Shift-Tab between visible enabled Buttons, Enter or Space to press the
+// code points, Tab / Shift-Tab through the visible enabled Buttons and fields in the
+// description's order (a field takes typing when Tab reaches it), Enter or Space to press the
 // focused one, arrow keys across the visible board (Buttons cellX3_n, cellX4_n), Escape and
 // AC_BACK as the back key. Limits: one pointer at a time (the first finger down wins). Depends
 // on: SDL2 events, the platform layer's elements and scene; no game code.

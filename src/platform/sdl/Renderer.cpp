@@ -20,6 +20,7 @@ const SDL_Color kLetterbox{18, 20, 26, 255};
 const SDL_Color kCanvasBase{236, 240, 246, 255};
 const Color kHintColor{150, 156, 168, 255};
 const Color kTextColor{45, 52, 64, 255};
+const Color kLockedTextColor{96, 104, 118, 255};
 
 int Round(float v) {
     return static_cast<int>(std::lround(v));
@@ -126,6 +127,12 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& name, int w, int h) {
         sprites_[key] = Entry{nullptr, frame_};
         return nullptr;
     }
+    return Upload(surface, key);
+}
+
+SDL_Texture* Renderer::Upload(cairo_surface_t* surface, const SpriteKey& key) {
+    const int w = cairo_image_surface_get_width(surface),
+              h = cairo_image_surface_get_height(surface);
     // cairo keeps premultiplied alpha; SDL's plain blending (the one every renderer has,
     // software included) wants straight alpha.
     const int stride = cairo_image_surface_get_stride(surface);
@@ -182,6 +189,16 @@ void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst,
 
 void Renderer::DrawFill(Color color, const SDL_Rect& dst) {
     if (color.a == 0) return;
+    // A layer over the whole canvas (a popup's dim layer) covers the bars beside it too.
+    if (SDL_RectEquals(&dst, &canvas_)) {
+        SDL_RenderSetClipRect(renderer_, &area_);
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer_, &area_);
+        SDL_RenderSetClipRect(renderer_, &clip_);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_,
                                color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -205,37 +222,65 @@ void Renderer::DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, 
     SDL_RenderCopyEx(renderer_, t, nullptr, &r, angle, nullptr, SDL_FLIP_NONE);
 }
 
+const FittedText& Renderer::FitLabel(const Label& label) {
+    const SDL_Rect dst = layout_.ToPixels(label.rect);
+    const int px = std::max(1, Round(label.fontSize * layout_.scale));
+    return text_.Fit(label.text(), px, label.bold, dst.w, dst.h);
+}
+
 void Renderer::DrawLabel(const Label& label, const SDL_Rect& dst) {
     if (label.text().empty() || label.color.a == 0) return;
-    const int px = std::max(1, Round(label.fontSize * layout_.scale));
-    const TextCache::Text* t =
-        text_.Get(label.text(), px, label.bold, label.color, std::max(1, dst.w), label.align);
-    if (!t || !t->texture) return;
-    SDL_Rect r{dst.x, dst.y + (dst.h - t->h) / 2, t->w, t->h};
-    if (label.align == TextAlign::Center)
-        r.x = dst.x + (dst.w - t->w) / 2;
-    else if (label.align == TextAlign::Right)
-        r.x = dst.x + dst.w - t->w;
-    SDL_SetTextureAlphaMod(t->texture, label.color.a);
-    SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
+    const FittedText& fit = FitLabel(label);
+    // Only what lies inside the box is drawn, even when the text had to be cut to fit at all.
+    SDL_Rect box;
+    if (!SDL_IntersectRect(&dst, &clip_, &box)) return;
+    SDL_RenderSetClipRect(renderer_, &box);
+    int y = dst.y + (dst.h - fit.height) / 2;
+    for (std::size_t i = 0; i < fit.lines.size(); ++i, y += fit.lineHeight) {
+        if (y >= box.y + box.h) break;
+        if (y + fit.lineHeight <= box.y) continue;
+        const TextCache::Text* t = text_.Line(fit.lines[i], fit.px, label.bold, label.color);
+        if (!t || !t->texture) continue;
+        SDL_Rect r{dst.x, y, t->w, t->h};
+        if (label.align == TextAlign::Center)
+            r.x = dst.x + (dst.w - t->w) / 2;
+        else if (label.align == TextAlign::Right)
+            r.x = dst.x + dst.w - t->w;
+        SDL_SetTextureAlphaMod(t->texture, label.color.a);
+        SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
+    }
+    SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
 void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const Overlay& overlay,
                              bool hasBackdrop) {
-    static const Sprite field{"input"};
-    if (!hasBackdrop) DrawImage(&field, Color{}, dst, !input.interactable());
+    static const Sprite field{"input"}, locked{"inputLocked"};
+    const bool usable = input.interactable();
+    if (!hasBackdrop) DrawImage(usable ? &field : &locked, Color{}, dst, false);
     const bool editing = overlay.editing == &input;
-    const int px = std::max(1, Round(std::min(input.fontSize * layout_.scale, dst.h * 0.62f)));
+    int px = std::max(1, Round(std::min(input.fontSize * layout_.scale, dst.h * 0.62f)));
     const int pad = std::max(2, dst.h / 4);
     SDL_Rect inner{dst.x + pad, dst.y, std::max(0, dst.w - 2 * pad), dst.h};
-    SDL_RenderSetClipRect(renderer_, &inner);
+    SDL_Rect innerClip;
+    if (!SDL_IntersectRect(&inner, &clip_, &innerClip)) innerClip = SDL_Rect{0, 0, 0, 0};
     const bool empty = input.text().empty();
     const std::string& shown = empty ? input.hint : input.text();
-    int textW = 0;
+    // A long name shrinks to fit the field down to a floor, and scrolls beyond it.
+    const int room = std::max(1, inner.w - 4);
     if (!shown.empty()) {
-        const TextCache::Text* t =
-            text_.Get(shown, px, false, empty ? kHintColor : kTextColor, 0, TextAlign::Left);
-        if (t && t->texture) {
+        const int full = text_.Width(shown, px, false);
+        if (full > room) {
+            const int floorPx = std::max(1, Round(px * kShrinkFloor));
+            int fitPx = std::max(floorPx, px * room / full);
+            while (fitPx > floorPx && text_.Width(shown, fitPx, false) > room) --fitPx;
+            px = fitPx;
+        }
+    }
+    int textW = 0;
+    if (!shown.empty() && innerClip.w > 0) {
+        SDL_RenderSetClipRect(renderer_, &innerClip);
+        const Color ink = empty ? kHintColor : usable ? kTextColor : kLockedTextColor;
+        if (const TextCache::Text* t = text_.Line(shown, px, false, ink); t && t->texture) {
             textW = empty ? 0 : t->w;
             // A long text scrolls left so its end, where the caret is, stays in view.
             int x = inner.x - std::max(0, textW + 4 - inner.w);
@@ -243,15 +288,15 @@ void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const 
             SDL_SetTextureAlphaMod(t->texture, 255);
             SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
         }
+        SDL_RenderSetClipRect(renderer_, &clip_);
     }
     if (editing) {
         // Drawn after the cached layer, so a blink does not redraw the tree.
         const int lineH = text_.LineHeight(px, false);
         const int x = inner.x + std::min(textW, inner.w - 4);
         caret_ = SDL_Rect{x + 1, dst.y + (dst.h - lineH) / 2, std::max(2, px / 14), lineH};
+        DrawFocusRing(dst, hasBackdrop ? "input" : usable ? "input" : "inputLocked");
     }
-    SDL_RenderSetClipRect(renderer_, &clip_);
-    if (editing) DrawFocusRing(dst);
 }
 
 void Renderer::DrawSlider(const Slider& slider, const SDL_Rect& dst) {
@@ -269,15 +314,23 @@ void Renderer::DrawSlider(const Slider& slider, const SDL_Rect& dst) {
     SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
-void Renderer::DrawFocusRing(const SDL_Rect& dst) {
-    const int t = std::max(2, Round(6 * layout_.scale));
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 255, 170, 30, 230);
-    const SDL_Rect sides[4] = {{dst.x - t, dst.y - t, dst.w + 2 * t, t},
-                               {dst.x - t, dst.y + dst.h, dst.w + 2 * t, t},
-                               {dst.x - t, dst.y, t, dst.h},
-                               {dst.x + dst.w, dst.y, t, dst.h}};
-    SDL_RenderFillRects(renderer_, sides, 4);
+int Renderer::RingThickness() const {
+    return std::max(2, Round(6 * layout_.scale));
+}
+
+void Renderer::DrawFocusRing(const SDL_Rect& dst, const std::string& shape) {
+    const int t = RingThickness();
+    SpriteKey key{"_ring:" + shape + ":" + std::to_string(t), dst.w, dst.h};
+    SDL_Texture* ring = nullptr;
+    if (auto it = sprites_.find(key); it != sprites_.end()) {
+        it->second.lastUsed = frame_;
+        ring = it->second.texture;
+    } else if (cairo_surface_t* s = RenderFocusRing(dst.w, dst.h, SpriteOutline(shape), t, t)) {
+        ring = Upload(s, key);
+    }
+    if (!ring) return;
+    SDL_Rect r{dst.x - t, dst.y - t, dst.w + 2 * t, dst.h + 2 * t};
+    SDL_RenderCopy(renderer_, ring, nullptr, &r);
 }
 
 bool Renderer::Animating(const Scene& scene) {
@@ -356,7 +409,7 @@ void Renderer::Remember(const Scene& scene) {
 std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& key) const {
     std::vector<SDL_Rect> areas;
     // The focus ring reaches a little outside its element.
-    const int grow = std::max(2, Round(6 * layout_.scale)) + 1;
+    const int grow = RingThickness() + 1;
     auto add = [&](SDL_Rect r, bool ring) {
         if (ring) r = SDL_Rect{r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
         if (r.w > 0 && r.h > 0) areas.push_back(r);
@@ -372,6 +425,9 @@ std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& k
         if (d.revision == e->revision() && d.visible == e->visible() &&
             SDL_RectEquals(&d.rect, &now))
             continue;
+        // A change over the whole canvas reaches the bars beside it (background, dim layer).
+        if (SDL_RectEquals(&now, &canvas_) && (d.visible || e->visible()))
+            return {SDL_Rect{0, 0, layout_.outW, layout_.outH}};
         // A moved element leaves its old place as well as taking the new one.
         if (d.visible) add(d.rect, true);
         if (e->visible()) add(now, true);
@@ -396,13 +452,91 @@ std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& k
     return areas;
 }
 
+namespace {
+bool Inside(const Rect& in, const Rect& out) {
+    return in.x >= out.x - 1 && in.y >= out.y - 1 && in.x + in.w <= out.x + out.w + 1 &&
+           in.y + in.h <= out.y + out.h + 1;
+}
+}  // namespace
+
+std::vector<const Element*> Renderer::HiddenFrames(const Scene& scene) {
+    // The two boards' winner frames lie on one spot: the empty one must not veil the winner's
+    // mark, whichever of the two is listed later.
+    std::vector<const Element*> frames, marks;
+    for (const Element* e : scene.elements()) {
+        if (e->kind() != ElementKind::Picture || !e->visible()) continue;
+        const Sprite* s = static_cast<const Picture*>(e)->sprite();
+        if (!s) continue;
+        if (s->name.rfind("winnerFrame", 0) == 0)
+            frames.push_back(e);
+        else if (s->name.rfind("win", 0) == 0)
+            marks.push_back(e);
+    }
+    std::vector<const Element*> hidden;
+    for (const Element* f : frames)
+        for (const Element* m : marks)
+            if (f->rect.x == m->rect.x && f->rect.y == m->rect.y && f->rect.w == m->rect.w &&
+                f->rect.h == m->rect.h)
+                hidden.push_back(f);
+    return hidden;
+}
+
+const Sprite* Renderer::Backdrop(const Scene& scene) {
+    const auto& elements = scene.elements();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        const Element* e = *it;
+        if (!e->visible() || e->rect.x > 0 || e->rect.y > 0 || e->rect.x + e->rect.w < kCanvasW ||
+            e->rect.y + e->rect.h < kCanvasH)
+            continue;
+        Color color;
+        const Sprite* s = ImageSprite(*e, color);
+        if (s && color.a == 255 && IsKnownSprite(s->name)) return s;
+    }
+    return nullptr;
+}
+
+std::vector<Renderer::TextInputPart> Renderer::FieldParts(const Scene& scene) {
+    std::vector<TextInputPart> parts;
+    const auto& elements = scene.elements();
+    for (const Element* f : elements) {
+        if (f->kind() != ElementKind::TextInput || !f->visible()) continue;
+        const auto* input = static_cast<const TextInput*>(f);
+        for (const Element* e : elements) {
+            if (e == f || !e->visible()) continue;
+            if (e->kind() == ElementKind::Picture) {
+                const Sprite* s = static_cast<const Picture*>(e)->sprite();
+                if (!s || !Inside(f->rect, e->rect)) continue;
+                if (s->name == "input") parts.push_back({input, e, true, false});
+                if (s->name == "inputAlert") parts.push_back({input, e, false, true});
+            } else if (e->kind() == ElementKind::Label && Inside(e->rect, f->rect)) {
+                parts.push_back({input, e, false, true});
+            }
+        }
+    }
+    return parts;
+}
+
 void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Rect& area) {
     // Everything is drawn clipped to `area`: a whole frame, or the part of the layer that
     // changed.
     SDL_RenderSetClipRect(renderer_, &area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
-    SDL_RenderFillRect(renderer_, &area);
+    area_ = area;
+    SDL_Rect inCanvas;
+    if (!SDL_IntersectRect(&area, &canvas_, &inCanvas) || !SDL_RectEquals(&inCanvas, &area)) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
+        SDL_RenderFillRect(renderer_, &area);
+        // The bars beside or above the canvas continue the screen's own background, so the
+        // theme's colours reach the window's edges.
+        if (const Sprite* bg = Backdrop(scene)) {
+            if (SDL_Texture* t = SpriteTexture(bg->name, layout_.outW, layout_.outH)) {
+                SDL_SetTextureColorMod(t, 255, 255, 255);
+                SDL_SetTextureAlphaMod(t, 255);
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(renderer_, t, nullptr, nullptr);
+            }
+        }
+    }
     if (!SDL_IntersectRect(&area, &canvas_, &clip_)) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -431,26 +565,38 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
     }
 
     const Element* ring = nullptr;
-    // Field pictures the description already puts behind its TextInputs.
-    std::vector<Rect> backdrops;
+    // A field's look belongs to its TextInput: the field picture behind it (greyed while it
+    // cannot be edited), the hint Label inside it (shown only while it is empty) and the
+    // warning outline over it (shown only while it is empty).
+    const std::vector<TextInputPart> parts = FieldParts(scene);
+    auto partOf = [&](const Element* e) -> const TextInputPart* {
+        for (const TextInputPart& p : parts)
+            if (p.part == e) return &p;
+        return nullptr;
+    };
+    const std::vector<const Element*> hidden = HiddenFrames(scene);
     for (std::size_t i = first; i < elements.size(); ++i) {
         const Element* e = elements[i];
-        if (!e->visible()) continue;
+        if (!e->visible() || std::find(hidden.begin(), hidden.end(), e) != hidden.end()) continue;
         // Elements outside the area are still walked: SDL clips their copies for next to
-        // nothing, and a Label's text may reach past its rect.
+        // nothing.
         const SDL_Rect dst = layout_.ToPixels(e->rect);
+        const TextInputPart* part = partOf(e);
+        if (part && part->onlyWhileEmpty && !part->input->text().empty()) continue;
         switch (e->kind()) {
             case ElementKind::Panel:
             case ElementKind::Picture: {
                 Color color;
                 const Sprite* s = ImageSprite(*e, color);
+                static const Sprite lockedField{"inputLocked"};
+                if (part && s && s->name == "input" && !part->input->interactable())
+                    s = &lockedField;
                 if (s && s->name == "logo" && LogoAnimated(scene, e))
                     DrawLogo(s, color, dst, overlay.seconds);
                 else if (!s && e->kind() == ElementKind::Panel)
                     DrawFill(color, dst);
                 else
                     DrawImage(s, color, dst, false);
-                if (s && s->name == "input") backdrops.push_back(e->rect);
                 break;
             }
             case ElementKind::Button: {
@@ -470,12 +616,9 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                 DrawLabel(static_cast<const Label&>(*e), dst);
                 break;
             case ElementKind::TextInput: {
-                const Rect& r = e->rect;
-                const bool covered =
-                    std::any_of(backdrops.begin(), backdrops.end(), [&](const Rect& b) {
-                        return r.x >= b.x - 1 && r.y >= b.y - 1 && r.x + r.w <= b.x + b.w + 1 &&
-                               r.y + r.h <= b.y + b.h + 1;
-                    });
+                const bool covered = std::any_of(parts.begin(), parts.end(), [&](const auto& p) {
+                    return p.input == e && p.backdrop;
+                });
                 DrawTextInput(static_cast<const TextInput&>(*e), dst, overlay, covered);
                 break;
             }
@@ -485,7 +628,10 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
         }
     }
     // The ring goes over the Button's own labels.
-    if (ring) DrawFocusRing(layout_.ToPixels(ring->rect));
+    if (ring) {
+        const Sprite* face = static_cast<const Button*>(ring)->sprite();
+        DrawFocusRing(layout_.ToPixels(ring->rect), face ? face->name : std::string());
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

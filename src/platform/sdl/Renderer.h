@@ -13,6 +13,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <cairo.h>
 
 #include <cstdint>
 #include <map>
@@ -70,6 +71,8 @@ class Renderer {
     void Draw(const Scene& scene, const Overlay& overlay);
     // A logo is on screen with its animation enabled, so every frame differs.
     static bool Animating(const Scene& scene);
+    // How a Label's text is laid out in its box at the current layout.
+    const FittedText& FitLabel(const Label& label);
     // Writes a PNG of the output as drawn so far (call between Draw and present).
     bool WritePng(const std::string& path, std::string& error);
 
@@ -82,6 +85,18 @@ class Renderer {
 
   private:
     struct LayerKey;
+    // An element that belongs to a TextInput's look.
+    struct TextInputPart {
+        const TextInput* input;
+        const Element* part;
+        bool backdrop;        // the field picture behind it
+        bool onlyWhileEmpty;  // its hint, or the warning outline over it
+    };
+    static std::vector<TextInputPart> FieldParts(const Scene& scene);
+    // The frontmost background covering the whole canvas, which the bars continue.
+    static const Sprite* Backdrop(const Scene& scene);
+    // Empty winner frames lying under a winner's mark, which are left out.
+    static std::vector<const Element*> HiddenFrames(const Scene& scene);
     void DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Rect& area);
     std::vector<SDL_Rect> DirtyAreas(const Scene& scene, const LayerKey& key) const;
     void Remember(const Scene& scene);
@@ -95,7 +110,12 @@ class Renderer {
     void DrawTextInput(const TextInput& input, const SDL_Rect& dst, const Overlay& overlay,
                        bool hasBackdrop);
     void DrawSlider(const Slider& slider, const SDL_Rect& dst);
-    void DrawFocusRing(const SDL_Rect& dst);
+    // The ring hugs the rounded outline of the sprite `shape` drawn in `dst`.
+    void DrawFocusRing(const SDL_Rect& dst, const std::string& shape);
+    int RingThickness() const;
+    using SpriteKey = std::tuple<std::string, int, int>;
+    // Keeps a cairo drawing (consumed) as a texture under `key`.
+    SDL_Texture* Upload(cairo_surface_t* surface, const SpriteKey& key);
     void EndFrame();
 
     SDL_Renderer* renderer_;
@@ -104,6 +124,7 @@ class Renderer {
     int topInset_ = 0;
     SDL_Rect canvas_{0, 0, 0, 0};
     SDL_Rect clip_{0, 0, 0, 0};  // where the tree is being drawn
+    SDL_Rect area_{0, 0, 0, 0};  // the same, bars included
     struct Entry {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
@@ -130,7 +151,7 @@ class Renderer {
     };
     std::map<const Element*, Drawn> drawn_;
     const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
-    std::map<std::tuple<std::string, int, int>, Entry> sprites_;
+    std::map<SpriteKey, Entry> sprites_;
     std::uint64_t frame_ = 0;
 };
 

@@ -103,15 +103,19 @@ void Nought(cairo_t* cr, double cx, double cy, double radius, double width) {
     NoughtStroke(cr, cx, cy, radius, width, kNought);
 }
 
-// A marked cell keeps the shape of a cell: a translucent tile that reads on every theme.
-void MarkTile(cairo_t* cr, double w, double h) {
+// A marked cell keeps the shape of a cell, on an opaque tile: the mark is the cell's content
+// and shows at full strength on every theme.
+void MarkTile(cairo_t* cr, double w, double h, Rgb tint) {
     const double m = std::min(w, h);
     const double inset = m * 0.04, r = m * 0.16;
+    RoundRect(cr, inset, inset + m * 0.03, w - 2 * inset, h - 2 * inset, r);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
+    cairo_fill(cr);
     RoundRect(cr, inset, inset, w - 2 * inset, h - 2 * inset - m * 0.02, r);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+    Set(cr, tint);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, m * 0.03);
-    cairo_set_source_rgba(cr, 0.45, 0.55, 0.75, 0.35);
+    Set(cr, {0.72, 0.78, 0.90});
     cairo_stroke(cr);
 }
 
@@ -270,15 +274,6 @@ void WinnerFrame(cairo_t* cr, double w, double h, const Theme& t, double thickne
 void Logo(cairo_t* cr, double w, double h) {
     const double m = std::min(w / 1.7, h);
     const double cx = w / 2, cy = h / 2;
-    // A faint board behind the pieces.
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, m * 0.035);
-    for (int i = -1; i <= 1; i += 2) {
-        cairo_move_to(cr, cx + i * m * 0.16, cy - m * 0.46);
-        cairo_line_to(cr, cx + i * m * 0.16, cy + m * 0.46);
-    }
-    Set(cr, kInk, 0.15);
-    cairo_stroke(cr);
     const double half = m * 0.28, lw = m * 0.15;
     // White outlines keep the pieces apart where they overlap.
     CrossStroke(cr, cx - m * 0.36, cy, half, lw + m * 0.07, {1, 1, 1});
@@ -513,6 +508,63 @@ void InputField(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
 }
 
+// A field that cannot be edited: flat and grey, with a small padlock at its end.
+void InputLocked(cairo_t* cr, double w, double h) {
+    const double m = std::min(w, h), r = m * 0.22, lw = m * 0.04;
+    RoundRect(cr, lw, lw, w - 2 * lw, h - 2 * lw, r);
+    Set(cr, {0.89, 0.91, 0.94});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, lw);
+    Set(cr, {0.76, 0.80, 0.87});
+    cairo_stroke(cr);
+    const double s = m * 0.16, cx = w - m * 0.5, cy = h / 2 + s * 0.35;
+    cairo_set_line_width(cr, s * 0.35);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy - s * 0.7, s * 0.62, kPi, 2 * kPi);
+    cairo_line_to(cr, cx + s * 0.62, cy - s * 0.2);
+    cairo_move_to(cr, cx - s * 0.62, cy - s * 0.2);
+    cairo_line_to(cr, cx - s * 0.62, cy - s * 0.7);
+    Set(cr, {0.55, 0.60, 0.68});
+    cairo_stroke(cr);
+    RoundRect(cr, cx - s, cy - s * 0.3, 2 * s, s * 1.5, s * 0.25);
+    cairo_fill(cr);
+}
+
+const Rgb kWarning{0.84, 0.27, 0.25};
+
+// The outline of a field that must be filled in, with a warning badge at its end.
+void InputAlert(cairo_t* cr, double w, double h) {
+    const double m = std::min(w, h), lw = m * 0.07, r = m * 0.24;
+    RoundRect(cr, lw / 2, lw / 2, w - lw, h - lw, r);
+    cairo_set_line_width(cr, lw);
+    Set(cr, kWarning);
+    cairo_stroke(cr);
+    const double br = m * 0.22, cx = w - m * 0.5, cy = h / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, br, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, br * 0.28);
+    cairo_move_to(cr, cx, cy - br * 0.5);
+    cairo_line_to(cr, cx, cy + br * 0.1);
+    cairo_move_to(cr, cx, cy + br * 0.5);
+    cairo_line_to(cr, cx, cy + br * 0.5);  // a round cap on nothing: the dot
+    Set(cr, {1, 1, 1});
+    cairo_stroke(cr);
+}
+
+// A plain card for choices that show a picture (the theme previews).
+void Card(cairo_t* cr, double w, double h) {
+    const double m = std::min(w, h), r = m * 0.09, pad = m * 0.02;
+    Shadow(cr, pad, pad, w - 2 * pad, h - 2 * pad, r, pad * 1.5);
+    RoundRect(cr, pad, pad, w - 2 * pad, h - 2 * pad - pad, r);
+    VerticalGradient(cr, 0, h, {1, 1, 1}, {0.94, 0.96, 0.99});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, m * 0.012);
+    Set(cr, {0.70, 0.78, 0.90});
+    cairo_stroke(cr);
+}
+
 void SliderTrack(cairo_t* cr, double w, double h) {
     RoundRect(cr, 0, 0, w, h, h / 2);
     Set(cr, {0.80, 0.85, 0.92});
@@ -539,19 +591,20 @@ const std::map<std::string, Painter>& Painters() {
         std::map<std::string, Painter> p;
         p["cross"] = [](cairo_t* cr, double w, double h) {
             double m = std::min(w, h);
-            MarkTile(cr, w, h);
+            MarkTile(cr, w, h, {1.0, 0.96, 0.96});
             Cross(cr, w / 2, h / 2, m * 0.28, m * 0.14);
         };
         p["nought"] = [](cairo_t* cr, double w, double h) {
             double m = std::min(w, h);
-            MarkTile(cr, w, h);
+            MarkTile(cr, w, h, {0.95, 0.97, 1.0});
             Nought(cr, w / 2, h / 2, m * 0.29, m * 0.12);
         };
         p["starWon"] = StarWon;
         p["winX3"] = [](cairo_t* cr, double w, double h) { WinMark(cr, w, h, true, true); };
         p["winO3"] = [](cairo_t* cr, double w, double h) { WinMark(cr, w, h, false, true); };
-        p["winX4"] = [](cairo_t* cr, double w, double h) { WinMark(cr, w, h, true, false); };
-        p["winO4"] = [](cairo_t* cr, double w, double h) { WinMark(cr, w, h, false, false); };
+        // Both boards' winner frames are one picture: the popup is the same for both.
+        p["winX4"] = [](cairo_t* cr, double w, double h) { WinMark(cr, w, h, true, true); };
+        p["winO4"] = [](cairo_t* cr, double w, double h) { WinMark(cr, w, h, false, true); };
         for (const auto& [name, theme] : Themes()) {
             const Theme* t = &theme;
             p["menuBackground_" + name] = [t](cairo_t* cr, double w, double h) {
@@ -564,7 +617,7 @@ const std::map<std::string, Painter>& Painters() {
                 WinnerFrame(cr, w, h, *t, 0.035);
             };
             p["winnerFrame4_" + name] = [t](cairo_t* cr, double w, double h) {
-                WinnerFrame(cr, w, h, *t, 0.024);
+                WinnerFrame(cr, w, h, *t, 0.035);
             };
             p["cell_" + name] = [t](cairo_t* cr, double w, double h) { Cell(cr, w, h, *t); };
             p["star_" + name] = [t](cairo_t* cr, double w, double h) { ThemeStar(cr, w, h, *t); };
@@ -596,6 +649,9 @@ const std::map<std::string, Painter>& Painters() {
         p["videoLoaded"] = [](cairo_t* cr, double w, double h) { VideoIcon(cr, w, h, true); };
         p["videoLoading"] = [](cairo_t* cr, double w, double h) { VideoIcon(cr, w, h, false); };
         p["input"] = InputField;
+        p["inputLocked"] = InputLocked;
+        p["inputAlert"] = InputAlert;
+        p["card"] = Card;
         // The window's own pieces; the leading underscore keeps them apart from scene names.
         p["_sliderTrack"] = SliderTrack;
         p["_sliderFill"] = SliderFill;
@@ -620,6 +676,34 @@ bool DrawSprite(cairo_t* cr, const std::string& name, double w, double h) {
     it->second(cr, w, h);
     cairo_restore(cr);
     return true;
+}
+
+Outline SpriteOutline(const std::string& name) {
+    // Read off the painters above: where each shape's outer edge lies, stroke included.
+    if (name == "button") return {0.02, 0.43};
+    if (name == "buttonSmall") return {0.02, 0.31};
+    if (name == "input" || name == "inputLocked") return {0.02, 0.24};
+    if (name == "card") return {0.02, 0.09};
+    if (name == "cross" || name == "nought") return {0.025, 0.175};
+    if (name.rfind("cell_", 0) == 0) return {0.0225, 0.18};
+    return {0, 0.1};
+}
+
+cairo_surface_t* RenderFocusRing(int w, int h, Outline o, double thickness, int margin) {
+    if (w <= 0 || h <= 0) return nullptr;
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w + 2 * margin, h + 2 * margin);
+    cairo_t* cr = cairo_create(s);
+    const double m = std::min(w, h), inset = o.inset * m, half = thickness / 2;
+    // The stroke's inner edge lies on the shape's outer edge, its corners concentric with it.
+    RoundRect(cr, margin + inset - half, margin + inset - half, w - 2 * inset + thickness,
+              h - 2 * inset + thickness, o.radius * m + half);
+    cairo_set_line_width(cr, thickness);
+    cairo_set_source_rgba(cr, 1.0, 0.67, 0.12, 0.92);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    return s;
 }
 
 cairo_surface_t* RenderSprite(const std::string& name, int w, int h) {

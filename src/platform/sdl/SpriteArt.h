@@ -24,4 +24,15 @@ bool IsKnownSprite(const std::string& name);
 // A fresh ARGB32 (premultiplied) surface holding the sprite; null for an unknown name.
 cairo_surface_t* RenderSprite(const std::string& name, int w, int h);
 
+// The rounded rectangle a sprite's visible shape follows: its inset from the area's edges and
+// its corner radius, both as shares of the area's shorter side.
+struct Outline {
+    double inset = 0, radius = 0.1;
+};
+Outline SpriteOutline(const std::string& name);
+
+// A keyboard-focus ring hugging `outline` of a w x h control, `thickness` pixels wide, on a
+// surface `margin` pixels larger than the control on every side.
+cairo_surface_t* RenderFocusRing(int w, int h, Outline outline, double thickness, int margin);
+
 }  // namespace vx::sdl

@@ -11,6 +11,8 @@ namespace {
 constexpr const char* kFamily = "DejaVu Sans";
 constexpr const char* kMissing =
     "the font DejaVu Sans is missing; install the package fonts-dejavu-core";
+// Wrapping wins over one shrunk line only when it keeps the text this much larger.
+constexpr float kWrapGain = 1.2f;
 // Texts unused for this many frames leave the cache (a label's old values, say).
 constexpr std::uint64_t kKeepFrames = 600;
 }  // namespace
@@ -68,24 +70,19 @@ TTF_Font* TextCache::Font(int px, bool bold) {
     return font;
 }
 
-const TextCache::Text* TextCache::Get(const std::string& text, int px, bool bold, Color color,
-                                      int wrapWidth, TextAlign align) {
+const TextCache::Text* TextCache::Line(const std::string& text, int px, bool bold, Color color) {
     if (text.empty()) return nullptr;
     const std::uint32_t rgb =
         (std::uint32_t(color.r) << 16) | (std::uint32_t(color.g) << 8) | std::uint32_t(color.b);
-    Key key{text, px, bold, rgb, wrapWidth, static_cast<int>(align)};
+    Key key{text, px, bold, rgb};
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
     TTF_Font* font = Font(px, bold);
     if (!font) return nullptr;
-    TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                  : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                              : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Color c{color.r, color.g, color.b, 255};
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, static_cast<Uint32>(wrapWidth));
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), c);
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     Text entry{texture, surface->w, surface->h, frame_};
@@ -93,6 +90,166 @@ const TextCache::Text* TextCache::Get(const std::string& text, int px, bool bold
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return &(texts_[key] = entry);
+}
+
+namespace {
+// The byte length of the UTF-8 sequence starting with `c` (1 for a stray byte).
+std::size_t SequenceLength(unsigned char c) {
+    return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+}
+}  // namespace
+
+bool TextCache::LayOut(const std::string& text, int px, bool bold, int boxW, int boxH, bool wrap,
+                       bool breakWords, FittedText& out) {
+    out = FittedText{};
+    TTF_Font* font = Font(px, bold);
+    if (!font) return false;
+    out.px = px;
+    out.lineHeight = TTF_FontLineSkip(font);
+    const int fontH = TTF_FontHeight(font);
+    // Lines beyond the box's height end the attempt early, so a try never costs more than the
+    // text's length.
+    auto addLine = [&](std::string line) {
+        const int h = out.lines.empty() ? fontH : out.height + out.lineHeight;
+        if (h > boxH) return false;
+        out.height = h;
+        out.lines.push_back(std::move(line));
+        return true;
+    };
+    auto measure = [&](const std::string& s) {
+        int w = 0, h = 0;
+        if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+        return w;
+    };
+    const int space = measure(" ");
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        const std::string para = text.substr(begin, end - begin);
+        begin = end + 1;
+        if (!wrap) {
+            if (!addLine(para)) return false;
+            if (end == text.size()) break;
+            continue;
+        }
+        // Greedy: each word measured once; a word wider than the box is cut into pieces that
+        // fit when `breakWords` allows it.
+        std::string line;
+        int lineW = 0;
+        std::size_t i = 0;
+        while (i < para.size()) {
+            if (para[i] == ' ') {
+                ++i;
+                continue;
+            }
+            std::size_t j = para.find(' ', i);
+            if (j == std::string::npos) j = para.size();
+            std::string word = para.substr(i, j - i);
+            i = j;
+            int w = measure(word);
+            if (w > boxW) {
+                if (!breakWords) return false;
+                if (!line.empty()) {
+                    if (!addLine(std::move(line))) return false;
+                    line.clear();
+                    lineW = 0;
+                }
+                std::string piece;
+                int pieceW = 0;
+                for (std::size_t k = 0; k < word.size();) {
+                    const std::size_t len = std::min(
+                        SequenceLength(static_cast<unsigned char>(word[k])), word.size() - k);
+                    const std::string cp = word.substr(k, len);
+                    const int cw = measure(cp);
+                    if (!piece.empty() && pieceW + cw > boxW) {
+                        if (!addLine(std::move(piece))) return false;
+                        piece.clear();
+                        pieceW = 0;
+                    }
+                    piece += cp;
+                    pieceW += cw;
+                    k += len;
+                }
+                word = std::move(piece);
+                w = pieceW;
+            }
+            if (line.empty()) {
+                line = std::move(word);
+                lineW = w;
+            } else if (lineW + space + w <= boxW) {
+                line += ' ';
+                line += word;
+                lineW += space + w;
+            } else {
+                if (!addLine(std::move(line))) return false;
+                line = std::move(word);
+                lineW = w;
+            }
+        }
+        if (!addLine(std::move(line))) return false;
+        if (end == text.size()) break;
+    }
+    // The sum of word widths leaves out kerning across spaces: the lines as drawn decide.
+    for (const std::string& line : out.lines) {
+        const int w = measure(line);
+        if (w > boxW) return false;
+        out.widths.push_back(w);
+        out.width = std::max(out.width, w);
+    }
+    return true;
+}
+
+const FittedText& TextCache::Fit(const std::string& text, int maxPx, bool bold, int boxW,
+                                 int boxH) {
+    maxPx = std::max(1, maxPx);
+    boxW = std::max(1, boxW);
+    boxH = std::max(1, boxH);
+    FitKey key{text, maxPx, bold, boxW, boxH};
+    if (auto it = fits_.find(key); it != fits_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.text;
+    }
+    Fitted& slot = fits_[key];
+    slot.lastUsed = frame_;
+    FittedText& out = slot.text;
+    if (text.empty()) {
+        out.px = maxPx;
+        return out;
+    }
+    FittedText attempt;
+    // The largest size in [lo, hi] at which the text fits, found by halving; fewer fits with
+    // a smaller size, so the sizes that fit form one run from below.
+    auto largest = [&](int lo, int hi, bool wrap, bool breakWords) {
+        bool found = false;
+        while (lo <= hi) {
+            const int mid = lo + (hi - lo + 1) / 2;
+            if (LayOut(text, mid, bold, boxW, boxH, wrap, breakWords, attempt)) {
+                out = std::move(attempt);
+                found = true;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        return found;
+    };
+    const int floorPx = std::max(1, static_cast<int>(maxPx * kShrinkFloor + 0.5f));
+    if (largest(floorPx, maxPx, false, false)) {
+        // A sentence in a tall box reads better on two lines at its own size than on one line
+        // much smaller.
+        if (out.px * kWrapGain >= maxPx) return out;
+        FittedText oneLine = out;
+        if (largest(static_cast<int>(out.px * kWrapGain) + 1, maxPx, true, false)) return out;
+        out = std::move(oneLine);
+        return out;
+    }
+    if (largest(floorPx, maxPx, true, false)) return out;
+    if (floorPx > 1 && largest(1, floorPx - 1, true, false)) return out;
+    if (largest(1, floorPx, true, true)) return out;
+    // Not even one-pixel pieces fit the box's height: the lines that fit are drawn.
+    LayOut(text, floorPx, bold, boxW, 1 << 30, true, true, out);
+    return out;
 }
 
 int TextCache::Width(const std::string& text, int px, bool bold) {
@@ -117,11 +274,18 @@ void TextCache::EndFrame() {
             ++it;
         }
     }
+    for (auto it = fits_.begin(); it != fits_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames)
+            it = fits_.erase(it);
+        else
+            ++it;
+    }
 }
 
 void TextCache::Clear() {
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     texts_.clear();
+    fits_.clear();
 }
 
 }  // namespace vx::sdl

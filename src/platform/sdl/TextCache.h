@@ -1,10 +1,14 @@
-// Text for the window: DejaVu Sans found through fontconfig, drawn with SDL2_ttf into textures
-// that are kept per (text, pixel size, weight, colour, wrap width, alignment).
+// Text for the window: DejaVu Sans found through fontconfig, laid out to fit a box and drawn with
+// SDL2_ttf into textures kept per (line, pixel size, weight, colour).
 //
-// Supports: UTF-8 text, "\n" line breaks and wrapping at a width, left/center/right alignment
-// of wrapped lines, regular and bold. Limits: one family (DejaVu Sans); the colour's alpha is
-// applied when drawing (SDL_SetTextureAlphaMod), not baked in. Depends on: SDL2, SDL2_ttf,
-// fontconfig; no game code.
+// Supports: UTF-8 text, "\n" line breaks, fitting a box at draw time with the real font (the
+// largest size up to the asked one at which the text's own lines fit; below a floor of that size,
+// wrapping between words; smaller still only when even wrapped text does not fit; breaking inside
+// a word only when a single word is wider than the box at one pixel), regular and bold.
+// Layout is linear in the text's length: every word is measured once per size tried (a binary
+// search over sizes) and every laid-out line once; layouts are cached.
+// Limits: one family (DejaVu Sans); the colour's alpha is applied when drawing
+// (SDL_SetTextureAlphaMod), not baked in. Depends on: SDL2, SDL2_ttf, fontconfig; no game code.
 #pragma once
 
 #include <SDL.h>
@@ -15,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/elements.h"
 
@@ -30,6 +35,18 @@ class FontError : public std::runtime_error {
 // family it matched is another one (FcFontMatch always answers something).
 std::string FindDejaVuSans(bool bold);
 
+// Below this share of its asked size a text wraps between words rather than shrinking further.
+inline constexpr float kShrinkFloor = 0.7f;
+
+// A text laid out in a box: the size it is drawn at and its lines with their widths.
+struct FittedText {
+    int px = 0;
+    int lineHeight = 0;
+    std::vector<std::string> lines;
+    std::vector<int> widths;
+    int width = 0, height = 0;  // the block of lines
+};
+
 class TextCache {
   public:
     // Finds the fonts; throws FontError. TTF_Init must have run.
@@ -43,9 +60,10 @@ class TextCache {
         int w = 0, h = 0;
         std::uint64_t lastUsed = 0;
     };
-    // The rendered text; null for empty text. `wrapWidth` 0 breaks only at "\n".
-    const Text* Get(const std::string& text, int px, bool bold, Color color, int wrapWidth,
-                    TextAlign align);
+    // One rendered line (a "\n" in it is not a break); null for empty text.
+    const Text* Line(const std::string& text, int px, bool bold, Color color);
+    // `text` laid out at up to `maxPx` inside a boxW x boxH pixel box (see the file's opening).
+    const FittedText& Fit(const std::string& text, int maxPx, bool bold, int boxW, int boxH);
     // Width in pixels of one line of text.
     int Width(const std::string& text, int px, bool bold);
     // Height in pixels of one line.
@@ -58,12 +76,22 @@ class TextCache {
 
   private:
     TTF_Font* Font(int px, bool bold);
+    // Lays `text` out at `px`; false when it does not fit (boxW x boxH), with `wrap` allowing
+    // breaks between words and `breakWords` breaks anywhere.
+    bool LayOut(const std::string& text, int px, bool bold, int boxW, int boxH, bool wrap,
+                bool breakWords, FittedText& out);
 
     SDL_Renderer* renderer_;
     std::string regularPath_, boldPath_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    using Key = std::tuple<std::string, int, bool, std::uint32_t, int, int>;
+    using Key = std::tuple<std::string, int, bool, std::uint32_t>;
     std::map<Key, Text> texts_;
+    struct Fitted {
+        FittedText text;
+        std::uint64_t lastUsed = 0;
+    };
+    using FitKey = std::tuple<std::string, int, bool, int, int>;
+    std::map<FitKey, Fitted> fits_;
     std::uint64_t frame_ = 0;
 };
 

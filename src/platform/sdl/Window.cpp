@@ -3,6 +3,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,10 +37,12 @@ GameWindow::GameWindow(Application& app, WindowConfig config) : app_(app), confi
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    config_.width = std::max(config_.width, kMinWindowW);
+    config_.height = std::max(config_.height, kMinWindowH);
     window_ = SDL_CreateWindow("VORNEL XO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                config_.width, config_.height, flags);
     if (!window_) throw WindowError(kNoDisplay + 11);
-    SDL_SetWindowMinimumSize(window_, 180, 320);
+    SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
     // SDL's software renderer otherwise shows its frame through a GL texture where the video
     // driver has no framebuffer of its own (offscreen), which costs more than the drawing.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
@@ -95,6 +98,15 @@ GameWindow::~GameWindow() {
     SDL_DestroyWindow(window_);
 }
 
+void GameWindow::KeepMinimumSize() {
+    // Window managers may ignore the minimum SDL hands them; below it the texts would be too
+    // small to read, so the window grows back.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w < kMinWindowW || h < kMinWindowH)
+        SDL_SetWindowSize(window_, std::max(w, kMinWindowW), std::max(h, kMinWindowH));
+}
+
 void GameWindow::Attach(Application& app) {
     if (mixer_.open()) {
         app.runtime().audio.SetOutput(&mixer_);
@@ -122,6 +134,7 @@ bool GameWindow::HandleEvent(const SDL_Event& event) {
             return false;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) KeepMinimumSize();
             exposed_ = true;
             return true;
         case SDL_RENDER_TARGETS_RESET:
@@ -363,6 +376,17 @@ int RunWindow(const Options& options, const std::vector<std::string>& /*args*/) 
             std::fprintf(stderr, "vornel-xo: video up at %.1f ms, game launched at %.1f ms\n",
                          before / 1000.0, Since(kProcessStart) / 1000.0);
         sdl::WindowConfig config;
+        // WIDTHxHEIGHT in VX_WINDOW_SIZE opens the window at another size (screenshots at several
+        // sizes); anything else keeps the default.
+        if (const char* size = std::getenv("VX_WINDOW_SIZE"); size && *size) {
+            int w = 0, h = 0;
+            char end = 0;
+            if (std::sscanf(size, "%dx%d%c", &w, &h, &end) == 2 && w > 0 && h > 0 && w <= 16384 &&
+                h <= 16384) {
+                config.width = w;
+                config.height = h;
+            }
+        }
         if (const char* r = std::getenv("SDL_RENDER_DRIVER"); r && std::string(r) == "software")
             config.software = true;
         sdl::GameWindow window(app, config);

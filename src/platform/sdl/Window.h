@@ -1,11 +1,12 @@
 // The window front door: the game in a portrait SDL window, played by a person or by a script
 // of driver commands (--script FILE).
 //
-// Supports: a resizable, high-density-aware window (540x960 to start) showing the 1080x1920
-// canvas letterboxed; the software or an accelerated renderer; drawing only when the tree
-// changed or something animates, and sleeping in SDL_WaitEventTimeout until the scheduler's
-// next deadline otherwise; mouse, touch and keyboard (Input); SDL2_mixer sound, or silence
-// without an audio device; links opened with SDL_OpenURL; `screenshot` PNGs in script mode.
+// Supports: a resizable, high-density-aware window (540x960 to start, VX_WINDOW_SIZE=WxH for
+// another size, never below kMinWindowW x kMinWindowH) showing the 1080x1920 canvas letterboxed
+// in the colour of the screen's background; the software or an accelerated renderer; drawing only
+// when the tree changed or something animates, and sleeping in SDL_WaitEventTimeout until the
+// scheduler's next deadline otherwise; mouse, touch and keyboard (Input); SDL2_mixer sound, or
+// silence without an audio device; links opened with SDL_OpenURL; `screenshot` PNGs in script mode.
 // Limits: no display ends the start with one line (exit 1) unless a video driver is named in
 // SDL_VIDEODRIVER; the driver mode (--driver) never comes here. Depends on: SDL2, SDL2_ttf,
 // SDL2_mixer, cairo, fontconfig and the application (app/).
@@ -39,6 +40,9 @@ class WindowError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// Below this size (window points) the smallest texts could no longer be read.
+inline constexpr int kMinWindowW = 360, kMinWindowH = 640;
 
 struct WindowConfig {
     int width = 540, height = 960;
@@ -85,6 +89,7 @@ class GameWindow {
     void Attach(Application& app);
     // Keeps the renderer's canvas below the test banner while it is shown.
     void SyncAdInset();
+    void KeepMinimumSize();
     double Seconds() const;
 
     Application& app_;

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Screenshots of every screen and popup, in English and French, at a few window sizes, drawn by
+# the window itself in script mode (SDL's offscreen driver: no display needed). Look at each one
+# after a change to the layout, the art or the texts: nothing may spill, overlap or sit askew.
+# Usage: scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]   (defaults: shots, build)
+# Sizes: VX_SHOT_SIZES="540x960 1280x720 360x640" (portrait, landscape, the smallest window).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+OUT=${1:-shots}
+BUILD=${2:-build}
+BIN="$BUILD/vornel-xo"
+[ -x "$BIN" ] || { echo "no $BIN: build first (scripts/setup.sh)" >&2; exit 1; }
+SIZES=${VX_SHOT_SIZES:-540x960 1280x720 360x640}
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+# One walk through the game; each `screenshot` names the screen it shows. The longest names a
+# player can type (sixteen characters, wide letters) go into the header and the winner sentence.
+cat > "$TMP/walk.txt" <<'SCRIPT'
+frames 20
+screenshot 01-intro.png
+wait 3.6
+screenshot 02-loading.png
+wait 3
+screenshot 03-main-menu.png
+press bu_new_game
+screenshot 04-player-type.png
+press bu_player_x3
+screenshot 05-names.png
+press bu_start
+frames 20
+screenshot 06-names-warning.png
+type player1Input Wwwwwwwwwwwwwwww
+frames 20
+screenshot 07-names-warning-one.png
+wait 2.5
+type player2Input Mmmmmmmmmmmmmmmm
+screenshot 08-names-long.png
+press bu_start
+screenshot 09-board-3x3.png
+press cellX3_1
+press cellX3_4
+press cellX3_2
+press cellX3_5
+frames 3
+screenshot 10-board-3x3-pop-in.png
+press cellX3_3
+frames 6
+screenshot 11-winner-animating.png
+frames 60
+screenshot 12-winner-3x3.png
+press bu_next_winner
+press cellX3_5
+press cellX3_1
+press cellX3_9
+press cellX3_3
+press cellX3_2
+press cellX3_8
+press cellX3_4
+press cellX3_6
+press cellX3_7
+frames 60
+screenshot 13-draw.png
+press bu_next_equal
+press bu_back_game
+press bu_player_x4
+type player1Input Wwwwwwwwwwwwwwww
+type player2Input Mmmmmmmmmmmmmmmm
+press bu_start
+press cellX4_1
+press cellX4_6
+press cellX4_2
+press cellX4_7
+press cellX4_3
+press cellX4_8
+press cellX4_4
+frames 60
+screenshot 14-winner-5x5.png
+press bu_next_winner
+press bu_back_game
+press bu_com_x4
+screenshot 15-names-computer.png
+press BuLevel
+press BuLevel
+press bu_start
+frames 60
+screenshot 16-board-5x5-computer.png
+back
+frames 5
+press bu_back_type
+frames 5
+press bu_scores
+screenshot 17-scores.png
+press bu_back_score
+press bu_settings
+screenshot 18-settings.png
+press bu_reset_game
+screenshot 19-reset.png
+press bu_reset_no
+press bu_themes
+screenshot 20-themes.png
+press bu_theme_dark
+frames 30
+screenshot 21-theme-popup.png
+back
+frames 5
+press bu_theme_purple
+frames 30
+screenshot 22-theme-popup-purple.png
+back
+frames 5
+back
+frames 5
+back
+frames 5
+press bu_exit
+frames 30
+screenshot 23-exit.png
+quit
+SCRIPT
+
+for size in $SIZES; do
+  for lang in English French; do
+    dir="$OUT/$lang-$size"
+    mkdir -p "$dir"
+    rm -f "$dir"/*.png
+    VX_WINDOW_SIZE=$size "$BIN" --script "$TMP/walk.txt" --screenshot-dir "$dir" \
+      --prefs "$TMP/$lang-$size.sqlite3" --language "$lang" --seed 1 > "$TMP/answers.txt"
+    # A refused command means the walk went astray: say which, and go on with the others.
+    if grep -q '"ok":false' "$TMP/answers.txt"; then
+      echo "$dir: some commands were refused:" >&2
+      grep -n '"ok":false' "$TMP/answers.txt" >&2
+    fi
+    echo "$dir: $(ls "$dir" | wc -l) screenshots"
+  done
+done

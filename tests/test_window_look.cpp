@@ -1,0 +1,443 @@
+// What a player sees in the window: every Label's text inside its box in both languages and at
+// several window sizes (with the real font), the rules of fitted text, the name fields, the
+// keyboard's way through a form, the bars beside the canvas and the smallest window.
+#ifdef VX_HAVE_WINDOW
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "platform/scene.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/TextCache.h"
+#include "platform/sdl/Window.h"
+#include "text/LanguageManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vx;
+using namespace vx::sdl;
+
+void UseHeadlessSdl() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    return all;
+}
+
+// A software renderer drawing into memory, with the window's fonts.
+class WindowTextCanvas : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UseHeadlessSdl();
+        ASSERT_EQ(TTF_Init(), 0);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface_, nullptr);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(sdl_, nullptr);
+        text_ = std::make_unique<TextCache>(sdl_);
+    }
+    void TearDown() override {
+        text_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (surface_) SDL_FreeSurface(surface_);
+        TTF_Quit();
+    }
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<TextCache> text_;
+};
+
+// What fitting promises, case by case: the size, the lines, and a block inside the box.
+TEST_F(WindowTextCanvas, ShrinksThenWrapsBetweenWords) {
+    struct Row {
+        const char* name;
+        std::string text;
+        int maxPx, boxW, boxH;
+        bool fullSize;                   // drawn at the asked size
+        std::vector<std::string> lines;  // empty: not checked
+    };
+    const std::vector<Row> rows = {
+        {"fits as it is", "Scores", 40, 400, 60, true, {"Scores"}},
+        // One word too wide for its column: smaller, still whole, still one line.
+        {"long word shrinks", "Victoires", 56, 200, 70, false, {"Victoires"}},
+        // Too long for one line even at the floor, and room for two: broken between words.
+        {"sentence wraps", "Do you really want to reset the game ?", 56, 500, 200, true, {}},
+        {"own line breaks kept", "Your score is\n3", 40, 600, 120, true, {"Your score is", "3"}},
+        // Neither shrinking to the floor nor wrapping fits: smaller still, never cut.
+        {"name in a narrow box", "Wwwwwwwwwwwwwwww", 60, 250, 110, false, {"Wwwwwwwwwwwwwwww"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const FittedText& f = text_->Fit(r.text, r.maxPx, true, r.boxW, r.boxH);
+        EXPECT_LE(f.width, r.boxW);
+        EXPECT_LE(f.height, r.boxH);
+        EXPECT_EQ(Words(Joined(f.lines)), Words(r.text)) << Joined(f.lines);
+        if (r.fullSize) {
+            EXPECT_EQ(f.px, r.maxPx);
+        } else {
+            EXPECT_LT(f.px, r.maxPx);
+        }
+        if (!r.lines.empty()) {
+            EXPECT_EQ(f.lines, r.lines);
+        }
+        // The size is the largest that fits: one pixel more and a line is too wide or too many.
+        if (!r.fullSize && f.lines.size() == 1) {
+            EXPECT_GT(text_->Width(r.text, f.px + 1, true), r.boxW);
+        }
+    }
+    // The sentence takes more than one line, each within the box.
+    const FittedText& s = text_->Fit("Do you really want to reset the game ?", 56, true, 500, 200);
+    EXPECT_GE(s.lines.size(), 2u);
+    for (int w : s.widths) EXPECT_LE(w, 500);
+}
+
+// A text that cannot fit at all is cut into pieces that each fit, in order and complete; and a
+// text of 50,000 characters is laid out at all (how fast is bench/'s business).
+TEST_F(WindowTextCanvas, HandlesTextsNoBoxCanHold) {
+    const std::string huge(300, 'W');
+    const FittedText& f = text_->Fit(huge, 40, false, 60, 40);
+    std::string all;
+    for (std::size_t i = 0; i < f.lines.size(); ++i) {
+        EXPECT_LE(f.widths[i], 60);
+        all += f.lines[i];
+    }
+    EXPECT_EQ(all, huge);
+    const std::string name(50000, 'a');
+    const FittedText& g = text_->Fit(name, 60, true, 500, 110);
+    for (int w : g.widths) EXPECT_LE(w, 500);
+    EXPECT_FALSE(g.lines.empty());
+}
+
+// Every Label of both scenes, with the texts the game writes into it, in English and French, at
+// a tall, a landscape and the smallest window: inside its box, words whole.
+TEST(WindowTextFit, EveryLabelFitsItsBoxInBothLanguagesAtEverySize) {
+    UseHeadlessSdl();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+    ASSERT_EQ(TTF_Init(), 0);
+    const fs::path dir = fs::temp_directory_path() / ("vx_fit_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    struct Size {
+        int w, h;
+    };
+    for (const char* language : {"English", "French"}) {
+        std::map<std::string, std::string> t;
+        for (const auto& f : LanguageManager::TextFields())
+            if (f.english) t[f.name] = std::string(language) == "French" ? f.french : f.english;
+        // The texts the game writes at run time, by Label; the longest names a field takes.
+        const std::vector<std::string> names = {"Wwwwwwwwwwwwwwww", "Mmmmmmmmmmmmmmmm",
+                                                "Éléonore-Maëlys", t["tv_computer"]};
+        std::map<std::string, std::vector<std::string>> runtime;
+        for (const std::string& n : names) {
+            runtime["Player1NameTxt"].push_back(n);
+            runtime["Player2NameTxt"].push_back(n);
+            for (const std::string& end : {"1 " + t["tv_star"], "2 " + t["tv_stars"], t["tv_game"]})
+                runtime["winnerTxt"].push_back(n + " " + t["tv_has_win"] + " " + end);
+        }
+        for (const char* level : {"tv_easy", "tv_medium", "tv_hard"}) {
+            runtime["LevelTxt"].push_back(t[level]);
+            runtime["LevelGameTxt"].push_back(t[level]);
+        }
+        runtime["SoundTxt"] = {"On", "Off"};
+        runtime["progressTxt"] = {"100%"};
+        for (int i = 1; i <= 7; ++i)
+            runtime["equalTxt"].push_back(
+                t[i == 1 ? std::string("tv_equal_msg") : "tv_equal_msg" + std::to_string(i)]);
+        runtime["warningThemeText"] = {t["tv_theme_warning_msg1"] + "4",
+                                       t["tv_theme_warning_msg2"] + "4"};
+        for (const char* tally : {"easyWinsTxt", "hardLosesTxt"}) runtime[tally] = {"9999"};
+
+        Options o;
+        o.prefsPath = (dir / (std::string(language) + ".sqlite3")).string();
+        o.language = language;
+        o.seed = 1;
+        Application app(o);
+        for (int scene : {0, 1}) {
+            app.ReplaceScene(scene);
+            app.RunFrame(16667);
+            for (Size size : {Size{540, 960}, Size{1280, 720}, Size{kMinWindowW, kMinWindowH}}) {
+                SDL_Surface* surface =
+                    SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
+                SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+                ASSERT_NE(sdl, nullptr);
+                {
+                    TextCache text(sdl);
+                    Renderer renderer(sdl, text);
+                    int checked = 0;
+                    for (Element* e : app.scene().elements()) {
+                        if (e->kind() != ElementKind::Label) continue;
+                        auto* label = static_cast<Label*>(e);
+                        std::vector<std::string> texts{label->text()};
+                        if (auto it = runtime.find(label->name()); it != runtime.end())
+                            texts.insert(texts.end(), it->second.begin(), it->second.end());
+                        const std::string own = label->text();
+                        for (const std::string& s : texts) {
+                            label->SetText(s);
+                            const FittedText& f = renderer.FitLabel(*label);
+                            const SDL_Rect box = renderer.layout().ToPixels(label->rect);
+                            SCOPED_TRACE(std::string(language) + " " + std::to_string(size.w) +
+                                         "x" + std::to_string(size.h) + " " + label->name() + ": " +
+                                         s);
+                            EXPECT_LE(f.width, box.w);
+                            EXPECT_LE(f.height, box.h);
+                            EXPECT_EQ(Words(Joined(f.lines)), Words(s)) << Joined(f.lines);
+                            ++checked;
+                        }
+                        label->SetText(own);
+                    }
+                    EXPECT_GT(checked, scene == 0 ? 1 : 60);
+                }
+                SDL_DestroyRenderer(sdl);
+                SDL_FreeSurface(surface);
+            }
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    TTF_Quit();
+    SDL_Quit();
+}
+
+// The game in a hidden window, driven by SDL events as a person drives it.
+class WindowLookGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UseHeadlessSdl();
+        dir_ = fs::temp_directory_path() / ("vx_look_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+        Options o;
+        o.prefsPath = (dir_ / "p.sqlite3").string();
+        o.language = "English";
+        o.seed = 1;
+        app_ = std::make_unique<Application>(o);
+        WindowConfig c;
+        c.hidden = true;
+        c.software = true;
+        c.sound = false;
+        window_ = std::make_unique<GameWindow>(*app_, c);
+        Frames(60 * 8);
+        ASSERT_EQ(app_->scene().name(), "game");
+    }
+    void TearDown() override {
+        window_.reset();
+        app_.reset();
+        TTF_Quit();
+        SDL_Quit();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            window_->PollEvents();
+            window_->RunFrame(16667);
+            window_->Draw();
+        }
+    }
+    Element* Find(const char* name) {
+        Element* e = app_->scene().Find(name);
+        EXPECT_NE(e, nullptr) << name;
+        return e;
+    }
+    void Tap(const char* name) {
+        SDL_Rect r = window_->renderer().layout().ToPixels(Find(name)->rect);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = r.x + r.w / 2;
+        e.button.y = r.y + r.h / 2;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        Frames(2);
+    }
+    void Type(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+        SDL_PushEvent(&e);
+        Frames(1);
+    }
+    void Key(SDL_Scancode sc) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = sc;
+        SDL_PushEvent(&e);
+        Frames(1);
+    }
+    // The pixels of a canvas rect as the window shows it now.
+    std::vector<std::uint32_t> Pixels(const Rect& canvas) {
+        window_->Draw(true, false);
+        SDL_Rect r = window_->renderer().layout().ToPixels(canvas);
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(r.w) * r.h);
+        SDL_RenderReadPixels(SDL_GetRenderer(window_->window()), &r, SDL_PIXELFORMAT_ARGB8888,
+                             px.data(), r.w * 4);
+        return px;
+    }
+    // Share of a rect's pixels close to the warning red.
+    double WarningShare(const Rect& canvas) {
+        std::vector<std::uint32_t> px = Pixels(canvas);
+        double n = 0;
+        for (std::uint32_t p : px) {
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            n += r > 170 && g < 110 && b < 110;
+        }
+        return n / double(px.size());
+    }
+    double Brightness(const Rect& canvas) {
+        std::vector<std::uint32_t> px = Pixels(canvas);
+        double sum = 0;
+        for (std::uint32_t p : px) sum += ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff);
+        return sum / (3.0 * double(px.size()));
+    }
+    const Element* Focused() {
+        return window_->input().editing() ? window_->input().editing() : window_->input().focus();
+    }
+
+    fs::path dir_;
+    std::unique_ptr<Application> app_;
+    std::unique_ptr<GameWindow> window_;
+};
+
+// Typing into one field leaves the other field's picture exactly as it was.
+TEST_F(WindowLookGame, TypingInOneFieldNeverRedrawsTheOther) {
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player2Input");
+    Type("Bob");
+    Tap("player1Input");
+    const Rect other = Find("player2Input")->rect;
+    const std::vector<std::uint32_t> before = Pixels(other);
+    for (const char* key : {"A", "n", "n", "e", "-", "M", "a", "r", "i", "e"}) {
+        Type(key);
+        EXPECT_EQ(Pixels(other), before) << "after typing " << key;
+    }
+}
+
+// A missing name is outlined where it is missing, with its hint in view; a filled-in field is
+// not; the computer's field looks other than one that takes typing.
+TEST_F(WindowLookGame, TheNameWarningMarksTheEmptyFieldAndTheComputersFieldIsLocked) {
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player1Input");
+    Type("Ann");
+    const Rect first = Find("player1Input")->rect, second = Find("player2Input")->rect;
+    const double quiet = WarningShare(second);
+    Tap("bu_start");
+    ASSERT_TRUE(Find("WarningPanel")->visible());
+    EXPECT_GT(WarningShare(second), quiet + 0.03) << "the empty field is not outlined";
+    EXPECT_LT(WarningShare(first), 0.01) << "the filled-in field is outlined";
+    // The hint is drawn inside the empty field: its grey ink is there.
+    const Rect hint = Find("if_enter_name_txt_2")->rect;
+    EXPECT_LT(Brightness(hint), Brightness(Rect{hint.x + hint.w - 10, hint.y, 10, hint.h}) - 3);
+    // Typing the name takes the outline away at once.
+    Tap("player2Input");
+    Type("Bob");
+    EXPECT_LT(WarningShare(second), 0.01);
+
+    Tap("bu_back_names");
+    Tap("bu_com_x3");
+    ASSERT_FALSE(static_cast<TextInput*>(Find("player2Input"))->interactable());
+    // Field backgrounds beside the text: white where one types, grey where one cannot.
+    auto edge = [](const Rect& r) { return Rect{r.x + r.w - 160, r.y + 30, 40, r.h - 60}; };
+    EXPECT_GT(Brightness(edge(first)), Brightness(edge(second)) + 12);
+}
+
+// Tab walks a form in its order: first name, second name (or the level against the computer),
+// then the start button; the ring hugs the rounded shape of the control.
+TEST_F(WindowLookGame, TabFollowsTheFormAndTheRingHugsTheControl) {
+    struct Row {
+        const char* mode;
+        std::vector<std::string> order;
+    };
+    for (const Row& row : {Row{"bu_player_x3", {"player1Input", "player2Input", "bu_start"}},
+                           Row{"bu_com_x3", {"player1Input", "BuLevel", "bu_start"}}}) {
+        Tap("bu_new_game");
+        Tap(row.mode);
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < row.order.size(); ++i) {
+            Key(SDL_SCANCODE_TAB);
+            seen.push_back(Focused() ? Focused()->name() : "");
+        }
+        EXPECT_EQ(seen, row.order) << row.mode;
+        // A tab into a field takes typing there.
+        Key(SDL_SCANCODE_TAB);
+        Key(SDL_SCANCODE_TAB);
+        ASSERT_EQ(Focused(), Find("player1Input"));
+        Type("x");
+        EXPECT_EQ(static_cast<TextInput*>(Find("player1Input"))->text(), "x");
+        Key(SDL_SCANCODE_ESCAPE);
+        Key(SDL_SCANCODE_ESCAPE);
+        Frames(3);
+    }
+    // The ring on the start button: on the button's rounded edge at the middle of its top, not
+    // in the rect's corner, which the rounded shape leaves empty.
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    for (int i = 0; i < 3; ++i) Key(SDL_SCANCODE_TAB);
+    ASSERT_EQ(Focused(), Find("bu_start"));
+    const Rect b = Find("bu_start")->rect;
+    auto orange = [&](const Rect& r) {
+        std::vector<std::uint32_t> px = Pixels(r);
+        double n = 0;
+        for (std::uint32_t p : px)
+            n += ((p >> 16) & 0xff) > 220 && ((p >> 8) & 0xff) > 130 && (p & 0xff) < 90;
+        return n / double(px.size());
+    };
+    EXPECT_GT(orange(Rect{b.x + b.w / 2 - 20, b.y - 8, 40, 12}), 0.3);
+    EXPECT_LT(orange(Rect{b.x - 6, b.y - 6, 14, 14}), 0.05);
+}
+
+// The window never gets smaller than its layout allows; the bars beside a wide window carry the
+// screen's background, not a dark frame.
+TEST_F(WindowLookGame, SmallestWindowAndBarsInTheThemesColour) {
+    SDL_SetWindowSize(window_->window(), 60, 60);
+    Frames(2);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_->window(), &w, &h);
+    EXPECT_GE(w, kMinWindowW);
+    EXPECT_GE(h, kMinWindowH);
+    SDL_SetWindowSize(window_->window(), 1280, 720);
+    Frames(2);
+    window_->Draw(true, false);
+    const Layout& l = window_->renderer().layout();
+    ASSERT_GT(l.offsetX, 100);
+    std::uint32_t bar = 0, inside = 0;
+    SDL_Renderer* sdl = SDL_GetRenderer(window_->window());
+    SDL_Rect r{10, l.outH - 5, 1, 1};
+    SDL_RenderReadPixels(sdl, &r, SDL_PIXELFORMAT_ARGB8888, &bar, 4);
+    r.x = static_cast<int>(l.offsetX) + 3;
+    SDL_RenderReadPixels(sdl, &r, SDL_PIXELFORMAT_ARGB8888, &inside, 4);
+    auto channel = [](std::uint32_t p, int shift) { return int((p >> shift) & 0xff); };
+    int distance = 0;
+    for (int shift : {16, 8, 0}) distance += std::abs(channel(bar, shift) - channel(inside, shift));
+    EXPECT_LT(distance, 40) << std::hex << bar << " beside " << inside;
+    EXPECT_GT(channel(bar, 16) + channel(bar, 8) + channel(bar, 0), 450) << "dark bars";
+}
+
+}  // namespace
+
+#endif  // VX_HAVE_WINDOW
