@@ -169,11 +169,17 @@ bool AdOverlay::HandleEvent(const SDL_Event& event, SDL_Renderer* renderer, floa
 
 void AdOverlay::DrawText(SDL_Renderer* r, const char* text, int px, bool bold, Color color, int cx,
                          int cy, int wrap) {
-    const TextCache::Text* t = text_.Get(text, px, bold, color, wrap, TextAlign::Center);
-    if (!t || !t->texture) return;
-    SDL_Rect dst{cx - t->w / 2, cy - t->h / 2, t->w, t->h};
-    SDL_SetTextureAlphaMod(t->texture, color.a);
-    SDL_RenderCopy(r, t->texture, nullptr, &dst);
+    // Wrapped between words at `wrap` pixels (0: only at line breaks), each line centred.
+    const FittedText& f = text_.Fit(text, px, bold, wrap > 0 ? wrap : 1 << 20, 1 << 20);
+    int y = cy - f.height / 2;
+    for (const std::string& line : f.lines) {
+        if (const TextCache::Text* t = text_.Line(line, f.px, bold, color); t && t->texture) {
+            SDL_Rect dst{cx - t->w / 2, y, t->w, t->h};
+            SDL_SetTextureAlphaMod(t->texture, color.a);
+            SDL_RenderCopy(r, t->texture, nullptr, &dst);
+        }
+        y += f.lineHeight;
+    }
 }
 
 void AdOverlay::DrawBadge(SDL_Renderer* r, int x, int y, int h) {
