@@ -1,11 +1,19 @@
-// What the game makes of stored values at the edges: tallies at the largest integer the store
-// holds, and stored names that the name field could never have produced (too long, broken
-// UTF-8).
+// What the game makes of its store at the edges: tallies at the largest integer the store holds;
+// stored names that the name field could never have produced (too long, broken UTF-8); and, on
+// the real binary, a store that cannot be written or a path that is no store, where what the
+// screens show must still be what the game does.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 
 #include "board_fixture.h"
+#include "driver_process.h"
+#include "platform/preference_store.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -95,6 +103,153 @@ TEST_F(StoredName, IsOfferedCutToTheFieldsLengthBetweenCharacters) {
         ui.CheckPlayerInputField();
         EXPECT_EQ(store.GetString("player1"), c.offered);
     }
+}
+
+// ---- The real binary on a store it cannot write ----
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using vx_test::DriverProcess;
+
+class TempDir {
+  public:
+    TempDir() {
+        static int counter = 0;
+        path_ = fs::temp_directory_path() /
+                ("vx_stored_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::all, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string ElementText(DriverProcess& d, const std::string& name) {
+    const json a = d.Ask("element " + name);
+    return a.contains("element") ? a["element"].value("text", "(no text)") : a.dump();
+}
+
+double MasterVolume(DriverProcess& d) {
+    const json a = d.Ask("sounds");
+    return a.contains("masterVolume") ? a["masterVolume"].get<double>() : -1;
+}
+
+std::size_t Lines(const std::string& s) {
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+}
+
+constexpr fs::perms kReadOnly =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadOnlyFolder =
+    kReadOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+
+TEST(UnwritableStoreInGame, ScreenAndSoundAgreeAndTheSessionKeepsThePlayersChoices) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir, const fs::path& file)> prepare;
+        bool dropRoot;
+        std::optional<rlim_t> fileSizeLimit;  // from the launch
+        bool fillsMidSession;
+    };
+    const Case cases[] = {
+        {"ReadOnlyFile",
+         [](const fs::path& dir, const fs::path& file) {
+             fs::permissions(dir, fs::perms::all);
+             fs::permissions(file, kReadOnly);
+         },
+         true, std::nullopt, false},
+        {"ReadOnlyFolder",
+         [](const fs::path& dir, const fs::path& file) {
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(file.c_str(), DriverProcess::kNobody, 0), 0);
+             }
+             fs::permissions(dir, kReadOnlyFolder);
+         },
+         true, std::nullopt, false},
+        {"FullDiskAtLaunch", nullptr, false, rlim_t{0}, false},
+        {"DiskFillsMidSession", nullptr, false, RLIM_INFINITY, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        {
+            vx::SqlitePreferenceStore store(file.string());
+            store.SetFloat("sound", 0.0f);
+            store.SetString("player1", "Ann");
+        }
+        if (c.prepare) c.prepare(dir.path(), file);
+        if (geteuid() != 0 && c.dropRoot && access(file.c_str(), W_OK) == 0 &&
+            fs::status(dir.path()).permissions() == fs::perms::all) {
+            GTEST_SKIP() << "file modes do not bind this user";
+        }
+        DriverProcess d({{"--prefs", file.string(), "--language", "English", "--seed", "1"},
+                         c.dropRoot,
+                         c.fileSizeLimit});
+        ASSERT_EQ(d.Ask("wait 7").value("ok", false), true) << d.err();
+        if (c.fillsMidSession) {
+            rlimit none{0, RLIM_INFINITY};
+            ASSERT_EQ(prlimit(d.pid(), RLIMIT_FSIZE, &none, nullptr), 0);
+        }
+        // The stored values are in play: sound off, the name offered.
+        EXPECT_EQ(MasterVolume(d), 0);
+        ASSERT_EQ(d.Ask("press bu_settings").value("ok", false), true);
+        EXPECT_EQ(ElementText(d, "SoundTxt"), "Off");
+        // Every switch shows what it does, and the next one switches back.
+        for (const bool on : {true, false, true}) {
+            ASSERT_EQ(d.Ask("press bu_sound").value("ok", false), true);
+            EXPECT_EQ(ElementText(d, "SoundTxt"), on ? "On" : "Off");
+            EXPECT_EQ(MasterVolume(d), on ? 1 : 0);
+        }
+        for (const char* cmd : {"press bu_back_setting", "press bu_new_game", "press bu_player_x3"})
+            ASSERT_EQ(d.Ask(cmd).value("ok", false), true) << cmd;
+        EXPECT_EQ(ElementText(d, "player1Input"), "Ann");
+        // A name that started a match is offered again for the rest of the session.
+        for (const char* cmd : {"type player1Input Zed", "type player2Input Bob", "press bu_start",
+                                "back", "press bu_player_x3"})
+            ASSERT_EQ(d.Ask(cmd).value("ok", false), true) << cmd;
+        EXPECT_EQ(ElementText(d, "player1Input"), "Zed");
+        d.Send("quit");
+        EXPECT_EQ(d.Wait(), 0) << d.err();
+
+        // Said once, and the file keeps what it held.
+        EXPECT_EQ(Lines(d.err()), 1u) << d.err();
+        EXPECT_TRUE(d.err().find("not being saved") != std::string::npos ||
+                    d.err().find("will not be saved") != std::string::npos)
+            << d.err();
+        std::error_code ec;
+        fs::permissions(dir.path(), fs::perms::all, ec);
+        vx::SqlitePreferenceStore store(file.string());
+        EXPECT_FALSE(store.setAside());
+        EXPECT_EQ(store.GetFloat("sound"), 0.0f);
+        EXPECT_EQ(store.GetString("player1"), "Ann");
+    }
+}
+
+TEST(UnwritableStoreInGame, NamedPipeAtTheStorePathIsRefusedAndTheGamePlaysInMemory) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    DriverProcess d({{"--prefs", file.string(), "--language", "English"}, false, std::nullopt});
+    // Opening a pipe for reading would wait for a writer for ever; the start must not.
+    const json started = d.Ask("wait 7", 20);
+    ASSERT_EQ(started.value("ok", false), true) << started << d.err();
+    const json prefs = d.Ask("prefs");
+    ASSERT_TRUE(prefs.contains("prefs")) << prefs;
+    EXPECT_EQ(prefs["prefs"]["sound"]["value"], 1.0);
+    d.Send("quit");
+    EXPECT_EQ(d.Wait(), 0);
+    EXPECT_EQ(d.err(), "vornel-xo: cannot open preference file " + file.string() +
+                           " (it is a named pipe, not a regular file); preferences will not be "
+                           "saved this session\n");
+    EXPECT_TRUE(fs::is_fifo(file));
 }
 
 }  // namespace
