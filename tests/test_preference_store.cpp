@@ -603,6 +603,10 @@ std::string Listing(PreferenceStore& store) {
     return out;
 }
 
+std::size_t Lines(const std::string& s) {
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+}
+
 std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
@@ -708,6 +712,36 @@ TEST_F(SqliteStore, UnwritableStoreIsPlayedWithItsValuesAndTheSessionsWrites) {
         SqlitePreferenceStore reopened(file.string());
         EXPECT_EQ(Listing(reopened), "easy_wins: int 4, player1: text Ann, sound: float 0.000000");
     }
+}
+
+TEST_F(SqliteStore, DeletionTheFileDidNotTakeIsCommittedWithTheNextWrite) {
+    {
+        SqlitePreferenceStore store(path_);
+        store.SetInt("a", 1);
+        store.SetString("b", "two");
+    }
+    ChildRun run = RunChild([&](Seen& seen) {
+        SqlitePreferenceStore store(path_);
+        rlimit room{};
+        getrlimit(RLIMIT_FSIZE, &room);
+        if (!NoRoomLeft()) return 3;
+        store.DeleteAll();
+        store.SetInt("c", 3);
+        seen["full"] = Listing(store);
+        seen["hasA"] = store.HasKey("a") ? "yes" : "no";
+        if (setrlimit(RLIMIT_FSIZE, &room) != 0) return 3;
+        store.SetInt("d", 4);
+        seen["room"] = Listing(store);
+        return 0;
+    });
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    EXPECT_EQ(run.seen["full"], "c: int 3");
+    EXPECT_EQ(run.seen["hasA"], "no");
+    EXPECT_EQ(run.seen["room"], "c: int 3, d: int 4");
+    EXPECT_EQ(Lines(run.err), 2u) << run.err;
+    // The deleted keys do not come back from the file.
+    SqlitePreferenceStore store(path_);
+    EXPECT_EQ(Listing(store), "c: int 3, d: int 4");
 }
 
 TEST_F(SqliteStore, PathThatIsNoRegularFileIsRefusedWithoutBlocking) {
