@@ -13,6 +13,7 @@
 #include "platform/android_bridge.h"
 #include "platform/controller.h"
 #include "platform/device.h"
+#include "platform/hit_test.h"
 #include "platform/host.h"
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
@@ -236,6 +237,10 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
         auto* b = static_cast<Button*>(e);
         if (!b->visible()) return Refuse("The Button '" + name + "' is not visible.");
         if (!b->interactable()) return Refuse("The Button '" + name + "' is not enabled.");
+        // As a finger: a popup's dim layer or card in front of the Button's centre takes the tap.
+        if (!ReachableAtCentre(host_.scene(), *b))
+            return Refuse("The Button '" + name +
+                          "' is covered: a tap at its centre would not reach it.");
         if (tap)
             tap(*b);
         else

@@ -2,17 +2,20 @@
 #include "platform/sdl/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/hit_test.h"
 #include "platform/scene.h"
 
 namespace vx::sdl {
 
 namespace {
-bool Contains(const Rect& r, float x, float y) {
-    return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
-}
+// A finger tap counts as the next tap of a double tap when it comes down this soon after the
+// previous one and this near it (canvas units), as SDL counts mouse clicks.
+constexpr Uint32 kDoubleTapMs = 500;
+constexpr float kDoubleTapRadius = 64;
 
 bool Usable(const Element* e) {
     if (!e || !e->visible()) return false;
@@ -68,24 +71,15 @@ std::string DropLastCodePoint(const std::string& text) {
 }
 
 Element* Input::HitTest(const Scene& scene, float cx, float cy) {
-    const auto& order = scene.elements();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        Element* e = *it;
-        if (!Contains(e->rect, cx, cy) || !e->visible()) continue;
-        if (e->kind() == ElementKind::Button || e->kind() == ElementKind::TextInput) return e;
-        // A popup's card or dim layer in front swallows the tap, as on a phone.
-        if (e->kind() == ElementKind::Panel) {
-            const auto* p = static_cast<const Panel*>(e);
-            if (p->image.color.a > 0) return nullptr;
-        }
-    }
-    return nullptr;
+    return vx::HitTest(scene, cx, cy);
 }
 
 void Input::Reset() {
     focus_ = nullptr;
     pressed_ = nullptr;
     fingerDown_ = false;
+    gestureTarget_ = nullptr;
+    fingerTapAt_.reset();
     SetEditing(nullptr);
     ++revision_;
 }
@@ -129,8 +123,14 @@ void Input::Press(Button& b) {
         b.Click();
 }
 
-bool Input::PointerDown(Scene& scene, float cx, float cy) {
+bool Input::PointerDown(Scene& scene, float cx, float cy, bool followOn) {
     Element* hit = HitTest(scene, cx, cy);
+    // The taps of a double tap all belong to what its first tap began on: the first may close a
+    // popup, and the next must not reach what that popup covered (a cell under its button).
+    if (!followOn)
+        gestureTarget_ = hit;
+    else if (hit != gestureTarget_)
+        hit = nullptr;
     ++revision_;
     if (hit && hit->kind() == ElementKind::TextInput && Usable(hit)) {
         SetEditing(static_cast<TextInput*>(hit));
@@ -263,14 +263,22 @@ bool Input::Handle(const SDL_Event& event, Scene& scene, const Layout& layout,
                 return false;
             layout.ToCanvas(event.button.x * pixelsPerPointX, event.button.y * pixelsPerPointY, cx,
                             cy);
-            return event.type == SDL_MOUSEBUTTONDOWN ? PointerDown(scene, cx, cy)
-                                                     : PointerUp(scene, cx, cy);
+            // SDL counts the clicks of a double click (its time and radius).
+            return event.type == SDL_MOUSEBUTTONDOWN
+                       ? PointerDown(scene, cx, cy, event.button.clicks >= 2)
+                       : PointerUp(scene, cx, cy);
         case SDL_FINGERDOWN:
             if (fingerDown_) return false;
             fingerDown_ = true;
             finger_ = event.tfinger.fingerId;
             layout.ToCanvas(event.tfinger.x * layout.outW, event.tfinger.y * layout.outH, cx, cy);
-            return PointerDown(scene, cx, cy);
+            {
+                const bool followOn =
+                    fingerTapAt_ && event.tfinger.timestamp - fingerTapAt_->time <= kDoubleTapMs &&
+                    std::hypot(cx - fingerTapAt_->x, cy - fingerTapAt_->y) <= kDoubleTapRadius;
+                fingerTapAt_ = FingerTap{event.tfinger.timestamp, cx, cy};
+                return PointerDown(scene, cx, cy, followOn);
+            }
         case SDL_FINGERUP:
             if (!fingerDown_ || event.tfinger.fingerId != finger_) return false;
             fingerDown_ = false;

@@ -2,19 +2,22 @@
 // typing in TextInputs, keyboard focus, board arrows and the back key.
 //
 // Supports: mouse and touch (SDL_FINGER*) taps (press and release on the same visible, enabled
-// Button, topmost first; a Panel with an image in front blocks what is behind it), focusing a
-// TextInput by tapping it, SDL text input (UTF-8) with backspace and the field's maxLength in
-// code points, Tab / Shift-Tab through the visible enabled Buttons and fields in the
-// description's order (a field takes typing when Tab reaches it), Enter or Space to press the
-// focused one, arrow keys across the visible board (Buttons cellX3_n, cellX4_n), Escape and
-// AC_BACK as the back key. Limits: one pointer at a time (the first finger down wins). Depends
-// on: SDL2 events, the platform layer's elements and scene; no game code.
+// Button, topmost first; a Panel with an image in front blocks what is behind it; the next taps
+// of a double tap act only on what its first tap began on, so a double tap that closes a popup
+// never reaches what the popup covered), focusing a TextInput by tapping it, SDL text input
+// (UTF-8) with backspace and the field's maxLength in code points, Tab / Shift-Tab through the
+// visible enabled Buttons and fields in the description's order (a field takes typing when Tab
+// reaches it), Enter or Space to press the focused one, arrow keys across the visible board
+// (Buttons cellX3_n, cellX4_n), Escape and AC_BACK as the back key. Limits: one pointer at a
+// time (the first finger down wins); a mouse double click is SDL's click count. Depends on:
+// SDL2 events, the platform layer's elements, scene and hit test; no game code.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/elements.h"
 #include "platform/sdl/Renderer.h"
@@ -59,7 +62,8 @@ class Input {
     static Element* HitTest(const Scene& scene, float cx, float cy);
 
   private:
-    bool PointerDown(Scene& scene, float cx, float cy);
+    // `followOn`: the next tap of a double tap, which acts only on what the first began on.
+    bool PointerDown(Scene& scene, float cx, float cy, bool followOn);
     bool PointerUp(Scene& scene, float cx, float cy);
     bool Key(const SDL_KeyboardEvent& key, Scene& scene);
     bool MoveFocus(Scene& scene, bool backwards);
@@ -70,6 +74,13 @@ class Input {
     Element* focus_ = nullptr;
     Button* pressed_ = nullptr;
     TextInput* editing_ = nullptr;
+    // What the first tap of the current double tap began on (null: nothing).
+    Element* gestureTarget_ = nullptr;
+    struct FingerTap {
+        Uint32 time;
+        float x, y;
+    };
+    std::optional<FingerTap> fingerTapAt_;
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
     bool back_ = false;

@@ -1,0 +1,184 @@
+// A double tap in the window acts only on what its first tap began on: a double tap on the result
+// popup's next button closes the popup and never marks the cell it covered, by mouse or finger,
+// while a later tap, and a double tap on one Button, still act as they should.
+#ifdef VX_HAVE_WINDOW
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "game/GameManager.h"
+#include "platform/scene.h"
+#include "platform/sdl/Window.h"
+#include "screens/UIManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vx;
+using namespace vx::sdl;
+
+class WindowDoubleTap : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        dir_ = fs::temp_directory_path() / ("vx_double_tap_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+        Options o;
+        o.prefsPath = (dir_ / "p.sqlite3").string();
+        o.language = "English";
+        o.seed = 1;
+        app_ = std::make_unique<Application>(o);
+        WindowConfig c;
+        c.hidden = true;
+        c.software = true;
+        window_ = std::make_unique<GameWindow>(*app_, c);
+        Frames(60 * 7);
+        ASSERT_EQ(app_->scene().name(), "game");
+    }
+    void TearDown() override {
+        window_.reset();
+        app_.reset();
+        TTF_Quit();
+        SDL_Quit();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // As the window's loop: the events so far, then a frame and its picture.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            window_->PollEvents();
+            window_->RunFrame(16667);
+            window_->Draw();
+        }
+    }
+    // The centre of an element in window coordinates, and as a fraction of the output.
+    void Centre(const std::string& name, int& x, int& y, float& fx, float& fy) {
+        Element* e = app_->scene().Find(name);
+        ASSERT_NE(e, nullptr) << name;
+        window_->renderer().UpdateLayout();
+        const Layout& l = window_->renderer().layout();
+        const SDL_Rect r = l.ToPixels(e->rect);
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_->window(), &ww, &wh);
+        x = static_cast<int>((r.x + r.w / 2) * float(ww) / float(l.outW));
+        y = static_cast<int>((r.y + r.h / 2) * float(wh) / float(l.outH));
+        fx = float(r.x + r.w / 2) / float(l.outW);
+        fy = float(r.y + r.h / 2) / float(l.outH);
+    }
+    // One mouse press and release; `clicks` is SDL's count within a double click.
+    void Click(const std::string& name, Uint8 clicks = 1) {
+        int x, y;
+        float fx, fy;
+        Centre(name, x, y, fx, fy);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(window_->window());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.clicks = clicks;
+        e.button.x = x;
+        e.button.y = y;
+        window_->HandleEvent(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        window_->HandleEvent(e);
+        Frames(1);
+    }
+    // One finger tap, down at `downMs` and up 60 ms later (the events' timestamps).
+    void Touch(const std::string& name, Uint32 downMs) {
+        int x, y;
+        float fx, fy;
+        Centre(name, x, y, fx, fy);
+        SDL_Event e{};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.timestamp = downMs;
+        e.tfinger.fingerId = 3;
+        e.tfinger.x = fx;
+        e.tfinger.y = fy;
+        window_->HandleEvent(e);
+        e.type = SDL_FINGERUP;
+        e.tfinger.timestamp = downMs + 60;
+        window_->HandleEvent(e);
+        Frames(1);
+    }
+
+    // Two people on the 3x3 board; the crosses win the top row, the noughts hold 4 and 7, so
+    // the centre cell, under the popup's next button, is free.
+    void WinARound() {
+        Click("bu_new_game");
+        Click("bu_player_x3");
+        app_->scene().FindAs<TextInput>("player1Input")->SetText("Ann");
+        app_->scene().FindAs<TextInput>("player2Input")->SetText("Bob");
+        Click("bu_start");
+        ASSERT_TRUE(Visible("MainGamePanel"));
+        for (const char* cell : {"cellX3_1", "cellX3_4", "cellX3_2", "cellX3_7", "cellX3_3"})
+            Click(cell);
+        ASSERT_TRUE(Visible("winnerPopup"));
+        ASSERT_EQ(GameManager::instance->winner, "x");
+    }
+    bool Visible(const char* name) {
+        Element* e = app_->scene().Find(name);
+        return e && e->visible();
+    }
+    bool CentreFree() {
+        const GameManager& g = *GameManager::instance;
+        return g.player1.empty() && g.player2.empty();
+    }
+
+    fs::path dir_;
+    std::unique_ptr<Application> app_;
+    std::unique_ptr<GameWindow> window_;
+};
+
+TEST_F(WindowDoubleTap, MouseDoubleClickOnNextDoesNotMarkTheCellItCovered) {
+    WinARound();
+    Click("bu_next_winner", 1);
+    ASSERT_FALSE(Visible("WinnerPanel"));
+    ASSERT_TRUE(app_->scene().FindAs<Button>("cellX3_5")->interactable());
+    Click("bu_next_winner", 2);  // the same place, as the second click of a double click
+    EXPECT_TRUE(CentreFree()) << "the double click reached the cell under the popup";
+    // A tap of its own on the same place marks the cell.
+    Click("cellX3_5", 1);
+    EXPECT_EQ(GameManager::instance->player2, std::vector<int>{5});
+}
+
+TEST_F(WindowDoubleTap, FingerDoubleTapOnNextDoesNotMarkTheCellItCovered) {
+    WinARound();
+    Touch("bu_next_winner", 10000);
+    ASSERT_FALSE(Visible("WinnerPanel"));
+    Touch("bu_next_winner", 10150);
+    EXPECT_TRUE(CentreFree()) << "the double tap reached the cell under the popup";
+    // Well after the double tap's time, a tap there is a tap of its own.
+    Touch("cellX3_5", 11000);
+    EXPECT_EQ(GameManager::instance->player2, std::vector<int>{5});
+}
+
+TEST_F(WindowDoubleTap, DoubleTapOnOneButtonActsTwice) {
+    Click("bu_new_game");
+    Click("bu_com_x3");
+    const std::string easy = UIManager::instance->gameLevel;
+    Click("BuLevel", 1);
+    const std::string medium = UIManager::instance->gameLevel;
+    Click("BuLevel", 2);
+    EXPECT_NE(medium, easy);
+    EXPECT_NE(UIManager::instance->gameLevel, medium);
+    EXPECT_NE(UIManager::instance->gameLevel, easy);
+    Touch("BuLevel", 20000);
+    Touch("BuLevel", 20120);
+    EXPECT_EQ(UIManager::instance->gameLevel, medium) << "three levels, four presses";
+}
+
+}  // namespace
+
+#endif
