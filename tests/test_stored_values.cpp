@@ -186,8 +186,11 @@ TEST(UnwritableStoreInGame, ScreenAndSoundAgreeAndTheSessionKeepsThePlayersChoic
             store.SetString("player1", "Ann");
         }
         if (c.prepare) c.prepare(dir.path(), file);
-        if (geteuid() != 0 && c.dropRoot && access(file.c_str(), W_OK) == 0 &&
-            fs::status(dir.path()).permissions() == fs::perms::all) {
+        // Root runs the game as an unprivileged user; anyone else must be bound by the modes.
+        const bool canWrite = fs::status(dir.path()).permissions() == fs::perms::all
+                                  ? access(file.c_str(), W_OK) == 0
+                                  : access(dir.path().c_str(), W_OK) == 0;
+        if (c.dropRoot && geteuid() != 0 && canWrite) {
             GTEST_SKIP() << "file modes do not bind this user";
         }
         DriverProcess d({{"--prefs", file.string(), "--language", "English", "--seed", "1"},
