@@ -1,6 +1,7 @@
 // Cost of drawing one frame of the 3x3 board screen at 1080x1920 with SDL's software renderer:
 // after a cell changed, after the whole screen changed, with nothing changed, and from empty
 // caches (the first frame of a screen or of a new window size). Each includes the present.
+// VX_BENCH_THEME=dark or purple draws the board in that theme (unlocked in the store first).
 #ifdef VX_HAVE_WINDOW
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 
 #include "app/Application.h"
 #include "platform/headless/Driver.h"
+#include "platform/preference_store.h"
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/Window.h"
 
@@ -37,6 +39,12 @@ struct BoardScreen {
         o.prefsPath = (dir / "p.sqlite3").string();
         o.language = "English";
         o.seed = 1;
+        if (const char* theme = std::getenv("VX_BENCH_THEME"); theme && *theme) {
+            vx::SqlitePreferenceStore store(o.prefsPath);
+            store.SetInt("hard_wins", 5);
+            store.SetInt("rewardedPurple", 1);
+            store.SetString("theme", theme);
+        }
         app = std::make_unique<vx::Application>(o);
         vx::sdl::WindowConfig c;
         c.width = 1080;
