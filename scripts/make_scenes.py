@@ -206,6 +206,12 @@ def build_menu(s):
             "bu_exit"]
     for name, rect in zip(rows, column(680, len(rows), h=130, gap=36)):
         s.text_button(name, "MenuPanel", rect, name + "_txt", name)
+        if name == "bu_share_game":
+            # Off Android the link is copied instead of shared; this check mark beside the button
+            # says so for a moment.
+            x, y, w, h = rect
+            s.picture("shareCopiedImg", "MenuPanel", (x + w + 14, y + (h - 100) / 2, 100, 100),
+                      sprite="copied", shown=False)
 
 
 def build_type_screen(s):

@@ -85,6 +85,11 @@ void Device::OpenURL(const std::string& url) {
     if (launcher) launcher(url);
 }
 
+void Device::SetClipboardText(const std::string& text) {
+    copied_.push_back(text);
+    if (clipboard) clipboard(text);
+}
+
 void Device::Quit() {
     quit_ = true;
 }

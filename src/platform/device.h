@@ -1,6 +1,6 @@
 // Device services: the language's English name, the platform name, network reachability, the
-// back key, the today text, opening a link and ending the application. The services record what
-// the game asked of them, so the driver can report it.
+// back key, the today text, opening a link, the clipboard and ending the application. The
+// services record what the game asked of them, so the driver can report it.
 #pragma once
 
 #include <ctime>
@@ -48,18 +48,25 @@ class Device {
 
     // Asks the platform to open the link in its handler; never through a shell.
     void OpenURL(const std::string& url);
+    // Puts the text on the device's clipboard.
+    void SetClipboardText(const std::string& text);
     void Quit();
 
     const std::vector<std::string>& opened() const { return opened_; }
+    // Every text put on the clipboard, in order.
+    const std::vector<std::string>& copied() const { return copied_; }
     bool quitRequested() const { return quit_; }
 
     // Set by a backend that really opens links; the driver leaves it empty and only records.
     std::function<void(const std::string&)> launcher;
+    // Set by a backend with a real clipboard; the driver leaves it empty and only records.
+    std::function<void(const std::string&)> clipboard;
 
   private:
     bool backDown_ = false;
     bool quit_ = false;
     std::vector<std::string> opened_;
+    std::vector<std::string> copied_;
 };
 
 }  // namespace vx

@@ -63,6 +63,9 @@ bool IsPlaying(const SoundPlayer* s) {
     return s && s->isPlaying();
 }
 
+// How long the copied note stays beside the share button, in real seconds.
+constexpr float kShareNoteSeconds = 1.5f;
+
 }  // namespace
 
 void UIManager::Bind(SceneBinder& b) {
@@ -115,6 +118,7 @@ void UIManager::Bind(SceneBinder& b) {
     b("StarsScore2", StarsScore2);
     b("Player1Img", Player1Img);
     b("Player2Img", Player2Img);
+    b("shareCopiedImg", shareCopiedImg);
 
     b("SoundOnSprite", SoundOnSprite);
     b("SoundOffSprite", SoundOffSprite);
@@ -521,6 +525,20 @@ void UIManager::ShareApp() {
     // A bridge that hands back no object leaves an empty handle; Android then has the last word.
     const JavaObject* activityObject = std::get_if<JavaObject>(&activity);
     bridge.Call(activityObject ? *activityObject : JavaObject{}, "startActivity", {chooser});
+    // Off Android no share sheet comes up: the link goes to the clipboard instead, and a note
+    // beside the button says so. The text table has no word for "copied" in either language, so
+    // the note is an icon.
+    if (!GetDevice().IsAndroid()) {
+        GetDevice().SetClipboardText(GetSettings().gameStoreLink);
+        StartCoroutine(ShowShareCopiedNote());
+    }
+}
+
+FrameTask UIManager::ShowShareCopiedNote() {
+    const unsigned note = ++shareNotes_;
+    Show(shareCopiedImg);
+    co_await WaitForSecondsRealtime{kShareNoteSeconds};
+    if (note == shareNotes_) Hide(shareCopiedImg);
 }
 
 // --- Theme popups ----------------------------------------------------------------------------

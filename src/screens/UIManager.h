@@ -72,6 +72,8 @@ class UIManager : public Controller, public SingleInstance<UIManager> {
     std::vector<Picture*> StarsScore2;
     Picture* Player1Img = nullptr;
     Picture* Player2Img = nullptr;
+    // The note beside the share button that the store link was copied (off Android).
+    Picture* shareCopiedImg = nullptr;
 
     // Sprites.
     const Sprite* SoundOnSprite = nullptr;
@@ -160,6 +162,9 @@ class UIManager : public Controller, public SingleInstance<UIManager> {
     void ShowBannerAfterCheck(float delay);
     void HideBannerAfterCheck();
     void PlayWarningSound();
+    // Shows the copied note for a moment; a later copy restarts its time.
+    FrameTask ShowShareCopiedNote();
+    unsigned shareNotes_ = 0;
 
     LogoAnimation* logoAnim = nullptr;
 };

@@ -368,6 +368,7 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
         if (auto r = noArgs("device"); !r.empty()) return r;
         Json j = Ok();
         j["opened"] = host_.device().opened();
+        j["copied"] = host_.device().copied();
         j["quit"] = host_.device().quitRequested();
         return dump(j);
     }

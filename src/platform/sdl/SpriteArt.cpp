@@ -565,6 +565,23 @@ void Card(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
+// The note that something was copied: a white check mark on a green disc.
+void CopiedCheck(cairo_t* cr, double w, double h) {
+    const double m = std::min(w, h), cx = w / 2, cy = h / 2, r = m * 0.46;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    VerticalGradient(cr, cy - r, cy + r, {0.35, 0.80, 0.50}, {0.18, 0.62, 0.36});
+    cairo_fill(cr);
+    cairo_move_to(cr, cx - r * 0.48, cy + r * 0.02);
+    cairo_line_to(cr, cx - r * 0.12, cy + r * 0.36);
+    cairo_line_to(cr, cx + r * 0.50, cy - r * 0.32);
+    cairo_set_line_width(cr, m * 0.11);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    Set(cr, {1, 1, 1});
+    cairo_stroke(cr);
+}
+
 void SliderTrack(cairo_t* cr, double w, double h) {
     RoundRect(cr, 0, 0, w, h, h / 2);
     Set(cr, {0.80, 0.85, 0.92});
@@ -652,6 +669,7 @@ const std::map<std::string, Painter>& Painters() {
         p["inputLocked"] = InputLocked;
         p["inputAlert"] = InputAlert;
         p["card"] = Card;
+        p["copied"] = CopiedCheck;
         // The window's own pieces; the leading underscore keeps them apart from scene names.
         p["_sliderTrack"] = SliderTrack;
         p["_sliderFill"] = SliderFill;

@@ -90,6 +90,7 @@ GameWindow::~GameWindow() {
     app_.onSceneLoaded = nullptr;
     if (CurrentRuntime()) app_.runtime().audio.SetOutput(nullptr);
     app_.device().launcher = nullptr;
+    app_.device().clipboard = nullptr;
     if (stats_) std::fclose(stats_);
     ads_.reset();
     renderer_.reset();
@@ -114,6 +115,7 @@ void GameWindow::Attach(Application& app) {
     }
     // The platform's own handler opens links; never a shell.
     app.device().launcher = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    app.device().clipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
     ads_->Attach(app.standInAds());
     input_.Reset();
 }

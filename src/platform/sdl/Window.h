@@ -6,7 +6,8 @@
 // in the colour of the screen's background; the software or an accelerated renderer; drawing only
 // when the tree changed or something animates, and sleeping in SDL_WaitEventTimeout until the
 // scheduler's next deadline otherwise; mouse, touch and keyboard (Input); SDL2_mixer sound, or
-// silence without an audio device; links opened with SDL_OpenURL; `screenshot` PNGs in script mode.
+// silence without an audio device; links opened with SDL_OpenURL, texts copied with
+// SDL_SetClipboardText; `screenshot` PNGs in script mode.
 // Limits: no display ends the start with one line (exit 1) unless a video driver is named in
 // SDL_VIDEODRIVER; the driver mode (--driver) never comes here. Depends on: SDL2, SDL2_ttf,
 // SDL2_mixer, cairo, fontconfig and the application (app/).
