@@ -744,6 +744,35 @@ TEST_F(SqliteStore, DeletionTheFileDidNotTakeIsCommittedWithTheNextWrite) {
     EXPECT_EQ(Listing(store), "c: int 3, d: int 4");
 }
 
+TEST_F(SqliteStore, DamagedFileInAReadOnlyFolderIsLeftAsFoundAndSaidOnce) {
+    WriteBytes(path_, "not a store");
+    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    ChildRun run = RunChild([&](Seen& seen) {
+        if (!DropRoot()) return 3;
+        if (access(dir_.path().c_str(), W_OK) == 0) return 77;
+        SqlitePreferenceStore store(path_);
+        seen["setAside"] = store.setAside().value_or("");
+        store.SetInt("volume", 4);
+        seen["written"] = Listing(store);
+        return 0;
+    });
+    fs::permissions(dir_.path(), fs::perms::all);
+    if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 77) {
+        GTEST_SKIP() << "file modes do not bind this user";
+    }
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    EXPECT_EQ(run.seen["setAside"], "");
+    EXPECT_EQ(run.seen["written"], "volume: int 4");
+    EXPECT_EQ(run.err.rfind("vornel-xo: preference file " + path_ + " is damaged (", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find("could not be moved aside"), std::string::npos) << run.err;
+    EXPECT_EQ(Lines(run.err), 1u) << run.err;
+    EXPECT_EQ(ReadBytes(path_), "not a store");
+    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"prefs.db"});
+}
+
 TEST_F(SqliteStore, PathThatIsNoRegularFileIsRefusedWithoutBlocking) {
     struct Case {
         const char* name;

@@ -135,7 +135,7 @@ std::string KindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
+    return "a special file";
 }
 
 // Why the store cannot live at path (or its companions), or empty when it can: a named pipe,
