@@ -7,6 +7,19 @@
 
 #include "driver_run.h"
 
+#ifdef VX_HAVE_WINDOW
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+
+#include "app/Application.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/sdl/Window.h"
+#endif
+
 namespace {
 
 using driver_run::Drive;
@@ -66,5 +79,37 @@ TEST(SoundAtLaunch, ResetForgetsTheSettingAndTheIntroIsHeardAgain) {
     EXPECT_EQ(run.answers[12]["masterVolume"], 1.0);
     EXPECT_EQ(run.answers[13]["prefs"]["sound"]["value"], 1.0);
 }
+
+#ifdef VX_HAVE_WINDOW
+// The window's mixer is silent before the intro's first frame plays its chime. Named for the
+// window, whose tests run without leak checks (SDL's libraries come and go).
+TEST(WindowSoundAtLaunch, MixerIsSilentFromTheIntrosFirstFrame) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir dir;
+    ASSERT_EQ(Drive(dir, kSwitchSoundOff).status, 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+    {
+        vx::Options o;
+        o.prefsPath = (dir.path() / "p.sqlite3").string();
+        o.language = "English";
+        o.seed = 1;
+        vx::Application app(o);
+        vx::sdl::WindowConfig c;
+        c.hidden = true;
+        c.software = true;
+        vx::sdl::GameWindow window(app, c);
+        if (!Mix_QuerySpec(nullptr, nullptr, nullptr)) GTEST_SKIP() << "no audio device";
+        EXPECT_EQ(Mix_MasterVolume(-1), 0);
+        window.RunFrame(16667);
+        window.Draw();
+        ASSERT_EQ(app.scene().name(), "intro");
+        ASSERT_TRUE(app.scene().FindSound("introSound")->isPlaying());
+        EXPECT_EQ(Mix_MasterVolume(-1), 0) << "the intro's chime is heard";
+    }
+    TTF_Quit();
+    SDL_Quit();
+}
+#endif
 
 }  // namespace
