@@ -179,6 +179,36 @@ TEST_F(WindowDoubleTap, DoubleTapOnOneButtonActsTwice) {
     EXPECT_EQ(UIManager::instance->gameLevel, medium) << "three levels, four presses";
 }
 
+// The keyboard cannot reach what a popup covers either: Tab stops only on the popup's Buttons,
+// and Enter on a cell focused before the popup came presses nothing.
+TEST_F(WindowDoubleTap, KeyboardStaysOnTheOpenPopup) {
+    WinARound();
+    auto key = [&](SDL_Scancode sc) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+        window_->HandleEvent(e);
+        Frames(1);
+    };
+    std::vector<std::string> stops;
+    for (int i = 0; i < 4; ++i) {
+        key(SDL_SCANCODE_TAB);
+        ASSERT_NE(window_->input().focus(), nullptr);
+        stops.push_back(window_->input().focus()->name());
+    }
+    EXPECT_EQ(stops, std::vector<std::string>(4, "bu_next_winner"));
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(Visible("WinnerPanel"));
+    // The next round: the arrows focus the centre cell; a popup over it keeps Enter off it.
+    key(SDL_SCANCODE_UP);
+    ASSERT_NE(window_->input().focus(), nullptr);
+    ASSERT_EQ(window_->input().focus()->name(), "cellX3_5");
+    app_->scene().Find("ExitPanel")->SetActive(true);
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(CentreFree()) << "Enter reached a cell under the popup";
+}
+
 }  // namespace
 
 #endif

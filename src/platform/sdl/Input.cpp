@@ -158,7 +158,8 @@ bool Input::MoveFocus(Scene& scene, bool backwards) {
     // before its switches and its start button.
     std::vector<Element*> stops;
     for (Element* e : scene.elements())
-        if ((e->kind() == ElementKind::Button || e->kind() == ElementKind::TextInput) && Usable(e))
+        if ((e->kind() == ElementKind::Button || e->kind() == ElementKind::TextInput) &&
+            Usable(e) && ReachableAtCentre(scene, *e))  // what a popup covers is out of reach
             stops.push_back(e);
     if (stops.empty()) return false;
     const Element* current = editing_ ? editing_ : focus_;
@@ -242,7 +243,8 @@ bool Input::Key(const SDL_KeyboardEvent& key, Scene& scene) {
         case SDL_SCANCODE_KP_ENTER:
         case SDL_SCANCODE_SPACE:
             if (editing_ || key.repeat) return false;
-            if (focus_ && focus_->kind() == ElementKind::Button && Usable(focus_)) {
+            if (focus_ && focus_->kind() == ElementKind::Button && Usable(focus_) &&
+                ReachableAtCentre(scene, *focus_)) {
                 Press(*static_cast<Button*>(focus_));
                 return true;
             }
