@@ -405,3 +405,22 @@ TEST_F(BoardFixture, X4NoughtOpeningCountsFramesOnlyWhileNoPause) {
     RunFor(0.15);
     EXPECT_EQ(x4.player2, std::vector<int>{13});
 }
+
+// The waiting computer move is a task of its board: the next-round reset keeps it (it opens the
+// round for the noughts), leaving the match stops it at once.
+TEST_F(BoardMatch, LeavingTheMatchStopsTheWaitingMoveAtOnce) {
+    for (const BoardCase& board : kBoards) {
+        SCOPED_TRACE(board.name);
+        Setup(board.width == 3, true, "hard");
+        vx::Board& b = BoardOf(board);
+        const std::vector<std::string> waiting = {std::string(b.className()) + ".ComputerTurn"};
+        b.BuSelected(1);
+        EXPECT_EQ(rt.scheduler.RunningTaskNames(), waiting);
+        b.ResetAll();
+        EXPECT_EQ(rt.scheduler.RunningTaskNames(), waiting);
+        b.ClearAll();
+        EXPECT_TRUE(rt.scheduler.RunningTaskNames().empty());
+        bool anyFrameWait = false;
+        EXPECT_EQ(rt.scheduler.NextRealDeadline(anyFrameWait), -1) << "nothing left to wake for";
+    }
+}

@@ -371,3 +371,47 @@ TEST(DriverE2E, AWaitingComputerMoveDiesWithTheAbandonedMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Lists(const json& state, const std::string& task) {
+    for (const json& t : state["tasks"])
+        if (t == task) return true;
+    return false;
+}
+
+// `state` names the tasks under way: the computer's reply while it waits, and not once it has
+// moved or the match it belonged to was left.
+TEST(DriverE2E, StateListsTheRunningTasksByName) {
+    TempDir dir;
+    const std::vector<std::string> commands = {"wait 7",
+                                               "press bu_new_game",
+                                               "press bu_com_x3",
+                                               "type player1Input Ann",
+                                               "press bu_start",
+                                               "press cellX3_1",
+                                               "state",
+                                               "wait 1",
+                                               "state",
+                                               "press cellX3_9",
+                                               "back",
+                                               "state"};
+    DriverRun r = Drive(dir, commands);
+    ASSERT_EQ(r.answers.size(), commands.size());
+    for (std::size_t i = 0; i < r.answers.size(); ++i)
+        ASSERT_TRUE(r.answers[i]["ok"].get<bool>()) << commands[i] << " " << r.answers[i].dump();
+    const json& waiting = r.answers[6];
+    ASSERT_TRUE(waiting["tasks"].is_array()) << waiting.dump();
+    EXPECT_TRUE(Lists(waiting, "GameManager.ComputerTurn")) << waiting["tasks"].dump();
+    EXPECT_EQ(waiting["controllers"]["GameManager"]["player2"].size(), 0u);
+    const json& moved = r.answers[8];
+    EXPECT_FALSE(Lists(moved, "GameManager.ComputerTurn")) << moved["tasks"].dump();
+    EXPECT_EQ(moved["controllers"]["GameManager"]["player2"].size(), 1u);
+    const json& left = r.answers[11];
+    EXPECT_FALSE(Lists(left, "GameManager.ComputerTurn")) << left["tasks"].dump();
+    // The other fields are all still there.
+    for (const char* field : {"scene", "time", "timeScale", "controllers"})
+        EXPECT_TRUE(left.contains(field)) << field;
+}
+
+}  // namespace

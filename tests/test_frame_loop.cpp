@@ -245,6 +245,132 @@ TEST_F(FrameLoopTest, TaskStartedDuringAPassDoesNotResumeInThatPass) {
     EXPECT_EQ(ticks, 1);
 }
 
+// Counts the live frames of the tasks that hold one.
+struct Alive {
+    int* count;
+    explicit Alive(int* c) : count(c) { ++*count; }
+    ~Alive() { --*count; }
+    Alive(const Alive&) = delete;
+    Alive& operator=(const Alive&) = delete;
+};
+
+FrameTask WaitLong(int* alive, int* resumed) {
+    Alive a(alive);
+    co_await WaitForSeconds{1.0f};
+    ++*resumed;
+}
+
+TEST_F(FrameLoopTest, StoppedTaskNeverResumesAndFreesItsFrame) {
+    int alive = 0, resumed = 0;
+    TaskHandle first = host->StartCoroutine(WaitLong(&alive, &resumed));
+    TaskHandle second = host->StartCoroutine(WaitLong(&alive, &resumed));
+    EXPECT_FALSE(first.done());
+    EXPECT_EQ(alive, 2);
+    Frame(0.5);
+    first.Stop();
+    EXPECT_TRUE(first.done());
+    EXPECT_EQ(alive, 1) << "the stopped task's locals are gone at once";
+    first.Stop();  // a second stop changes nothing
+    for (int i = 0; i < 10; ++i) Frame(0.1);
+    EXPECT_EQ(resumed, 1) << "only the other task resumed";
+    EXPECT_TRUE(second.done()) << "a task that ran to its end is done";
+    EXPECT_EQ(alive, 0);
+    second.Stop();
+    EXPECT_TRUE(TaskHandle().done()) << "an empty handle refers to no task";
+}
+
+FrameTask Instant() {
+    co_return;
+}
+
+TEST_F(FrameLoopTest, HandleOfATaskThatEndsAtOnceIsDone) {
+    TaskHandle h = host->StartCoroutine(Instant());
+    EXPECT_TRUE(h.done());
+    EXPECT_EQ(h.name(), "Host.Instant");
+    EXPECT_EQ(rt.scheduler.taskCount(), 0u);
+}
+
+TEST_F(FrameLoopTest, TasksGoneWithTheirHostAreDone) {
+    int alive = 0, resumed = 0;
+    TaskHandle h = host->StartCoroutine(WaitLong(&alive, &resumed));
+    host.reset();
+    EXPECT_TRUE(h.done());
+    EXPECT_EQ(alive, 0);
+    h.Stop();
+}
+
+// A task that stops itself ends when its step returns: the rest of the step runs, the next
+// never does.
+FrameTask StopsItself(TaskHandle* self, int* steps) {
+    co_await NextFrame{};
+    ++*steps;
+    self->Stop();
+    ++*steps;
+    co_await NextFrame{};
+    ++*steps;
+}
+
+TEST_F(FrameLoopTest, TaskStoppingItselfEndsAfterItsStep) {
+    TaskHandle self;
+    int steps = 0;
+    self = host->StartCoroutine(StopsItself(&self, &steps));
+    Frame(0.1);
+    EXPECT_EQ(steps, 2);
+    EXPECT_TRUE(self.done());
+    Frame(0.1);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(rt.scheduler.taskCount(), 0u);
+}
+
+TEST_F(FrameLoopTest, RunningTasksAreListedByHostAndFunctionInStartOrder) {
+    int alive = 0, resumed = 0, ticks = 0;
+    TaskHandle wait = host->StartCoroutine(WaitLong(&alive, &resumed));
+    host->StartCoroutine(Ticker(&ticks));
+    host->StartCoroutine(Instant());
+    EXPECT_EQ(wait.name(), "Host.WaitLong");
+    EXPECT_EQ(rt.scheduler.RunningTaskNames(),
+              (std::vector<std::string>{"Host.WaitLong", "Host.Ticker"}));
+    wait.Stop();
+    EXPECT_EQ(rt.scheduler.RunningTaskNames(), std::vector<std::string>{"Host.Ticker"});
+}
+
+// Each task waits on the clock of the scheduler it was started on, whatever runtime is current
+// when it waits or resumes.
+FrameTask NextFrameThenWait(float seconds, bool* done) {
+    co_await NextFrame{};
+    co_await WaitForSeconds{seconds};
+    *done = true;
+}
+
+TEST_F(FrameLoopTest, TaskKeepsTheClockItWasStartedWith) {
+    Runtime other(2);
+    other.clock.Advance(ToMicros(100));  // far ahead of this runtime's clock
+    bool mine = false, theirs = false;
+    host->StartCoroutine(NextFrameThenWait(0.3f, &mine));
+    SetRuntime(&other);
+    auto elsewhere = std::make_unique<Host>();
+    elsewhere->StartCoroutine(NextFrameThenWait(0.3f, &theirs));
+    // Each runtime's frames run while the other one is current: this one's of 0.1 s, the
+    // other's of 0.05 s. The second waits start on the first frames, so this task ends on
+    // its fourth frame (0.1 + 0.3 s) and the other on its seventh (0.05 + 0.3 s).
+    int mineEnded = 0, theirsEnded = 0;
+    for (int frame = 1; frame <= 8; ++frame) {
+        SetRuntime(&other);
+        rt.clock.Advance(ToMicros(0.1));
+        rt.scheduler.RunFrame();
+        if (mine && !mineEnded) mineEnded = frame;
+        SetRuntime(&rt);
+        other.clock.Advance(ToMicros(0.05));
+        other.scheduler.RunFrame();
+        if (theirs && !theirsEnded) theirsEnded = frame;
+    }
+    EXPECT_EQ(mineEnded, 4);
+    EXPECT_EQ(theirsEnded, 7);
+    SetRuntime(&other);
+    elsewhere.reset();
+    SetRuntime(&rt);
+}
+
 TEST(Elements, VisibleOnlyWhenEveryContainerIsShown) {
     Panel outer("outer"), inner("inner");
     Button button("button");

@@ -161,7 +161,7 @@ void Board::Update() {
     const bool cannotPlay = AdController::instance && AdController::instance->cannotPlay;
     // The computer opens a round that the noughts begin.
     if (activePlayer == 2 && player1.empty() && player2.empty() && !cannotPlay && ComputerMode())
-        StartCoroutine(ComputerTurn(0.1f));
+        StartComputerTurn(0.1f);
 }
 
 void Board::WriteState(StateWriter& w) const {
@@ -211,7 +211,7 @@ void Board::PlayGame(int cell) {
         if (ComputerAnswersCrosses()) {
             Log("2 before && cellidempty = " + std::to_string(cellIdEmpty));
             Log(cfg_.replyLine);
-            StartCoroutine(ComputerTurn(cfg_.replyDelay));
+            StartComputerTurn(cfg_.replyDelay);
             Log("2 after && cellidempty = " + std::to_string(cellIdEmpty));
         }
         CheckWinner();
@@ -429,17 +429,21 @@ void Board::ClearAll() {
     activePlayer = 1;
     ResetStarsAndFrame();
     // The match is abandoned: a computer move still waiting belongs to it and must not play.
-    ++generation_;
+    computerTurn_.Stop();
     isCoroutingExecuting = false;
+}
+
+void Board::StartComputerTurn(float timeDelay) {
+    // A move started while another is under way ends at its first step; the handle stays with
+    // the one that waits.
+    TaskHandle turn = StartCoroutine(ComputerTurn(timeDelay));
+    if (!turn.done()) computerTurn_ = turn;
 }
 
 FrameTask Board::ComputerTurn(float timeDelay) {
     if (isCoroutingExecuting) co_return;
     isCoroutingExecuting = true;
-    const unsigned generation = generation_;
     co_await WaitForSeconds{timeDelay};
-    // Abandoned by ClearAll, which has already released the flag for the next match's moves.
-    if (generation != generation_) co_return;
     // Only ever a nought: the person may have moved for the noughts meanwhile (a second player
     // named "computer"), and PlayGame would then place a cross.
     if (activePlayer == 2) ComputerMove();

@@ -125,9 +125,12 @@ class Board : public Controller {
     void ResetStarsAndFrame();
 
     const BoardConfig& cfg_;
+    // Starts a computer move and keeps its handle while it waits.
+    void StartComputerTurn(float timeDelay);
+
     bool isCoroutingExecuting = false;
-    // Raised by ClearAll, so a move still waiting from an abandoned match knows it is stale.
-    unsigned generation_ = 0;
+    // The computer move under way, which ClearAll stops: it belongs to the abandoned match.
+    TaskHandle computerTurn_;
 };
 
 }  // namespace vx

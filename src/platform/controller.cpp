@@ -13,8 +13,8 @@ Controller::~Controller() {
     if (Runtime* rt = CurrentRuntime()) rt->scheduler.DropHost(this);
 }
 
-void Controller::StartCoroutine(FrameTask task) {
-    Rt().scheduler.Start(this, std::move(task));
+TaskHandle Controller::StartCoroutine(FrameTask task) {
+    return Rt().scheduler.Start(this, std::move(task), className());
 }
 
 void Controller::StopAllCoroutines() {

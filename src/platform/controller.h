@@ -46,7 +46,8 @@ class Controller {
     virtual void WriteState(StateWriter&) const {}
 
     // Runs the task's first step now and the rest on later frames; it dies with this controller.
-    void StartCoroutine(FrameTask task);
+    // The handle stops it or tells whether it has ended; it may be dropped.
+    TaskHandle StartCoroutine(FrameTask task);
     void StopAllCoroutines();
     // Calls this controller's operation `method` (registered as "Class.method") after `delay`
     // seconds of game time. An unknown name is a programming error and throws.

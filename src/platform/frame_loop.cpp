@@ -9,18 +9,34 @@
 namespace vx {
 
 namespace {
-// The scheduler whose task is running; the awaitables read its clock.
-thread_local const Scheduler* g_running = nullptr;
+// The clock a waiting task reads: the one its scheduler gave it when it started.
+const GameClock& TaskClock(FrameTask::Handle h) {
+    if (!h.promise().clock) throw std::logic_error("a FrameTask waited outside its scheduler");
+    return *h.promise().clock;
+}
 
+// Names the task whose step runs, for as long as it runs (also when the step throws).
 struct RunningScope {
-    const Scheduler* saved;
-    explicit RunningScope(const Scheduler* s) : saved(g_running) { g_running = s; }
-    ~RunningScope() { g_running = saved; }
+    FrameTask::Handle& slot;
+    FrameTask::Handle saved;
+    RunningScope(FrameTask::Handle& running, FrameTask::Handle h) : slot(running), saved(running) {
+        slot = h;
+    }
+    ~RunningScope() { slot = saved; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
 };
 
-const GameClock& RunningClock() {
-    if (!g_running) throw std::logic_error("a FrameTask waited outside its scheduler");
-    return g_running->clock();
+// "Task vx::Board::ComputerTurn(float)" -> "ComputerTurn": the function's own name, without its
+// namespace, class, result type and parameters.
+std::string FunctionName(const char* signature) {
+    std::string s = signature ? signature : "";
+    s = s.substr(0, s.find('('));
+    for (const char* cut : {"::", " "}) {
+        const std::size_t at = s.rfind(cut);
+        if (at != std::string::npos) s = s.substr(at + std::string(cut).size());
+    }
+    return s.empty() ? "task" : s;
 }
 }  // namespace
 
@@ -49,28 +65,28 @@ void WaitForSeconds::await_suspend(FrameTask::Handle h) const {
     Wait& w = h.promise().wait;
     w = {};
     w.kind = Wait::Kind::GameTime;
-    w.deadline = RunningClock().timeMicros() + ToMicros(seconds);
+    w.deadline = TaskClock(h).timeMicros() + ToMicros(seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(FrameTask::Handle h) const {
     Wait& w = h.promise().wait;
     w = {};
     w.kind = Wait::Kind::RealTime;
-    w.deadline = RunningClock().realMicros() + ToMicros(seconds);
+    w.deadline = TaskClock(h).realMicros() + ToMicros(seconds);
 }
 
 void NextFrame::await_suspend(FrameTask::Handle h) const {
     Wait& w = h.promise().wait;
     w = {};
     w.kind = Wait::Kind::Frame;
-    w.afterFrame = RunningClock().frameCount();
+    w.afterFrame = TaskClock(h).frameCount();
 }
 
 void WaitUntil::await_suspend(FrameTask::Handle h) const {
     Wait& w = h.promise().wait;
     w = {};
     w.kind = Wait::Kind::Until;
-    w.afterFrame = RunningClock().frameCount();
+    w.afterFrame = TaskClock(h).frameCount();
     w.condition = condition;
 }
 
@@ -78,28 +94,59 @@ void WaitWhile::await_suspend(FrameTask::Handle h) const {
     Wait& w = h.promise().wait;
     w = {};
     w.kind = Wait::Kind::While;
-    w.afterFrame = RunningClock().frameCount();
+    w.afterFrame = TaskClock(h).frameCount();
     w.condition = condition;
 }
 
 Scheduler::~Scheduler() {
     for (Entry& e : tasks_) {
+        if (e.alive) End(e);
         if (e.handle) e.handle.destroy();
     }
 }
 
-void Scheduler::Start(Controller* host, FrameTask task) {
+TaskHandle Scheduler::Start(Controller* host, FrameTask task, const char* hostClass) {
     FrameTask::Handle h = task.Release();
-    if (!h) return;
+    if (!h) return {};
+    auto state = std::make_shared<TaskState>();
+    state->name =
+        std::string(hostClass ? hostClass : "") + "." + FunctionName(h.promise().function);
+    h.promise().clock = &clock_;
     {
-        RunningScope scope(this);
+        RunningScope scope(running_, h);
         h.resume();
     }
     if (h.done()) {
         h.destroy();
-        return;
+        state->done = true;
+        return TaskHandle(state);
     }
-    tasks_.push_back({host, h, true});
+    state->scheduler = this;
+    tasks_.push_back({host, h, true, state});
+    return TaskHandle(state);
+}
+
+void TaskHandle::Stop() {
+    if (state_ && !state_->done && state_->scheduler) state_->scheduler->Stop(*state_);
+}
+
+void Scheduler::Stop(TaskState& state) {
+    for (Entry& e : tasks_) {
+        if (e.alive && e.state.get() == &state) End(e);
+    }
+    if (passDepth_ == 0) Sweep();
+}
+
+void Scheduler::End(Entry& e) {
+    e.alive = false;
+    e.state->done = true;
+    e.state->scheduler = nullptr;
+    // Destroying the frame runs the locals' destructors; the task never resumes. A task ended
+    // from inside its own step is destroyed once that step returns.
+    if (e.handle && e.handle != running_) {
+        e.handle.destroy();
+        e.handle = nullptr;
+    }
 }
 
 void Scheduler::Invoke(Controller* host, const Operation* op, float delay) {
@@ -109,12 +156,7 @@ void Scheduler::Invoke(Controller* host, const Operation* op, float delay) {
 
 void Scheduler::DropHost(Controller* host) {
     for (Entry& e : tasks_) {
-        if (e.host == host && e.alive) {
-            e.alive = false;
-            // Destroying the frame runs the locals' destructors; the task never resumes.
-            e.handle.destroy();
-            e.handle = nullptr;
-        }
+        if (e.host == host && e.alive) End(e);
     }
     calls_.remove_if([host](const Call& c) { return c.host == host; });
     if (passDepth_ == 0) Sweep();
@@ -141,7 +183,6 @@ bool Scheduler::Ready(const Wait& w) const {
 void Scheduler::RunFrame() {
     ++passDepth_;
     {
-        RunningScope scope(this);
         // Tasks started during this pass are appended behind `end` and wait for a later frame.
         auto end = tasks_.end();
         std::size_t count = tasks_.size();
@@ -150,9 +191,13 @@ void Scheduler::RunFrame() {
             Entry& e = *it;
             if (!e.alive || !Ready(e.handle.promise().wait)) continue;
             e.handle.promise().wait = {};
-            e.handle.resume();
-            if (e.alive && e.handle.done()) {
-                e.alive = false;
+            {
+                RunningScope scope(running_, e.handle);
+                e.handle.resume();
+            }
+            if (e.alive && e.handle.done()) End(e);
+            // Done, or stopped from inside its own step.
+            if (!e.alive && e.handle) {
                 e.handle.destroy();
                 e.handle = nullptr;
             }
@@ -180,6 +225,13 @@ void Scheduler::RunFrame() {
 
 void Scheduler::Sweep() {
     tasks_.remove_if([](const Entry& e) { return !e.alive; });
+}
+
+std::vector<std::string> Scheduler::RunningTaskNames() const {
+    std::vector<std::string> names;
+    for (const Entry& e : tasks_)
+        if (e.alive) names.push_back(e.state->name);
+    return names;
 }
 
 std::size_t Scheduler::taskCount() const {

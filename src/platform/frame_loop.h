@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
+#include <source_location>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -58,7 +61,15 @@ struct Wait {
 class FrameTask {
   public:
     struct promise_type {
+        // The location's default is where the compiler makes the promise: inside the function
+        // that makes the task, whose name the list of running tasks shows.
+        promise_type(std::source_location made = std::source_location::current())
+            : function(made.function_name()) {}
         Wait wait;
+        // The clock of the scheduler that runs the task, given when it starts; its waits read
+        // it, so a task keeps the clock it was started with.
+        const GameClock* clock = nullptr;
+        const char* function;
         FrameTask get_return_object() {
             return FrameTask(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -85,6 +96,34 @@ class FrameTask {
 
   private:
     Handle handle_ = nullptr;
+};
+
+class Scheduler;
+
+// What a running task and the handles to it share.
+struct TaskState {
+    std::string name;  // "Class.Function": the host's class and the function that made the task
+    bool done = false;
+    Scheduler* scheduler = nullptr;  // the one that runs it; null once it has ended
+};
+
+// A started task, as StartCoroutine hands it back: it can be stopped and asked whether it has
+// ended. Copies refer to the same task; an empty handle refers to none and counts as done.
+class TaskHandle {
+  public:
+    TaskHandle() = default;
+    // Ends the task where it waits: it never resumes, and its locals are destroyed. A task that
+    // stops itself ends when its current step returns. Nothing happens once it is done.
+    void Stop();
+    // True once the task has run to its end, been stopped, or gone with its host.
+    bool done() const { return !state_ || state_->done; }
+    // "Class.Function"; empty for an empty handle.
+    std::string name() const { return state_ ? state_->name : std::string(); }
+
+  private:
+    friend class Scheduler;
+    explicit TaskHandle(std::shared_ptr<TaskState> state) : state_(std::move(state)) {}
+    std::shared_ptr<TaskState> state_;
 };
 
 // Awaitables. Each registers its condition in the task's promise; the scheduler resumes the task
@@ -131,8 +170,11 @@ class Scheduler {
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // Runs the task's first step at once, then keeps it until it ends or its host goes.
-    void Start(Controller* host, FrameTask task);
+    // Runs the task's first step at once, then keeps it until it ends, is stopped or its host
+    // goes. `hostClass` names the host in the task's name.
+    TaskHandle Start(Controller* host, FrameTask task, const char* hostClass = "");
+    // Ends the task of `state` (TaskHandle::Stop).
+    void Stop(TaskState& state);
     // Calls `op` on `host` once `delay` seconds of game time have passed.
     void Invoke(Controller* host, const Operation* op, float delay);
     // Drops every task and delayed call of the host; none of them runs again.
@@ -143,6 +185,9 @@ class Scheduler {
 
     const GameClock& clock() const { return clock_; }
     std::size_t taskCount() const;
+    // The names of the tasks still running ("GameManager.ComputerTurn"), in the order they
+    // were started.
+    std::vector<std::string> RunningTaskNames() const;
     std::size_t delayedCallCount() const { return calls_.size(); }
     // The earliest game-time or real-time deadline still pending, for a backend that sleeps
     // until then; -1 when nothing waits on time. `anyFrameWait` tells of per-frame waits.
@@ -153,6 +198,7 @@ class Scheduler {
         Controller* host;
         FrameTask::Handle handle;
         bool alive;
+        std::shared_ptr<TaskState> state;
     };
     struct Call {
         Controller* host;
@@ -162,12 +208,16 @@ class Scheduler {
     };
     bool Ready(const Wait& w) const;
     void Sweep();
+    // Marks the entry ended; its frame is destroyed now unless its step is running.
+    void End(Entry& e);
 
     const GameClock& clock_;
     std::list<Entry> tasks_;
     std::list<Call> calls_;
     std::uint64_t seq_ = 0;
     int passDepth_ = 0;
+    // The task whose step is running, which must not be destroyed under its own feet.
+    FrameTask::Handle running_ = nullptr;
 };
 
 }  // namespace vx

@@ -309,6 +309,7 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
             controllers[c->className()] = fields;
         }
         j["controllers"] = controllers;
+        j["tasks"] = rt.scheduler.RunningTaskNames();
         return dump(j);
     }
     if (cmd == "element") {
