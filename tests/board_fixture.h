@@ -1,6 +1,8 @@
-// A game scene built by hand for the board tests: a current runtime with an in-memory store, the
-// two boards, the ad counters and the screen fields the boards touch, made directly rather than
-// from a scene description. Frames run on the game clock only, so every wait is exact.
+// The game scene for the board tests, loaded from the real scene description: the two boards,
+// the screen fields and sounds they touch and every other controller of the scene, on a current
+// runtime with an in-memory store and the stand-in ad SDK. Only the boards' and the ad
+// counters' start steps run; each test then sets the state it needs. Frames run on the game
+// clock only, so every wait is exact.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,14 +14,19 @@
 #include <vector>
 
 #include "ads/AdController.h"
+#include "app/GameScenes.h"
+#include "app/SoundClips.h"
 #include "game/GameManager.h"
 #include "game/GameManagerX4.h"
+#include "platform/ads_standin.h"
+#include "platform/android_bridge.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/elements.h"
 #include "platform/operations.h"
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
+#include "platform/scene.h"
 #include "prefs/SoundClickScript.h"
 #include "runtime_fixture.h"
 #include "screens/UIManager.h"
@@ -38,25 +45,48 @@ class CountingAudio : public vx::AudioOutput {
     std::map<std::string, int> plays;
 };
 
-// The runtime and its services, as a base so that they outlive the controllers.
-struct RuntimeBase : vx_test::TestRuntime {
-    RuntimeBase() : TestRuntime(11) {
+// The runtime, its services and the game scene, as a base so that they outlive the tests'
+// references into the scene.
+struct SceneBase : vx_test::TestRuntime {
+    SceneBase() : TestRuntime(11) {
+        rt.bridge = &bridge;
+        rt.ads = &ads;
         rt.audio.SetOutput(&audio);
-        vx::GameManager::Register(ops);
-        vx::GameManagerX4::Register(ops);
-        vx::AdController::Register(ops);
+        vx::RegisterGameOperations(ops);
+        vx::AddGameClips(rt.audio);
+        scene = vx::Scene::Load(vx::GameSceneSetups(std::string(VX_SOURCE_DIR) + "/assets")[1], rt);
     }
+    ~SceneBase() {
+        scene.reset();
+        rt.audio.SetOutput(nullptr);
+    }
+    template <class T>
+    T& Get() {
+        vx::Controller* c = scene->FindController(T::kClassName);
+        if (!c) throw std::logic_error(std::string("the game scene has no ") + T::kClassName);
+        return static_cast<T&>(*c);
+    }
+
+    vx::RecordingAndroidBridge bridge;
+    vx::StandInAdsSdk ads{false};
     CountingAudio audio;
+    std::unique_ptr<vx::Scene> scene;
 };
 
-class BoardFixture : public ::testing::Test, public RuntimeBase {
+// The sprites of the theme in force, by role index (4: the empty cell, 5: the star not won).
+struct ThemeSprites {
+    const vx::UIManager& ui;
+    const vx::Sprite& operator[](std::size_t role) const { return *ui.currentTheme.at(role); }
+};
+
+class BoardFixture : public ::testing::Test, public SceneBase {
   public:
     static constexpr vx::Micros kFrame = 10000;  // 10 ms frames
 
     BoardFixture() {
         UseLanguage("English");
-        MakeSounds();
-        MakeScreen();
+        ui.Player1NameTxt->SetText("Ann");
+        Setup(true, false);
         x3.Start();
         x4.Start();
         adCounters.Start();
@@ -115,73 +145,18 @@ class BoardFixture : public ::testing::Test, public RuntimeBase {
         return false;
     }
 
-    vx::LanguageManager texts;
-    vx::UIManager ui;
-    vx::SoundClickScript sounds;
-    vx::AdController adCounters;
-    vx::GameManager x3;
-    vx::GameManagerX4 x4;
+    vx::LanguageManager& texts = Get<vx::LanguageManager>();
+    vx::UIManager& ui = Get<vx::UIManager>();
+    vx::SoundClickScript& sounds = Get<vx::SoundClickScript>();
+    vx::AdController& adCounters = Get<vx::AdController>();
+    vx::GameManager& x3 = Get<vx::GameManager>();
+    vx::GameManagerX4& x4 = Get<vx::GameManagerX4>();
 
-    vx::Sprite xSprite{"ic_x"}, oSprite{"ic_o"}, winStar{"ic_star_win"};
-    vx::Sprite xWin3{"x_win3"}, oWin3{"o_win3"}, xWin4{"x_win4"}, oWin4{"o_win4"};
-    vx::Sprite themeSprites[6] = {{"bg_menu"}, {"bg_game"}, {"frame3"},
-                                  {"frame4"},  {"cell"},    {"star"}};
-    std::vector<std::unique_ptr<vx::Element>> owned;
-    std::vector<std::unique_ptr<vx::SoundPlayer>> players;
-
-  private:
-    template <class T>
-    T* Make(const std::string& name) {
-        owned.push_back(std::make_unique<T>(name));
-        return static_cast<T*>(owned.back().get());
-    }
-    vx::SoundPlayer* Sound(const std::string& name) {
-        auto clip = std::make_shared<vx::AudioClip>();
-        clip->name = name;
-        clip->samples.assign(4410, 0.f);
-        rt.audio.AddClip(clip);
-        players.push_back(std::make_unique<vx::SoundPlayer>(rt.audio, name, clip));
-        return players.back().get();
-    }
-    void MakeSounds() {
-        sounds.player1Sound = Sound("player1Sound");
-        sounds.player2Sound = Sound("player2Sound");
-        sounds.winnerSound = Sound("winnerSound");
-        sounds.equalSound = Sound("equalSound");
-    }
-    void MakeScreen() {
-        ui.WinnerPanel = Make<vx::Panel>("WinnerPanel");
-        ui.winnerPopup = Make<vx::Panel>("winnerPopup");
-        ui.equalPopup = Make<vx::Panel>("equalPopup");
-        ui.WinnerPanel->SetActive(false);
-        ui.Player1NameTxt = Make<vx::Label>("Player1NameTxt");
-        ui.Player2NameTxt = Make<vx::Label>("Player2NameTxt");
-        ui.Player1NameTxt->SetText("Ann");
-        ui.Player2NameTxt->SetText("Bob");
-        ui.winnerTxt = Make<vx::Label>("winnerTxt");
-        ui.equalTxt = Make<vx::Label>("equalTxt");
-        ui.Player1Img = Make<vx::Picture>("Player1Img");
-        ui.Player2Img = Make<vx::Picture>("Player2Img");
-        ui.caseWinnerImg3 = Make<vx::Picture>("caseWinnerImg3");
-        ui.caseWinnerImg4 = Make<vx::Picture>("caseWinnerImg4");
-        for (int i = 0; i < 3; ++i) {
-            ui.StarsScore1.push_back(Make<vx::Picture>("StarsScore1_" + std::to_string(i)));
-            ui.StarsScore2.push_back(Make<vx::Picture>("StarsScore2_" + std::to_string(i)));
-        }
-        ui.XSprite = &xSprite;
-        ui.OSprite = &oSprite;
-        ui.WinStarSprite = &winStar;
-        ui.XImgWinSprite3 = &xWin3;
-        ui.OImgWinSprite3 = &oWin3;
-        ui.XImgWinSprite4 = &xWin4;
-        ui.OImgWinSprite4 = &oWin4;
-        for (auto& s : themeSprites) ui.currentTheme.push_back(&s);
-        for (int i = 1; i <= 9; ++i)
-            x3.buCells.push_back(Make<vx::Button>("cellX3_" + std::to_string(i)));
-        for (int i = 1; i <= 25; ++i)
-            x4.buCells.push_back(Make<vx::Button>("cellX4_" + std::to_string(i)));
-        Setup(true, false);
-    }
+    // The sprites the scene gives the marks and the won star, and the theme in force.
+    const vx::Sprite& xSprite = *ui.XSprite;
+    const vx::Sprite& oSprite = *ui.OSprite;
+    const vx::Sprite& winStar = *ui.WinStarSprite;
+    ThemeSprites themeSprites{ui};
 };
 
 // The cells of the board whose Buttons are enabled.
@@ -198,10 +173,14 @@ struct BoardCase {
     int width, run;
     vx::Picture* vx::UIManager::*frame;
     std::size_t frameEntry;
+    const vx::Sprite* vx::UIManager::*xFrame;  // the frame of a round the crosses won
+    const vx::Sprite* vx::UIManager::*oFrame;
 };
 inline const BoardCase kBoards[] = {
-    {"3x3", 3, 3, &vx::UIManager::caseWinnerImg3, 2},
-    {"5x5", 5, 4, &vx::UIManager::caseWinnerImg4, 3},
+    {"3x3", 3, 3, &vx::UIManager::caseWinnerImg3, 2, &vx::UIManager::XImgWinSprite3,
+     &vx::UIManager::OImgWinSprite3},
+    {"5x5", 5, 4, &vx::UIManager::caseWinnerImg4, 3, &vx::UIManager::XImgWinSprite4,
+     &vx::UIManager::OImgWinSprite4},
 };
 
 class BoardMatch : public BoardFixture {

@@ -1,7 +1,8 @@
-// A game scene built by hand for the screen, sound and settings tests: a current runtime with an
-// in-memory store, a device, the operation registry and a recording Android bridge; the Panels
-// with the containment the screens rely on; and the controllers wired to them, made directly
-// rather than from a scene description.
+// The game scene for the screen, sound and settings tests, loaded from the real scene
+// description, on a current runtime with an in-memory store, a device, the operation registry,
+// a recording Android bridge and the stand-in ad SDK. The UIManager keeps the banner shows it
+// starts instead of reaching the SDK, and the banner is a fake the tests read. No start step
+// runs until a test asks for it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 
 #include "ads/AdController.h"
 #include "ads/GoogleAdMobController.h"
+#include "app/GameScenes.h"
+#include "app/SoundClips.h"
+#include "platform/ads_standin.h"
 #include "platform/android_bridge.h"
 #include "platform/audio.h"
 #include "platform/device.h"
@@ -21,6 +25,7 @@
 #include "platform/operations.h"
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
+#include "platform/scene.h"
 #include "prefs/GameSettings.h"
 #include "prefs/ScoreManager.h"
 #include "prefs/SoundClickScript.h"
@@ -60,22 +65,37 @@ class RecordingUIManager : public vx::UIManager {
     void StartBannerShow(float delay) override { bannerDelays.push_back(delay); }
 };
 
-// The runtime and its services, as a base so that they outlive the controllers, which leave the
-// scheduler when they are destroyed.
+// The runtime, its services and the game scene, as a base so that they outlive the tests'
+// references into the scene.
 struct RuntimeBase : vx_test::TestRuntime {
     RuntimeBase() : TestRuntime(7) {
         rt.bridge = &bridge;
         rt.scenes = &scenes;
+        rt.ads = &sdk;
         rt.settings.gameStoreLink = "https://store.example/details?id=com.vornel.xo";
         rt.settings.moreGamesLink = "https://store.example/developer?id=Vornel";
         rt.settings.privacyPolicyLink = "https://vornel.example/privacy";
-        vx::UIManager::Register(ops);
-        vx::SoundClickScript::Register(ops);
-        vx::GameSettings::Register(ops);
-        vx::ScoreManager::Register(ops);
+        vx::RegisterGameOperations(ops);
+        vx::AddGameClips(rt.audio);
+        vx::SceneSetup setup = vx::GameSceneSetups(std::string(VX_SOURCE_DIR) + "/assets")[1];
+        for (auto& entry : setup.controllers) {
+            if (entry.className == vx::UIManager::kClassName)
+                entry.make = [] { return std::make_unique<RecordingUIManager>(); };
+        }
+        scene = vx::Scene::Load(setup, rt);
     }
+    ~RuntimeBase() { scene.reset(); }
+    template <class T>
+    T& Get() {
+        vx::Controller* c = scene->FindController(T::kClassName);
+        if (!c) throw std::logic_error(std::string("the game scene has no ") + T::kClassName);
+        return static_cast<T&>(*c);
+    }
+
     vx::RecordingAndroidBridge bridge;
     RecordingSceneLoader scenes;
+    vx::StandInAdsSdk sdk{false};
+    std::unique_ptr<vx::Scene> scene;
 };
 
 class ScreensFixture : public ::testing::Test, public RuntimeBase {
@@ -88,11 +108,7 @@ class ScreensFixture : public ::testing::Test, public RuntimeBase {
         texts.tv_hard = "Hard";
         texts.tv_computer = "Robot";
         texts.tv_check_connection_msg = "Check your internet connection !";
-        BuildPanels();
-        BuildSounds();
         ads.bannerView = banner;
-        logo.host = ui.LogoPanel;
-        ui.SetLogoAnimation(&logo);
     }
 
     // The launch: the steps before the first frame, then frames past the 2.5 s logo phase, with
@@ -119,7 +135,11 @@ class ScreensFixture : public ::testing::Test, public RuntimeBase {
         device.SetBackKeyDown(false);
     }
 
-    vx::Element* E(const std::string& name) const { return byName.at(name); }
+    vx::Element* E(const std::string& name) const {
+        vx::Element* e = scene->Find(name);
+        if (!e) throw std::out_of_range("the game scene has no element " + name);
+        return e;
+    }
     bool Visible(const std::string& name) const { return E(name)->visible(); }
 
     // The path of a new match up to the board screen.
@@ -134,112 +154,18 @@ class ScreensFixture : public ::testing::Test, public RuntimeBase {
         ui.CheckPlayerInputField();
     }
 
-    // Controllers, in the order the scene makes them.
-    vx::LanguageManager texts;
-    RecordingUIManager ui;
-    vx::SoundClickScript sounds;
-    vx::ScoreManager scores;
-    vx::GameSettings settings;
-    vx::AdController adCounters;
-    vx::GoogleAdMobController ads;
+    // Controllers of the scene.
+    vx::LanguageManager& texts = Get<vx::LanguageManager>();
+    RecordingUIManager& ui = static_cast<RecordingUIManager&>(Get<vx::UIManager>());
+    vx::SoundClickScript& sounds = Get<vx::SoundClickScript>();
+    vx::ScoreManager& scores = Get<vx::ScoreManager>();
+    vx::GameSettings& settings = Get<vx::GameSettings>();
+    vx::AdController& adCounters = Get<vx::AdController>();
+    vx::GoogleAdMobController& ads = Get<vx::GoogleAdMobController>();
     std::shared_ptr<FakeBanner> banner = std::make_shared<FakeBanner>();
-    vx::LogoAnimation logo;
-
-    std::map<std::string, vx::Element*> byName;
-    std::vector<std::unique_ptr<vx::Element>> owned;
-    std::vector<std::unique_ptr<vx::SoundPlayer>> players;
-    vx::Sprite soundOn{"ic_sound_on"}, soundOff{"ic_sound_off"};
-
-  private:
-    template <class T>
-    T* Make(const std::string& name, vx::Element* parent = nullptr) {
-        auto e = std::make_unique<T>(name);
-        T* raw = e.get();
-        if (parent) raw->AttachTo(parent);
-        byName[name] = raw;
-        owned.push_back(std::move(e));
-        return raw;
-    }
-
-    void BuildPanels() {
-        using vx::Panel;
-        ui.MainGameMenu = Make<Panel>("MainGameMenu");
-        vx::Element* menu = ui.MainGameMenu;
-        ui.LogoPanel = Make<Panel>("LogoPanel", menu);
-        ui.MenuPanel = Make<Panel>("MenuPanel", menu);
-        ui.TypePlayerPanel = Make<Panel>("TypePlayerPanel", menu);
-        ui.BuLevel = Make<vx::Button>("BuLevel", ui.TypePlayerPanel);
-        ui.LevelTxt = Make<vx::Label>("LevelTxt", ui.BuLevel);
-        ui.PlayerInputFieldsPanel = Make<Panel>("PlayerInputFieldsPanel", menu);
-        ui.player1Input = Make<vx::TextInput>("player1Input", ui.PlayerInputFieldsPanel);
-        ui.player2Input = Make<vx::TextInput>("player2Input", ui.PlayerInputFieldsPanel);
-        ui.ScorePanel = Make<Panel>("ScorePanel", menu);
-        scores.easyWinsTxt = Make<vx::Label>("easyWinsTxt", ui.ScorePanel);
-        scores.mediumWinsTxt = Make<vx::Label>("mediumWinsTxt", ui.ScorePanel);
-        scores.hardWinsTxt = Make<vx::Label>("hardWinsTxt", ui.ScorePanel);
-        scores.easyLosesTxt = Make<vx::Label>("easyLosesTxt", ui.ScorePanel);
-        scores.mediumLosesTxt = Make<vx::Label>("mediumLosesTxt", ui.ScorePanel);
-        scores.hardLosesTxt = Make<vx::Label>("hardLosesTxt", ui.ScorePanel);
-        ui.SettingPanel = Make<Panel>("SettingPanel", menu);
-        ui.SoundTxt = Make<vx::Label>("SoundTxt", ui.SettingPanel);
-        ui.SoundImg = Make<vx::Picture>("SoundImg", ui.SettingPanel);
-        ui.ThemePanel = Make<Panel>("ThemePanel", menu);
-
-        ui.MainGamePanel = Make<Panel>("MainGamePanel");
-        ui.HeaderPanel = Make<Panel>("HeaderPanel", ui.MainGamePanel);
-        ui.GridPanelX3 = Make<Panel>("GridPanelX3", ui.MainGamePanel);
-        ui.GridPanelX4 = Make<Panel>("GridPanelX4", ui.MainGamePanel);
-        ui.LevelGameTxtObj = Make<Panel>("LevelGameTxtObj", ui.MainGamePanel);
-        ui.LevelGameTxt = Make<vx::Label>("LevelGameTxt", ui.LevelGameTxtObj);
-        ui.Player1NameTxt = Make<vx::Label>("Player1NameTxt", ui.HeaderPanel);
-        ui.Player2NameTxt = Make<vx::Label>("Player2NameTxt", ui.HeaderPanel);
-
-        ui.WarningPanel = Make<Panel>("WarningPanel");
-        ui.ResetPanel = Make<Panel>("ResetPanel");
-        ui.themePopup = Make<Panel>("themePopup");
-        ui.unlockThemePopup = Make<Panel>("unlockThemePopup");
-        ui.themeWarningPopup = Make<Panel>("themeWarningPopup");
-        ui.warningThemeText = Make<vx::Label>("warningThemeText", ui.themeWarningPopup);
-        ui.rewardedSuccessPopup = Make<Panel>("rewardedSuccessPopup");
-        ui.WinnerPanel = Make<Panel>("WinnerPanel");
-        ui.winnerPopup = Make<Panel>("winnerPopup", ui.WinnerPanel);
-        ui.equalPopup = Make<Panel>("equalPopup", ui.WinnerPanel);
-        ui.ExitPanel = Make<Panel>("ExitPanel");
-        ui.exitPopup = Make<Panel>("exitPopup", ui.ExitPanel);
-        ui.RateUsPanel = Make<Panel>("RateUsPanel");
-
-        ui.SoundOnSprite = &soundOn;
-        ui.SoundOffSprite = &soundOff;
-
-        // As a scene starts them: the logo phase's container and logo up, the rest hidden.
-        for (auto& e : owned)
-            if (e->kind() == vx::ElementKind::Panel) e->SetActive(false);
-        ui.MainGameMenu->SetActive(true);
-        ui.LogoPanel->SetActive(true);
-    }
-
-    vx::SoundPlayer* Sound(const char* name, bool loop, float volume) {
-        auto clip = std::make_shared<vx::AudioClip>();
-        clip->name = name;
-        clip->samples.assign(clip->sampleRate * 2, 0.0f);  // two seconds
-        auto p = std::make_unique<vx::SoundPlayer>(rt.audio, name, clip);
-        p->loop = loop;
-        p->SetVolume(volume);
-        players.push_back(std::move(p));
-        return players.back().get();
-    }
-
-    void BuildSounds() {
-        sounds.player1Sound = Sound("player1Sound", false, 1);
-        sounds.player2Sound = Sound("player2Sound", false, 1);
-        sounds.warningSound = Sound("warningSound", false, 1);
-        sounds.winnerSound = Sound("winnerSound", false, 1);
-        sounds.equalSound = Sound("equalSound", false, 1);
-        sounds.clickSound = Sound("clickSound", false, 1);
-        sounds.switchSound = Sound("switchSound", false, 1);
-        sounds.gameMenuMusic = Sound("gameMenuMusic", true, 1);
-        sounds.gameMainMusic = Sound("gameMainMusic", true, 0);
-    }
+    vx::LogoAnimation& logo = *scene->AnimationOf(ui.LogoPanel);
+    const vx::Sprite& soundOn = *ui.SoundOnSprite;
+    const vx::Sprite& soundOff = *ui.SoundOffSprite;
 };
 
 }  // namespace screens_test

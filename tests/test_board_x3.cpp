@@ -160,7 +160,7 @@ TEST_F(BoardMatch, ThreeRoundWinsMakeAMatchWithStarsTextsAndTally) {
                 EXPECT_EQ(stars[round - 1]->sprite(), &winStar);
                 EXPECT_TRUE(ui.winnerPopup->shown());
                 const vx::Sprite* frame = (ui.*board.frame)->sprite();
-                EXPECT_EQ(frame->name.substr(0, 1), c.crossesWin ? "x" : "o");
+                EXPECT_EQ(frame, ui.*(c.crossesWin ? board.xFrame : board.oFrame));
                 for (const char* key : keys) {
                     const bool raised = round == 3 && c.key && std::string(key) == c.key;
                     EXPECT_EQ(Tally(key), raised ? 1 : 0) << key << " round " << round;

@@ -157,7 +157,8 @@ TEST_F(BoardFixture, X4ComputerLogLines) {
 }
 
 // The ad counter of both boards: each board's request and pause thresholds, only while that
-// board is the chosen one, and only for rounds that ended.
+// board is the chosen one, and only for rounds that ended. The request line shows the flag after
+// the request, which the ad controller has raised.
 TEST_F(BoardMatch, AdCounterThresholdsAndPause) {
     struct Case {
         const BoardCase& board;
@@ -166,15 +167,16 @@ TEST_F(BoardMatch, AdCounterThresholdsAndPause) {
         const char* shown;
     };
     const Case cases[] = {
-        {kBoards[0], 4, 5, "<color=red>Interstitial requested in 3 Grids == </color>False",
+        {kBoards[0], 4, 5, "<color=red>Interstitial requested in 3 Grids == </color>True",
          "<color=green>Interstitial shown in 3 Grids Mode</color>"},
-        {kBoards[1], 3, 4, "<color=red>Interstitial requested in 4 Grids Mode == </color>False",
+        {kBoards[1], 3, 4, "<color=red>Interstitial requested in 4 Grids Mode == </color>True",
          "<color=green>Interstitial shown in 4 Grids Mode</color>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.board.name);
         Setup(c.board.width == 3, false);
         adCounters.Start();
+        adCounters.hasInterstitial = false;  // the other board's request is not held over
         vx::Board& b = BoardOf(c.board);
         for (int round = 1; round <= c.showAt; ++round) {
             WinRound(c.board, true);

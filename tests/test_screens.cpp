@@ -233,6 +233,8 @@ TEST_F(ScreenPopupFlag, SetByEveryPopupOpenerAndClearedOnlyByTheTwoClosers) {
     ui.CloseWarningPanel();
     EXPECT_FALSE(ui.isPopupShown);
 
+    // The theme popups lie on the theme screen.
+    ui.ShowThemePanel();
     ui.ShowThemeWarningPanel("message");
     EXPECT_FALSE(ui.isPopupShown);
     EXPECT_EQ(ui.warningThemeText->text(), "message");
@@ -265,6 +267,7 @@ TEST_F(ScreenPopupFlag, CloseAllPopUpsLeavesExitPopupAndInvitation) {
 
 TEST_F(ScreenPopupFlag, UnlockPopupWithoutNetworkShowsTheConnectionWarning) {
     Launch();
+    ui.ShowThemePanel();  // where the theme popups lie
     device.network = vx::NetworkReachability::NotReachable;
     EXPECT_TRUE(ui.CheckInternetConnection());
     ui.ShowUnlockThemeRewardPopup();
@@ -450,15 +453,18 @@ TEST_F(ScreenSetup, LevelSwitchCyclesAndLogsEachLevel) {
     EXPECT_EQ(ui.gameLevel, "Easy");
 }
 
+// The scene description puts the level switch on the name screen, which the mode buttons open.
 TEST_F(ScreenSetup, LevelSwitchShownOnlyAgainstTheComputer) {
     Launch();
-    ui.ShowTypePlayerPanel();
-    ui.SwitchComputer(true);
-    EXPECT_TRUE(Visible("BuLevel"));
-    EXPECT_TRUE(ui.LevelGameTxtObj->shown());
-    ui.SwitchComputer(false);
-    EXPECT_FALSE(Visible("BuLevel"));
-    EXPECT_FALSE(ui.LevelGameTxtObj->shown());
+    for (bool computer : {true, false, true}) {
+        SCOPED_TRACE(computer ? "computer" : "two people");
+        ui.ShowTypePlayerPanel();
+        ui.SwitchComputer(computer);
+        EXPECT_EQ(ui.BuLevel->shown(), computer);
+        EXPECT_EQ(ui.LevelGameTxtObj->shown(), computer);
+        ui.ShowPlayerInputFields();
+        EXPECT_EQ(Visible("BuLevel"), computer);
+    }
 }
 
 struct NameCase {

@@ -196,12 +196,13 @@ TEST_F(SettingsSound, OtherStoredValueIsNeitherAppliedNorSwitched) {
     store.SetFloat("sound", 0.5f);
     ui.SoundTxt->SetText("scene text");
     rt.audio.SetMasterVolume(0.7f);
+    const vx::Sprite* icon = ui.SoundImg->sprite();  // the scene's own
     settings.Start();
     settings.ChangeSound();
     EXPECT_EQ(ui.SoundTxt->text(), "scene text");
     EXPECT_EQ(store.GetFloat("sound"), 0.5f);
     EXPECT_EQ(rt.audio.masterVolume(), 0.7f);
-    EXPECT_EQ(ui.SoundImg->sprite(), nullptr);
+    EXPECT_EQ(ui.SoundImg->sprite(), icon);
     EXPECT_TRUE(rt.log.TakeNew().empty());
     EXPECT_TRUE(sounds.switchSound->isPlaying());
 }
