@@ -223,9 +223,12 @@ TEST_F(ScreenPopupFlag, SetByEveryPopupOpenerAndClearedOnlyByTheTwoClosers) {
         {"ShowRateUsPanel", &vx::UIManager::ShowRateUsPanel},
         {"ShowUnlockThemeRewardPopup", &vx::UIManager::ShowUnlockThemeRewardPopup},
     };
+    // Through the base class: GCC 12's UBSan misreports a base member pointer applied to the
+    // derived reference.
+    vx::UIManager& screens = ui;
     for (const auto& [name, open] : openers) {
         ui.CloseAllPopUps();
-        (ui.*open)();
+        (screens.*open)();
         EXPECT_TRUE(ui.isPopupShown) << name;
         ui.ClosePopUpPanel(ui.RateUsPanel);
         EXPECT_TRUE(ui.isPopupShown) << name << " then ClosePopUpPanel";
