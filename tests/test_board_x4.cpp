@@ -424,5 +424,18 @@ TEST_F(BoardMatch, LeavingTheMatchStopsTheWaitingMoveAtOnce) {
         EXPECT_TRUE(rt.scheduler.RunningTaskNames().empty());
         bool anyFrameWait = false;
         EXPECT_EQ(rt.scheduler.NextRealDeadline(anyFrameWait), -1) << "nothing left to wake for";
+
+        // The noughts' opening move, started again on every frame of its wait: the one that
+        // waits is stopped, and the next match's first reply keeps its full delay.
+        b.activePlayer = 2;
+        for (int f = 0; f < 3; ++f) Frame();
+        EXPECT_EQ(rt.scheduler.RunningTaskNames(), waiting);
+        b.ClearAll();
+        EXPECT_TRUE(rt.scheduler.RunningTaskNames().empty());
+        b.BuSelected(2);
+        RunFor(0.3);
+        EXPECT_TRUE(b.player2.empty());
+        b.ResetAll();
+        b.ClearAll();
     }
 }
