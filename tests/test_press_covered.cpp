@@ -2,6 +2,7 @@
 // refused, and the refusal changes nothing; once the popup has gone the Button presses again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,25 @@ TEST(DriverPressCovered, ButtonsUnderAnOpenPopupAreRefused) {
             << run.answers[afterPresses + 3].dump();
     }
 }
+
+#ifdef VX_HAVE_WINDOW
+// The window's script mode presses through the mouse's tap path, which a popup blocks: the
+// press is refused there too, not answered as done while nothing happened.
+TEST(WindowScriptPressCovered, ButtonUnderTheExitQuestionIsRefused) {
+    TempDir dir;
+    const std::vector<std::string> commands = {"wait 7",  "press bu_exit",    "press bu_new_game",
+                                               "visible", "press bu_exit_no", "press bu_new_game",
+                                               "visible"};
+    const driver_run::Run run = Drive(dir, commands, driver_run::Mode::WindowScript);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.answers.size(), commands.size());
+    EXPECT_EQ(run.answers[2]["ok"], false) << run.answers[2].dump();
+    const json menu = run.answers[3]["panels"];
+    EXPECT_NE(std::find(menu.begin(), menu.end(), "ExitPanel"), menu.end()) << menu.dump();
+    EXPECT_EQ(run.answers[5]["ok"], true) << run.answers[5].dump();
+    const json type = run.answers[6]["panels"];
+    EXPECT_NE(std::find(type.begin(), type.end(), "TypePlayerPanel"), type.end()) << type.dump();
+}
+#endif
 
 }  // namespace
