@@ -313,6 +313,25 @@ std::vector<DamageCase> DamageCases() {
     };
 }
 
+TEST_F(SqliteStore, NumbersOutOfTheirTypesRangeInTheFileReadAsTheNearestValue) {
+    // As another program, or a hand, might have written the file.
+    MakeDatabase(path_,
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                 "INSERT INTO prefs VALUES('big', 0, 1099511627776), ('small', 0, -1099511627777),"
+                 "('max', 0, 2147483647), ('over', 0, 2147483648), ('huge', 1, 1e300),"
+                 "('tiny', 1, -1e300), ('edge', 1, 3.4028234663852886e38), ('word', 0, 'many')");
+    SqlitePreferenceStore store(path_);
+    EXPECT_FALSE(store.setAside());
+    ExpectAllIs(store, {{"big", std::numeric_limits<std::int32_t>::max()},
+                        {"small", std::numeric_limits<std::int32_t>::min()},
+                        {"max", std::numeric_limits<std::int32_t>::max()},
+                        {"over", std::numeric_limits<std::int32_t>::max()},
+                        {"huge", std::numeric_limits<float>::infinity()},
+                        {"tiny", -std::numeric_limits<float>::infinity()},
+                        {"edge", std::numeric_limits<float>::max()},
+                        {"word", std::int32_t{0}}});
+}
+
 bool IsStamp(const std::string& s) {
     // YYYYMMDD-HHMMSS, then maybe -N.
     if (s.size() < 15 || s[8] != '-') return false;

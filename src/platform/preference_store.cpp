@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -52,6 +53,20 @@ OpenStatus Classify(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenStatus::kDamaged
                                                                  : OpenStatus::kUnavailable;
+}
+
+// A stored number outside the type's range (written by hand or by another program) reads as
+// the nearest value the type holds, instead of its low bits or an undefined conversion.
+std::int32_t ToInt32(sqlite3_int64 v) {
+    using Limits = std::numeric_limits<std::int32_t>;
+    return static_cast<std::int32_t>(std::clamp<sqlite3_int64>(v, Limits::min(), Limits::max()));
+}
+
+float ToFloat(double v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (v > kMax) return std::numeric_limits<float>::infinity();
+    if (v < -kMax) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);  // NaN and everything in range convert as they are
 }
 
 struct Stmt {
@@ -431,13 +446,13 @@ struct SqlitePreferenceStore::Impl {
         int valueColumn = typeColumn + 1;
         switch (sqlite3_column_int(s, typeColumn)) {
             case kInt:
-                return PrefValue(static_cast<std::int32_t>(sqlite3_column_int(s, valueColumn)));
+                return PrefValue(ToInt32(sqlite3_column_int64(s, valueColumn)));
             case kFloat:
                 // SQLite keeps a NaN as NULL; nothing else makes a float row NULL.
                 if (sqlite3_column_type(s, valueColumn) == SQLITE_NULL) {
                     return PrefValue(std::numeric_limits<float>::quiet_NaN());
                 }
-                return PrefValue(static_cast<float>(sqlite3_column_double(s, valueColumn)));
+                return PrefValue(ToFloat(sqlite3_column_double(s, valueColumn)));
             case kText: {
                 const unsigned char* text = sqlite3_column_text(s, valueColumn);
                 int bytes = sqlite3_column_bytes(s, valueColumn);
