@@ -112,6 +112,44 @@ void BM_DrawBoardFrameColdCaches(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawBoardFrameColdCaches)->Unit(benchmark::kMillisecond);
 
+// The round just won: the winning line across the top row and the winner popup over the board.
+void WinRound(BoardScreen& s) {
+    s.window->Draw(true);  // the board as it was: the win then comes in as a change
+    vx::Driver driver(*s.app, vx::Driver::Config{});
+    for (const char* cmd : {"press cellX3_2", "press cellX3_9", "press cellX3_3"})
+        driver.Execute(cmd);
+}
+
+// Settled: the line and the popup are still; a cell's part of the picture is drawn again.
+void BM_DrawBoardFrameWinLine(benchmark::State& state) {
+    BoardScreen s;
+    WinRound(s);
+    s.window->Draw(true);
+    for (int i = 0; i < 30; ++i) s.app->RunFrame(16667);  // past every animation
+    s.window->Draw(true);
+    vx::Element* e = s.app->scene().Find("cellX3_3");
+    for (auto _ : state) {
+        e->Touch();
+        s.window->Draw(true);
+    }
+}
+BENCHMARK(BM_DrawBoardFrameWinLine)->Unit(benchmark::kMillisecond);
+
+// A frame while the popup comes in (a tenth of a second into it): the whole tree, the popup
+// drawn apart and brought in faded and scaled, the line growing.
+void BM_DrawBoardFramePopupComingIn(benchmark::State& state) {
+    BoardScreen s;
+    WinRound(s);
+    s.window->Draw(true);
+    for (int i = 0; i < 6; ++i) s.app->RunFrame(16667);
+    if (!s.window->NeedsEveryFrame()) {
+        state.SkipWithError("the popup is not coming in");
+        return;
+    }
+    for (auto _ : state) s.window->Draw(true);
+}
+BENCHMARK(BM_DrawBoardFramePopupComingIn)->Unit(benchmark::kMillisecond);
+
 // Laying out one long text in a name's box (the header's), from an empty layout cache: the cost
 // must grow with the text's length, not with its square (compare the 50,000 and 200,000 rows).
 void BM_FitLongText(benchmark::State& state) {

@@ -15,6 +15,7 @@ TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 
 echo "== one drawn frame of the 3x3 board screen, 1080x1920, software renderer (goal <= 6 ms)"
+echo "   (also with the winning line under the settled popup, and while the popup comes in)"
 "$BUILD/vx_bench" --benchmark_filter='BM_DrawBoard' 2>/dev/null | grep BM_ || echo "vx_bench has no window benchmarks"
 
 echo "== laying out a long text in a name's box (goal: linear; 200,000 characters <= 4x 50,000)"

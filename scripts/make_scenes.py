@@ -373,23 +373,24 @@ def build_board_screen(s):
 
 def build_popups(s):
     # Result popups: both boards share them; the winner's mark frames of the two boards overlap.
+    # They sit over the header, so the board with its winning line stays in view below them.
     s.popup_layer("WinnerPanel", None)
-    s.card("winnerPopup", "WinnerPanel", 520, 880, kind="Panel", shown=False)
+    s.card("winnerPopup", "WinnerPanel", 40, 680, kind="Panel", shown=False)
     for board, role in (("3", 2), ("4", 3)):
-        s.picture(f"caseWinnerImg{board}", "winnerPopup", centred(340, 580, 340), sprite=theme_list("default")[role])
+        s.picture(f"caseWinnerImg{board}", "winnerPopup", centred(240, 80, 240), sprite=theme_list("default")[role])
     # The boards write the sentence; the window fits it, the longest name included.
-    rect = centred(920, 960, 170)
+    rect = centred(920, 340, 170)
     s.label("winnerTxt", "winnerPopup", rect, "", size=64, bold=True)
-    s.icon_button("bu_next_winner", "winnerPopup", centred(300, 1200, 150), "\u25b6", sprite="button")
+    s.icon_button("bu_next_winner", "winnerPopup", centred(300, 535, 140), "\u25b6", sprite="button")
 
-    s.card("equalPopup", "WinnerPanel", 560, 760, kind="Panel", shown=False)
-    for mark, x in (("cross", CX - 250), ("nought", CX + 10)):
-        s.picture(f"equal_{mark}", "equalPopup", (x, 620, 240, 240), sprite=mark)
+    s.card("equalPopup", "WinnerPanel", 40, 680, kind="Panel", shown=False)
+    for mark, x in (("cross", CX - 230), ("nought", CX + 10)):
+        s.picture(f"equal_{mark}", "equalPopup", (x, 90, 220, 220), sprite=mark)
     # The boards write the same text into equalTxt, so it lies exactly over the fixed caption.
-    message = centred(920, 900, 140)
+    message = centred(920, 350, 140)
     s.text("tv_equal_msg_txt", "equalPopup", message, "tv_equal_msg", size=80, bold=True)
     s.label("equalTxt", "equalPopup", message, "", size=80, bold=True)
-    s.icon_button("bu_next_equal", "equalPopup", centred(300, 1100, 150), "\u25b6", sprite="button")
+    s.icon_button("bu_next_equal", "equalPopup", centred(300, 535, 140), "\u25b6", sprite="button")
 
     s.popup_layer("ExitPanel", None)
     s.card("exitPopup", "ExitPanel", 720, 480, kind="Panel", shown=False)

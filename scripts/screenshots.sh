@@ -96,6 +96,7 @@ press bu_back_score
 press bu_settings
 screenshot 18-settings.png
 press bu_reset_game
+frames 20
 screenshot 19-reset.png
 press bu_reset_no
 press bu_themes

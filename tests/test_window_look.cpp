@@ -411,6 +411,50 @@ TEST_F(WindowLookGame, TabFollowsTheFormAndTheRingHugsTheControl) {
     EXPECT_LT(orange(Rect{b.x - 6, b.y - 6, 14, 14}), 0.05);
 }
 
+// The result moment: the winning line in the winner's colour across its cells, a popup that
+// takes no tap until it has come in, and a screen that draws nothing once everything settled.
+TEST_F(WindowLookGame, ResultMomentAnimatesThenSettles) {
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player1Input");
+    Type("Ann");
+    Tap("player2Input");
+    Type("Bob");
+    Tap("bu_start");
+    ASSERT_TRUE(Find("MainGamePanel")->visible());
+    // Between two cells of the top row, where only the line can put the crosses' red.
+    const Rect a = Find("cellX3_1")->rect, b = Find("cellX3_2")->rect;
+    const Rect gap{a.x + a.w + 2, a.y + a.h / 2 - 4, b.x - a.x - a.w - 4, 8};
+    auto red = [&] {
+        double n = 0;
+        std::vector<std::uint32_t> px = Pixels(gap);
+        for (std::uint32_t p : px)
+            n += ((p >> 16) & 0xff) > 180 && ((p >> 8) & 0xff) < 110 && (p & 0xff) < 120;
+        return n / double(px.size());
+    };
+    for (const char* cell : {"cellX3_1", "cellX3_4", "cellX3_2", "cellX3_5"}) Tap(cell);
+    EXPECT_LT(red(), 0.05);
+    // A new mark pops in: the window keeps drawing for it, then rests.
+    EXPECT_TRUE(window_->NeedsEveryFrame());
+    Frames(20);
+    EXPECT_FALSE(window_->NeedsEveryFrame());
+    Tap("cellX3_3");
+    ASSERT_TRUE(Find("WinnerPanel")->visible()) << "the popup shows in the step of the win";
+    EXPECT_TRUE(window_->NeedsEveryFrame()) << "the popup's coming in draws no frames";
+    // A tap while the popup comes in (a double tap on the last cell, say) does nothing.
+    Tap("bu_next_winner");
+    EXPECT_TRUE(Find("WinnerPanel")->visible()) << "a tap reached a popup still coming in";
+    Frames(30);
+    EXPECT_GT(red(), 0.5) << "no winning line across the top row";
+    // Settled: nothing more to draw until something happens.
+    EXPECT_FALSE(window_->NeedsEveryFrame());
+    EXPECT_FALSE(window_->Draw());
+    Tap("bu_next_winner");
+    EXPECT_FALSE(Find("WinnerPanel")->visible());
+    Frames(30);
+    EXPECT_LT(red(), 0.05) << "the line outlived its round";
+}
+
 // The window never gets smaller than its layout allows; the bars beside a wide window carry the
 // screen's background, not a dark frame.
 TEST_F(WindowLookGame, SmallestWindowAndBarsInTheThemesColour) {

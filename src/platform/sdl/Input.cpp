@@ -117,6 +117,7 @@ void Input::SetEditing(TextInput* input) {
 }
 
 void Input::Press(Button& b) {
+    if (settling && settling()) return;
     if (tap)
         tap(b);
     else
@@ -139,8 +140,10 @@ bool Input::PointerDown(Scene& scene, float cx, float cy, bool followOn) {
     }
     SetEditing(nullptr);
     focus_ = nullptr;
-    pressed_ = hit && hit->kind() == ElementKind::Button && Usable(hit) ? static_cast<Button*>(hit)
-                                                                        : nullptr;
+    const bool waiting = settling && settling();
+    pressed_ = !waiting && hit && hit->kind() == ElementKind::Button && Usable(hit)
+                   ? static_cast<Button*>(hit)
+                   : nullptr;
     return true;
 }
 

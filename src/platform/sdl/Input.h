@@ -39,6 +39,9 @@ class Input {
   public:
     // How a tap reaches a Button (default: its calls).
     std::function<void(Button&)> tap;
+    // True while a popup is still coming in: a tap that begins or ends then, and a key press,
+    // act on nothing.
+    std::function<bool()> settling;
 
     // Handles one event against the running scene. `pixelsPerPoint` converts window
     // coordinates (mouse) to output pixels on dense screens. True when the event did

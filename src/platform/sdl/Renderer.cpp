@@ -26,6 +26,40 @@ int Round(float v) {
     return static_cast<int>(std::lround(v));
 }
 
+// Overshoots a little and settles: a mark that lands.
+double EaseOutBack(double t) {
+    const double c = 1.7, u = t - 1;
+    return 1 + (c + 1) * u * u * u + c * u * u;
+}
+
+double EaseOutCubic(double t) {
+    const double u = 1 - t;
+    return 1 - u * u * u;
+}
+
+// The board a cell Button belongs to: its side and index from 0, or side 0.
+struct Cell {
+    int side = 0, index = 0;
+};
+Cell ParseCell(const std::string& name) {
+    for (auto [prefix, side] : {std::pair{"cellX3_", 3}, {"cellX4_", 5}}) {
+        const std::string p = prefix;
+        if (name.rfind(p, 0) != 0 || name.size() == p.size() || name.size() > p.size() + 2)
+            continue;
+        int n = 0;
+        for (std::size_t i = p.size(); i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9') return {};
+            n = n * 10 + (name[i] - '0');
+        }
+        if (n >= 1 && n <= side * side) return {side, n - 1};
+    }
+    return {};
+}
+
+bool IsMark(const Sprite* s) {
+    return s && (s->name == "cross" || s->name == "nought");
+}
+
 // The logo moves when its own element or a containing one carries an enabled animation.
 bool LogoAnimated(const Scene& scene, const Element* e) {
     for (; e; e = e->parent()) {
@@ -81,6 +115,8 @@ Renderer::Renderer(SDL_Renderer* renderer, TextCache& text) : renderer_(renderer
 Renderer::~Renderer() {
     for (auto& [key, e] : sprites_) SDL_DestroyTexture(e.texture);
     if (layer_) SDL_DestroyTexture(layer_);
+    if (under_) SDL_DestroyTexture(under_);
+    if (underDim_) SDL_DestroyTexture(underDim_);
 }
 
 void Renderer::ClearCaches() {
@@ -170,9 +206,11 @@ bool Renderer::IsOpaque(const std::string& name, int w, int h) const {
     return it != sprites_.end() && it->second.opaque;
 }
 
-void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim) {
+void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim, int texW,
+                         int texH) {
     if (!sprite || sprite->name.empty() || color.a == 0) return;
-    SDL_Texture* t = SpriteTexture(sprite->name, dst.w, dst.h);
+    const bool scaled = texW > 0 && texH > 0;
+    SDL_Texture* t = SpriteTexture(sprite->name, scaled ? texW : dst.w, scaled ? texH : dst.h);
     if (!t) return;
     // A board mark is content, not a control face: a taken cell shows its mark at full
     // strength, while a disabled control is washed out.
@@ -182,8 +220,9 @@ void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst,
     SDL_SetTextureAlphaMod(t, dim ? static_cast<std::uint8_t>(color.a * 0.55) : color.a);
     // A full-screen background is opaque: copying it without blending is several times faster
     // on the software renderer.
-    const bool plain = !dim && color.a == 255 && IsOpaque(sprite->name, dst.w, dst.h);
+    const bool plain = !scaled && !dim && color.a == 255 && IsOpaque(sprite->name, dst.w, dst.h);
     SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer_, t, nullptr, &dst);
 }
 
@@ -349,7 +388,8 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
                        overlay.focus,      layout_.outW,   layout_.outH};
-    const bool animated = Animating(scene);
+    Track(scene, overlay.seconds);
+    const bool animated = Animating(scene) || Settling(overlay.seconds);
     if (!animated && (!layer_ || !(key == layerKey_))) {
         bool full = false;
         if (!layer_ || layerW_ != layout_.outW || layerH_ != layout_.outH) {
@@ -385,7 +425,7 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
         caret_ = layerCaret_;
     } else {
         caret_ = SDL_Rect{0, 0, 0, 0};
-        DrawTree(scene, overlay, whole);
+        if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, whole);
         layerKey_ = LayerKey{};
     }
     if (overlay.editing && overlay.caretOn && caret_.w > 0) {
@@ -395,6 +435,65 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
     EndFrame();
+}
+
+bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key) {
+    // While a popup comes in, what lies under its dim layer is still: it is drawn once into a
+    // picture of its own, and each frame shows it darkened by the layer's share of the way in
+    // (a plain copy, where blending a dim layer over the whole screen costs many times more),
+    // then draws the popup.
+    if (Animating(scene)) return false;
+    const auto& elements = scene.elements();
+    std::size_t at = elements.size();
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (elements[i]->visible() && popups_.count(elements[i])) at = i;
+    if (at == elements.size()) return false;
+    const Element* layer = elements[at];
+    const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
+    if (!under_ || underW_ != layout_.outW || underH_ != layout_.outH) {
+        for (SDL_Texture* t : {under_, underDim_})
+            if (t) SDL_DestroyTexture(t);
+        // Without an alpha channel a faded copy takes the renderer's fast path.
+        under_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                   layout_.outW, layout_.outH);
+        underDim_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                      layout_.outW, layout_.outH);
+        underW_ = layout_.outW;
+        underH_ = layout_.outH;
+        underLayer_ = nullptr;
+    }
+    if (!under_ || !underDim_) return false;
+    const Color dim = static_cast<const Panel*>(layer)->image.color;
+    if (underLayer_ != layer || !(underKey_ == key)) {
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, under_) != 0) return false;
+        drawTo_ = at;
+        DrawTree(scene, overlay, whole);
+        drawTo_ = static_cast<std::size_t>(-1);
+        // The same, under the whole dim layer: each frame shows it faded in over the first.
+        if (SDL_SetRenderTarget(renderer_, underDim_) == 0) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            const auto m = static_cast<std::uint8_t>(std::lround(255 * (1 - dim.a / 255.0)));
+            SDL_SetTextureBlendMode(under_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(under_, m, m, m);
+            SDL_RenderCopy(renderer_, under_, nullptr, nullptr);
+            SDL_SetTextureColorMod(under_, 255, 255, 255);
+        }
+        SDL_SetRenderTarget(renderer_, target);
+        underLayer_ = layer;
+        underKey_ = key;
+    }
+    const double p = PopupProgress(layer, overlay.seconds);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(under_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, under_, nullptr, nullptr);
+    SDL_SetTextureBlendMode(underDim_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(underDim_, static_cast<std::uint8_t>(std::lround(255 * p)));
+    SDL_RenderCopy(renderer_, underDim_, nullptr, nullptr);
+    drawFrom_ = at;
+    DrawTree(scene, overlay, whole);
+    drawFrom_ = 0;
+    return true;
 }
 
 void Renderer::Remember(const Scene& scene) {
@@ -481,6 +580,209 @@ std::vector<const Element*> Renderer::HiddenFrames(const Scene& scene) {
     return hidden;
 }
 
+bool Renderer::IsDimLayer(const Element& e) {
+    if (e.kind() != ElementKind::Panel) return false;
+    const auto& p = static_cast<const Panel&>(e);
+    return !p.image.sprite && p.image.color.a > 0 && e.rect.x <= 0 && e.rect.y <= 0 &&
+           e.rect.x + e.rect.w >= kCanvasW && e.rect.y + e.rect.h >= kCanvasH;
+}
+
+bool Renderer::Contains(const Element* ancestor, const Element* e) {
+    for (const Element* p = e->parent(); p; p = p->parent())
+        if (p == ancestor) return true;
+    return false;
+}
+
+double Renderer::PopupProgress(const Element* layer, double now) const {
+    auto it = popups_.find(layer);
+    if (it == popups_.end()) return 1.0;
+    const double t = (now - it->second) / kPopupSeconds;
+    return t >= 1 ? 1.0 : EaseOutCubic(std::max(0.0, t));
+}
+
+void Renderer::Track(const Scene& scene, double now) {
+    // Animations start when the renderer first sees a change, so they belong to the picture
+    // only: the game has already moved on in the same step.
+    const bool fresh = trackedScene_ != scene.serial();
+    if (fresh) {
+        seen_.clear();
+        popups_.clear();
+        popIns_.clear();
+        lineStart_ = -1;
+        lineKey_.clear();
+        trackedScene_ = scene.serial();
+    }
+    for (const Element* e : scene.elements()) {
+        Seen now_{e->visible(), {}};
+        if (e->kind() == ElementKind::Button) {
+            const Sprite* s = static_cast<const Button*>(e)->sprite();
+            now_.sprite = s ? s->name : std::string();
+        }
+        auto it = seen_.find(e);
+        if (!fresh && it != seen_.end()) {
+            if (IsDimLayer(*e) && now_.visible && !it->second.visible) popups_[e] = now;
+            if (now_.visible && now_.sprite != it->second.sprite &&
+                IsMark(static_cast<const Button*>(e)->sprite()))
+                popIns_[e] = PopIn{now, it->second.sprite};
+        }
+        if (!now_.visible) popups_.erase(e);
+        seen_[e] = std::move(now_);
+    }
+    // A popup that opens now takes the eye: marks under it show at once.
+    for (const auto& [layer, start] : popups_)
+        if (start == now) popIns_.clear();
+    const WinLine line = FindWinLine(scene);
+    std::string key;
+    if (line.cells > 0)
+        key = std::to_string(line.side) + ":" + std::to_string(line.first) + ":" +
+              std::to_string(line.last);
+    if (key != lineKey_) {
+        lineKey_ = key;
+        lineStart_ = key.empty() || fresh ? -1 : now;
+    }
+    // Finished animations are forgotten.
+    for (auto it = popups_.begin(); it != popups_.end();)
+        it = now - it->second >= kPopupSeconds ? popups_.erase(it) : std::next(it);
+    for (auto it = popIns_.begin(); it != popIns_.end();)
+        it = now - it->second.start >= kPopInSeconds ? popIns_.erase(it) : std::next(it);
+}
+
+bool Renderer::PopupSettling(double now) const {
+    for (const auto& [layer, start] : popups_)
+        if (now - start < kPopupSeconds && layer->visible()) return true;
+    return false;
+}
+
+bool Renderer::Settling(double now) const {
+    if (PopupSettling(now)) return true;
+    for (const auto& [cell, p] : popIns_)
+        if (now - p.start < kPopInSeconds) return true;
+    return lineStart_ >= 0 && now - lineStart_ < kLineSeconds;
+}
+
+Renderer::WinLine Renderer::FindWinLine(const Scene& scene) {
+    // The visible board's marks by cell; a line is a run of one mark as long as the board's
+    // winning length (three on 3x3, four on 5x5), the longest one if there are several.
+    const auto& elements = scene.elements();
+    std::vector<int> marks;
+    std::vector<std::size_t> where;
+    int side = 0;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Element* e = elements[i];
+        if (e->kind() != ElementKind::Button || !e->visible()) continue;
+        const Cell c = ParseCell(e->name());
+        if (!c.side || (side && c.side != side)) continue;
+        if (!side) {
+            side = c.side;
+            marks.assign(static_cast<std::size_t>(side * side), 0);
+            where.assign(marks.size(), 0);
+        }
+        const Sprite* s = static_cast<const Button*>(e)->sprite();
+        marks[static_cast<std::size_t>(c.index)] = !IsMark(s) ? 0 : s->name == "cross" ? 1 : 2;
+        where[static_cast<std::size_t>(c.index)] = i;
+    }
+    WinLine best;
+    if (!side) return best;
+    const int need = side == 3 ? 3 : 4;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {-1, 1}}) {
+                const int m = marks[static_cast<std::size_t>(y * side + x)];
+                if (!m) continue;
+                // Only from a run's first cell.
+                const int px = x - dx, py = y - dy;
+                if (px >= 0 && py >= 0 && px < side && py < side &&
+                    marks[static_cast<std::size_t>(py * side + px)] == m)
+                    continue;
+                int n = 1;
+                while (true) {
+                    const int nx = x + dx * n, ny = y + dy * n;
+                    if (nx < 0 || ny < 0 || nx >= side || ny >= side ||
+                        marks[static_cast<std::size_t>(ny * side + nx)] != m)
+                        break;
+                    ++n;
+                }
+                if (n < need || n <= best.cells) continue;
+                best.cells = n;
+                best.side = side;
+                best.cross = m == 1;
+                best.first = y * side + x;
+                best.last = (y + dy * (n - 1)) * side + x + dx * (n - 1);
+                best.from = elements[where[static_cast<std::size_t>(best.first)]]->rect;
+                best.to = elements[where[static_cast<std::size_t>(best.last)]]->rect;
+            }
+    if (best.cells)
+        for (std::size_t w : where) best.lastCell = std::max(best.lastCell, w);
+    return best;
+}
+
+void Renderer::DrawWinLine(const WinLine& line, double now) {
+    const SDL_Rect a = layout_.ToPixels(line.from), b = layout_.ToPixels(line.to);
+    const double ax = a.x + a.w / 2.0, ay = a.y + a.h / 2.0, bx = b.x + b.w / 2.0,
+                 by = b.y + b.h / 2.0;
+    const double len = std::hypot(bx - ax, by - ay);
+    if (len <= 0) return;
+    // Past the outer cells' centres by a third of a cell, so the stroke spans the marks.
+    const double cell = std::min(a.w, a.h), reach = cell * 0.33;
+    const double ux = (bx - ax) / len, uy = (by - ay) / len;
+    const double x0 = ax - ux * reach, y0 = ay - uy * reach;
+    double x1 = bx + ux * reach, y1 = by + uy * reach;
+    // It is drawn from end to end over a short while; the stages are few, so their pictures are
+    // kept like sprites.
+    double grow = lineStart_ < 0 ? 1.0 : std::clamp((now - lineStart_) / kLineSeconds, 0.0, 1.0);
+    const int stage = static_cast<int>(std::ceil(EaseOutCubic(grow) * 12));
+    x1 = x0 + (x1 - x0) * stage / 12.0;
+    y1 = y0 + (y1 - y0) * stage / 12.0;
+    if (stage <= 0) return;
+    const double width = std::max(3.0, cell * 0.13), edge = std::max(1.0, cell * 0.035);
+    const double pad = width / 2 + edge + 2;
+    const int left = static_cast<int>(std::floor(std::min(x0, x1) - pad)),
+              top = static_cast<int>(std::floor(std::min(y0, y1) - pad));
+    const int w = static_cast<int>(std::ceil(std::max(x0, x1) + pad)) - left,
+              h = static_cast<int>(std::ceil(std::max(y0, y1) + pad)) - top;
+    SpriteKey key{"_line:" + std::to_string(line.side) + ":" + std::to_string(line.first) + ":" +
+                      std::to_string(line.last) + ":" + std::to_string(stage) + ":" +
+                      std::to_string(left) + ":" + std::to_string(top),
+                  w, h};
+    SDL_Texture* t = nullptr;
+    if (auto it = sprites_.find(key); it != sprites_.end()) {
+        it->second.lastUsed = frame_;
+        t = it->second.texture;
+    } else {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(cr, x0 - left, y0 - top);
+        cairo_line_to(cr, x1 - left, y1 - top);
+        // A light edge keeps the stroke apart from the marks and the dim layer under it.
+        cairo_set_line_width(cr, width + 2 * edge);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+        cairo_stroke_preserve(cr);
+        cairo_set_line_width(cr, width);
+        if (line.cross)
+            cairo_set_source_rgb(cr, 0.91, 0.30, 0.34);
+        else
+            cairo_set_source_rgb(cr, 0.18, 0.50, 0.93);
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        t = Upload(s, key);
+    }
+    if (!t) return;
+    SDL_Rect dst{left, top, w, h};
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+}
+
+void Renderer::DrawComingIn(const std::vector<const Element*>& inside, double p,
+                            const std::function<void(const Element*)>& drawOne) {
+    // The popup rises into place as its dim layer darkens. It moves at its own size, so every
+    // picture of it is the one already kept: a frame costs what drawing the popup costs.
+    const Layout saved = layout_;
+    layout_.offsetY += static_cast<float>((1 - p) * kPopupRise * layout_.scale);
+    for (const Element* e : inside) drawOne(e);
+    layout_ = saved;
+}
+
 const Sprite* Renderer::Backdrop(const Scene& scene) {
     const auto& elements = scene.elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
@@ -521,8 +823,11 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
     // changed.
     SDL_RenderSetClipRect(renderer_, &area);
     area_ = area;
+    // Drawing on from a popup over a picture of what lies under it: no background of its own.
+    const bool over = drawFrom_ > 0;
     SDL_Rect inCanvas;
-    if (!SDL_IntersectRect(&area, &canvas_, &inCanvas) || !SDL_RectEquals(&inCanvas, &area)) {
+    if (!over &&
+        (!SDL_IntersectRect(&area, &canvas_, &inCanvas) || !SDL_RectEquals(&inCanvas, &area))) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
         SDL_RenderFillRect(renderer_, &area);
@@ -558,7 +863,9 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
             dst.y + dst.h >= clip_.y + clip_.h && IsOpaque(s->name, dst.w, dst.h))
             first = i;
     }
-    if (first == elements.size()) {
+    if (over) {
+        first = drawFrom_;
+    } else if (first == elements.size()) {
         first = 0;
         SDL_SetRenderDrawColor(renderer_, kCanvasBase.r, kCanvasBase.g, kCanvasBase.b, 255);
         SDL_RenderFillRect(renderer_, &clip_);
@@ -575,14 +882,13 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
         return nullptr;
     };
     const std::vector<const Element*> hidden = HiddenFrames(scene);
-    for (std::size_t i = first; i < elements.size(); ++i) {
-        const Element* e = elements[i];
-        if (!e->visible() || std::find(hidden.begin(), hidden.end(), e) != hidden.end()) continue;
+    const double now = overlay.seconds;
+    auto drawOne = [&](const Element* e) {
         // Elements outside the area are still walked: SDL clips their copies for next to
         // nothing.
         const SDL_Rect dst = layout_.ToPixels(e->rect);
         const TextInputPart* part = partOf(e);
-        if (part && part->onlyWhileEmpty && !part->input->text().empty()) continue;
+        if (part && part->onlyWhileEmpty && !part->input->text().empty()) return;
         switch (e->kind()) {
             case ElementKind::Panel:
             case ElementKind::Picture: {
@@ -591,12 +897,16 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                 static const Sprite lockedField{"inputLocked"};
                 if (part && s && s->name == "input" && !part->input->interactable())
                     s = &lockedField;
-                if (s && s->name == "logo" && LogoAnimated(scene, e))
+                if (s && s->name == "logo" && LogoAnimated(scene, e)) {
                     DrawLogo(s, color, dst, overlay.seconds);
-                else if (!s && e->kind() == ElementKind::Panel)
+                } else if (!s && e->kind() == ElementKind::Panel) {
+                    // A popup's dim layer comes in with its popup.
+                    const double p = PopupProgress(e, now);
+                    color.a = static_cast<std::uint8_t>(color.a * p);
                     DrawFill(color, dst);
-                else
+                } else {
                     DrawImage(s, color, dst, false);
+                }
                 break;
             }
             case ElementKind::Button: {
@@ -608,7 +918,21 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                                   static_cast<std::uint8_t>(color.g * 0.85),
                                   static_cast<std::uint8_t>(color.b * 0.85), color.a};
                 }
-                DrawImage(b.sprite(), color, dst, !b.interactable());
+                if (auto it = popIns_.find(e);
+                    it != popIns_.end() && now - it->second.start < kPopInSeconds) {
+                    // A new mark grows out of the cell it lands on.
+                    const Sprite before{it->second.from};
+                    DrawImage(&before, color, dst, false);
+                    const double q = std::clamp((now - it->second.start) / kPopInSeconds, 0.0, 1.0);
+                    const double k = 0.55 + 0.45 * EaseOutBack(q);
+                    const int w = Round(static_cast<float>(dst.w * k)),
+                              h = Round(static_cast<float>(dst.h * k));
+                    DrawImage(b.sprite(), color,
+                              SDL_Rect{dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h},
+                              false, dst.w, dst.h);
+                } else {
+                    DrawImage(b.sprite(), color, dst, !b.interactable());
+                }
                 if (overlay.focus == e) ring = e;
                 break;
             }
@@ -626,6 +950,39 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                 DrawSlider(static_cast<const Slider&>(*e), dst);
                 break;
         }
+    };
+    // The winning line goes over the dim layer of the popup that follows the board, under its
+    // card, so it stays in view around the popup; without a popup, over the board.
+    const WinLine line = FindWinLine(scene);
+    std::size_t lineAfter = elements.size();
+    if (line.cells > 0) {
+        lineAfter = line.lastCell;
+        for (std::size_t i = line.lastCell + 1; i < elements.size(); ++i)
+            if (elements[i]->visible() && IsDimLayer(*elements[i])) {
+                lineAfter = i;
+                break;
+            }
+    }
+    std::vector<bool> done(elements.size(), false);
+    const std::size_t end = std::min(elements.size(), drawTo_);
+    for (std::size_t i = first; i < end; ++i) {
+        const Element* e = elements[i];
+        if (done[i] || !e->visible() || std::find(hidden.begin(), hidden.end(), e) != hidden.end())
+            continue;
+        // The dim layer a picture under the popup already shows.
+        if (!(over && i == drawFrom_)) drawOne(e);
+        if (i == lineAfter) DrawWinLine(line, now);
+        // A popup coming in: its contents are drawn moved on their way in.
+        const double p = IsDimLayer(*e) ? PopupProgress(e, now) : 1.0;
+        if (p >= 1.0) continue;
+        std::vector<const Element*> inside;
+        for (std::size_t j = i + 1; j < elements.size(); ++j) {
+            const Element* c = elements[j];
+            if (!c->visible() || !Contains(e, c)) continue;
+            done[j] = true;
+            if (std::find(hidden.begin(), hidden.end(), c) == hidden.end()) inside.push_back(c);
+        }
+        if (!inside.empty()) DrawComingIn(inside, p, drawOne);
     }
     // The ring goes over the Button's own labels.
     if (ring) {

@@ -16,6 +16,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -71,6 +72,11 @@ class Renderer {
     void Draw(const Scene& scene, const Overlay& overlay);
     // A logo is on screen with its animation enabled, so every frame differs.
     static bool Animating(const Scene& scene);
+    // Something the renderer animates is still under way at `now` (seconds of the overlay's
+    // clock): a popup coming in, a mark popping in, the winning line being drawn.
+    bool Settling(double now) const;
+    // A popup is still coming in: taps wait until it has settled.
+    bool PopupSettling(double now) const;
     // How a Label's text is laid out in its box at the current layout.
     const FittedText& FitLabel(const Label& label);
     // Writes a PNG of the output as drawn so far (call between Draw and present).
@@ -85,6 +91,24 @@ class Renderer {
 
   private:
     struct LayerKey;
+    static bool IsDimLayer(const Element& e);
+    static bool Contains(const Element* ancestor, const Element* e);
+    // Notes what appeared or changed since the last frame and starts its animation.
+    void Track(const Scene& scene, double now);
+    double PopupProgress(const Element* layer, double now) const;
+    struct WinLine {
+        int cells = 0, side = 0, first = 0, last = 0;
+        bool cross = false;
+        Rect from, to;             // the first and last cells
+        std::size_t lastCell = 0;  // the board's last cell in drawing order
+    };
+    static WinLine FindWinLine(const Scene& scene);
+    void DrawWinLine(const WinLine& line, double now);
+    bool DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key);
+    void DrawComingIn(const std::vector<const Element*>& inside, double p,
+                      const std::function<void(const Element*)>& drawOne);
+    void DrawComingIn(const std::vector<const Element*>& inside, const SDL_Rect& box, double p,
+                      const std::function<void(const Element*)>& drawOne);
     // An element that belongs to a TextInput's look.
     struct TextInputPart {
         const TextInput* input;
@@ -103,7 +127,9 @@ class Renderer {
     bool IsOpaque(const std::string& name, int w, int h) const;
     // A sprite-less Panel's colour as a plain rectangle (a popup's dim layer).
     void DrawFill(Color color, const SDL_Rect& dst);
-    void DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim);
+    // `texW` x `texH`: the sprite is drawn at that size and scaled into `dst` (a mark popping in).
+    void DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim, int texW = 0,
+                   int texH = 0);
     void DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, double seconds);
     void DrawLabel(const Label& label, const SDL_Rect& dst);
     // `hasBackdrop`: the description puts a field picture behind it, so no second box is drawn.
@@ -153,6 +179,31 @@ class Renderer {
     const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
     std::map<SpriteKey, Entry> sprites_;
     std::uint64_t frame_ = 0;
+    // Animations, in seconds of the overlay's clock.
+    static constexpr double kPopupSeconds = 0.25, kPopInSeconds = 0.18, kLineSeconds = 0.3;
+    // How far below its place (canvas units) a popup starts rising.
+    static constexpr double kPopupRise = 90;
+    struct Seen {
+        bool visible = false;
+        std::string sprite;
+    };
+    struct PopIn {
+        double start = 0;
+        std::string from;
+    };
+    std::uint64_t trackedScene_ = 0;
+    std::map<const Element*, Seen> seen_;
+    std::map<const Element*, double> popups_;
+    std::map<const Element*, PopIn> popIns_;
+    std::string lineKey_;
+    double lineStart_ = -1;
+    // What lies under a popup coming in, and the part of the tree DrawTree draws.
+    SDL_Texture* under_ = nullptr;
+    SDL_Texture* underDim_ = nullptr;
+    int underW_ = 0, underH_ = 0;
+    const Element* underLayer_ = nullptr;
+    LayerKey underKey_;
+    std::size_t drawFrom_ = 0, drawTo_ = static_cast<std::size_t>(-1);
 };
 
 }  // namespace vx::sdl

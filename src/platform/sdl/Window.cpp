@@ -60,6 +60,7 @@ GameWindow::GameWindow(Application& app, WindowConfig config) : app_(app), confi
         throw;
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_, *text_);
+    input_.settling = [this] { return renderer_->PopupSettling(AnimationSeconds()); };
     ads_ = std::make_unique<AdOverlay>(*text_);
     SDL_StopTextInput();  // typing starts only when a field takes focus
     if (config_.sound) {
@@ -130,6 +131,12 @@ double GameWindow::Seconds() const {
     return static_cast<double>(Since(start_)) / 1e6;
 }
 
+double GameWindow::AnimationSeconds() const {
+    // The game's real-time clock: a script's frames then show the same stage of an animation
+    // on every run, and a person's frames follow the wall clock.
+    return static_cast<double>(app_.runtime().clock.realMicros()) / 1e6;
+}
+
 bool GameWindow::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
@@ -183,7 +190,7 @@ bool GameWindow::NeedsEveryFrame() const {
     app_.runtime().scheduler.NextRealDeadline(anyFrameWait);
     // A scene that has just replaced the old one runs its start steps on its first frame.
     return anyFrameWait || !app_.scene().started() || Renderer::Animating(app_.scene()) ||
-           ads_->Animating();
+           renderer_->Settling(AnimationSeconds()) || ads_->Animating();
 }
 
 Micros GameWindow::NextWake() const {
@@ -198,7 +205,8 @@ bool GameWindow::Draw(bool force, bool present) {
     const bool resized = renderer_->UpdateLayout();
     TextInput* editing = input_.editing();
     const bool caretOn = editing && (Since(caretSince_) / kCaretHalfPeriod) % 2 == 0;
-    const bool animating = Renderer::Animating(app_.scene());
+    const bool animating =
+        Renderer::Animating(app_.scene()) || renderer_->Settling(AnimationSeconds());
     if (!force && !resized && !exposed_ && !animating && drawnChanges_ == Element::changes() &&
         drawnInput_ == input_.revision() && drawnCaret_ == caretOn &&
         drawnAds_ == ads_->Signature())
@@ -208,7 +216,7 @@ bool GameWindow::Draw(bool force, bool present) {
     overlay.pressed = input_.pressed();
     overlay.editing = editing;
     overlay.caretOn = caretOn;
-    overlay.seconds = Seconds();
+    overlay.seconds = AnimationSeconds();
     renderer_->Draw(app_.scene(), overlay);
     ads_->Draw(sdlRenderer_);
     drawnAds_ = ads_->Signature();

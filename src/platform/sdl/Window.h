@@ -92,6 +92,7 @@ class GameWindow {
     void SyncAdInset();
     void KeepMinimumSize();
     double Seconds() const;
+    double AnimationSeconds() const;
 
     Application& app_;
     WindowConfig config_;
