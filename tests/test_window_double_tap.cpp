@@ -126,6 +126,7 @@ class WindowDoubleTap : public ::testing::Test {
             Click(cell);
         ASSERT_TRUE(Visible("winnerPopup"));
         ASSERT_EQ(GameManager::instance->winner, "x");
+        Frames(20);  // the popup takes taps once it has come in
     }
     bool Visible(const char* name) {
         Element* e = app_->scene().Find(name);
