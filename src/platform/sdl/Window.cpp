@@ -337,10 +337,15 @@ int GameWindow::RunScript(const std::string& file) {
         e.button.clicks = 1;
         e.button.x = static_cast<int>((r.x + r.w / 2) * float(ww) / float(std::max(l.outW, 1)));
         e.button.y = static_cast<int>((r.y + r.h / 2) * float(wh) / float(std::max(l.outH, 1)));
+        // A script's press is a command, answered as done or refused: it does not wait for a
+        // popup's animation as a finger does.
+        auto settling = std::move(input_.settling);
+        input_.settling = nullptr;
         HandleEvent(e);
         e.type = SDL_MOUSEBUTTONUP;
         e.button.state = SDL_RELEASED;
         HandleEvent(e);
+        input_.settling = std::move(settling);
     };
     RunFrame(0);
     Draw(true);
