@@ -344,27 +344,25 @@ void Board::CheckWinner() {
 }
 
 void Board::SaveScores() {
-    const char* level = nullptr;
-    switch (CurrentLevel()) {
+    // The level first, then the crosses' score before the noughts'.
+    const Level level = CurrentLevel();
+    if (level == Level::None) return;
+    const bool crossesWon = score1 == 3;
+    if (!crossesWon && score2 != 3) return;
+    const char* key = nullptr;
+    switch (level) {
         case Level::Easy:
-            level = "easy";
+            key = crossesWon ? "easy_wins" : "easy_loses";
             break;
         case Level::Medium:
-            level = "medium";
+            key = crossesWon ? "medium_wins" : "medium_loses";
             break;
         case Level::Hard:
-            level = "hard";
+            key = crossesWon ? "hard_wins" : "hard_loses";
             break;
         case Level::None:
             return;
     }
-    std::string key;
-    if (score1 == 3)
-        key = std::string(level) + "_wins";
-    else if (score2 == 3)
-        key = std::string(level) + "_loses";
-    else
-        return;
     // A tally stops at the largest value the store's integer holds rather than wrapping round.
     const std::int32_t tally = Prefs().GetInt(key);
     Prefs().SetInt(key, tally < std::numeric_limits<std::int32_t>::max() ? tally + 1 : tally);
