@@ -53,6 +53,7 @@ if (!executablePath) {
 }
 const args = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
 const browser = await chromium.launch({ executablePath, headless: true, args });
+const pageErrors = [];
 let passed = 0;
 let failed = 0;
 function check(name, ok, detail = '') {
@@ -69,7 +70,6 @@ try {
     hasTouch: true,
   });
   const page = await context.newPage();
-  const pageErrors = [];
   page.on('pageerror', (e) => pageErrors.push(String(e)));
   page.on('console', (m) => {
     if (m.type() === 'error') pageErrors.push(m.text());
@@ -77,9 +77,14 @@ try {
 
   async function load(how) {
     await how();
-    await page.waitForFunction(() => window.smoke && window.smoke.synced && window.smoke.firstFrameMs, null, {
-      timeout: 20000,
-    });
+    try {
+      await page.waitForFunction(() => window.smoke && window.smoke.synced && window.smoke.firstFrameMs, null, {
+        timeout: 20000,
+      });
+    } catch (e) {
+      const state = await page.evaluate(() => JSON.stringify(window.smoke ?? null));
+      throw new Error(`the page did not start: ${e.message}\n  state ${state}\n  page errors: ${pageErrors.join('\n  ')}`);
+    }
     return page.evaluate(() => ({ ...window.smoke }));
   }
 
@@ -121,6 +126,8 @@ try {
   check('counter went up across a reload', second.counter === first.counter + 1,
     `${first.counter} -> ${second.counter}`);
   check('no page errors', pageErrors.length === 0, pageErrors.join('; '));
+} catch (e) {
+  check('the smoke page runs', false, `${e.message}\n  page errors: ${pageErrors.join('\n  ')}`);
 } finally {
   await browser.close();
   server.close();
