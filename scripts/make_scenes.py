@@ -85,8 +85,10 @@ class Scene:
         on_click = ([{"call": "SoundClickScript.SoundClick"}] if click else []) + calls
         self.add("Button", name, parent, rect, sprite=sprite, color=color, onClick=on_click, shown=shown)
         if label:
+            # The caption keeps to the button's face, above its darker base and inside its edge.
             x, y, w, h = rect
-            self.label(label, name, (x + 20, y, w - 40, h), text, size=size, color=WHITE, bold=True)
+            self.label(label, name, (x + 24, y + 0.08 * h, w - 48, 0.8 * h), text, size=size, color=WHITE,
+                       bold=True)
         return name
 
     def sound(self, name, clip, loop=False, volume=1.0, play_on_awake=False):

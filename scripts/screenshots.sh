@@ -121,6 +121,46 @@ screenshot 23-exit.png
 quit
 SCRIPT
 
+# The rate-us invitation: a store that already holds a won match, two rounds, back to the menu.
+cat > "$TMP/rate.txt" <<'SCRIPT'
+wait 7
+press bu_new_game
+press bu_player_x3
+type player1Input Ann
+type player2Input Bob
+press bu_start
+press cellX3_1
+press cellX3_4
+press cellX3_2
+press cellX3_5
+press cellX3_3
+frames 30
+press bu_next_winner
+press cellX3_1
+press cellX3_4
+press cellX3_2
+press cellX3_5
+press cellX3_9
+press cellX3_6
+frames 30
+press bu_next_winner
+frames 60
+press bu_back_game
+press bu_back_type
+frames 30
+screenshot 24-rate-us.png
+quit
+SCRIPT
+seed_store() {
+  python3 - "$1" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")
+db.execute("INSERT OR REPLACE INTO prefs VALUES('easy_wins', 0, 1)")  # type 0: an integer
+db.commit()
+PY
+}
+
 for size in $SIZES; do
   for lang in English French; do
     dir="$OUT/$lang-$size"
@@ -129,6 +169,9 @@ for size in $SIZES; do
     VX_WINDOW_SIZE=$size "$BIN" --script "$TMP/walk.txt" --screenshot-dir "$dir" \
       --prefs "$TMP/$lang-$size.sqlite3" --language "$lang" --seed 1 > "$TMP/answers.txt"
     # A refused command means the walk went astray: say which, and go on with the others.
+    seed_store "$TMP/$lang-$size-rate.sqlite3"
+    VX_WINDOW_SIZE=$size "$BIN" --script "$TMP/rate.txt" --screenshot-dir "$dir" \
+      --prefs "$TMP/$lang-$size-rate.sqlite3" --language "$lang" --seed 1 >> "$TMP/answers.txt"
     if grep -q '"ok":false' "$TMP/answers.txt"; then
       echo "$dir: some commands were refused:" >&2
       grep -n '"ok":false' "$TMP/answers.txt" >&2
