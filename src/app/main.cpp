@@ -26,7 +26,7 @@ int RunDriver(vx::Application& app) {
     // The window's renderer, drawing into memory: screenshots without opening a window.
     vx::sdl::OffscreenShooter shooter;
     driver.screenshot = [&](const std::string& path, std::string& error) {
-        return shooter.Shoot(app.scene(), path, error);
+        return shooter.Shoot(app.scene(), path, error, app.standInAds());
     };
 #endif
     return driver.Run(std::cin, std::cout);

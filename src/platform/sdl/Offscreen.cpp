@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/TextCache.h"
 
@@ -12,6 +13,7 @@ namespace vx::sdl {
 OffscreenShooter::OffscreenShooter(int width, int height) : width_(width), height_(height) {}
 
 OffscreenShooter::~OffscreenShooter() {
+    ads_.reset();
     drawer_.reset();
     text_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -37,13 +39,18 @@ bool OffscreenShooter::Open(std::string& error) {
         return false;
     }
     drawer_ = std::make_unique<Renderer>(renderer_, *text_);
+    ads_ = std::make_unique<AdOverlay>(*text_);
     return true;
 }
 
-bool OffscreenShooter::Shoot(const Scene& scene, const std::string& path, std::string& error) {
+bool OffscreenShooter::Shoot(const Scene& scene, const std::string& path, std::string& error,
+                             StandInAdsSdk* ads) {
     if (!Open(error)) return false;
+    ads_->Attach(ads);
+    drawer_->SetTopInset(ads_->TopInset(width_, height_));
     drawer_->UpdateLayout();
     drawer_->Draw(scene, Overlay{});
+    ads_->Draw(renderer_);
     return drawer_->WritePng(path, error);
 }
 
