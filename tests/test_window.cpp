@@ -113,6 +113,18 @@ TEST(WindowSpriteArt, EveryNameDrawsAndUnknownNamesDoNot) {
         EXPECT_GT(opaque, 64 * 48 / 20) << name << " is almost empty";
         cairo_surface_destroy(s);
     }
+    // A marked cell is an opaque tile: nothing of what lies under it shows through.
+    for (const char* mark : {"cross", "nought"}) {
+        cairo_surface_t* s = RenderSprite(mark, 100, 100);
+        ASSERT_NE(s, nullptr);
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 20; y < 80; y += 3)
+            for (int x = 20; x < 80; x += 3)
+                ASSERT_EQ(reinterpret_cast<const std::uint32_t*>(d + y * stride)[x] >> 24, 255u)
+                    << mark << " is see-through at " << x << "," << y;
+        cairo_surface_destroy(s);
+    }
     EXPECT_EQ(RenderSprite("menuBackground_green", 64, 48), nullptr);
     EXPECT_EQ(RenderSprite("", 64, 48), nullptr);
     // Themed pieces and marks of the two players must not be confused.

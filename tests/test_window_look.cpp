@@ -455,6 +455,36 @@ TEST_F(WindowLookGame, ResultMomentAnimatesThenSettles) {
     EXPECT_LT(red(), 0.05) << "the line outlived its round";
 }
 
+// Both boards show the winner's mark in the popup the same way: the 3x3 one was veiled by the
+// 5x5 board's empty frame lying over it.
+TEST_F(WindowLookGame, BothBoardsShowTheWinnersFrameAlike) {
+    auto win = [&](const char* mode, std::vector<const char*> cells) {
+        if (Find("MenuPanel")->visible()) Tap("bu_new_game");
+        Tap(mode);
+        Tap("player1Input");
+        Type("Ann");
+        Tap("player2Input");
+        Type("Bob");
+        Tap("bu_start");
+        for (const char* c : cells) Tap(c);
+        Frames(30);
+        EXPECT_TRUE(Find("winnerPopup")->visible()) << mode;
+        return Pixels(Find("caseWinnerImg3")->rect);
+    };
+    const std::vector<std::uint32_t> three =
+        win("bu_player_x3", {"cellX3_1", "cellX3_4", "cellX3_2", "cellX3_5", "cellX3_3"});
+    Frames(2);
+    Tap("bu_next_winner");
+    Tap("bu_back_game");
+    const std::vector<std::uint32_t> five =
+        win("bu_player_x4",
+            {"cellX4_1", "cellX4_6", "cellX4_2", "cellX4_7", "cellX4_3", "cellX4_8", "cellX4_4"});
+    ASSERT_EQ(three.size(), five.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < three.size(); ++i) differ += three[i] != five[i];
+    EXPECT_LT(differ, three.size() / 50) << "the two boards' winner frames look different";
+}
+
 // The window never gets smaller than its layout allows; the bars beside a wide window carry the
 // screen's background, not a dark frame.
 TEST_F(WindowLookGame, SmallestWindowAndBarsInTheThemesColour) {
