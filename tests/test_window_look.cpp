@@ -5,12 +5,14 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -483,6 +485,39 @@ TEST_F(WindowLookGame, BothBoardsShowTheWinnersFrameAlike) {
     std::size_t differ = 0;
     for (std::size_t i = 0; i < three.size(); ++i) differ += three[i] != five[i];
     EXPECT_LT(differ, three.size() / 50) << "the two boards' winner frames look different";
+}
+
+// The driver's screenshots have no clock to run an animation by: a popup is shown come in,
+// its dim layer over the screen and its card in place.
+TEST(WindowDriverShots, PopupsAreShownAtRest) {
+    const fs::path dir = fs::temp_directory_path() / ("vx_rest_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "in.txt")
+        << "wait 7\nscreenshot menu.png\npress bu_exit\nscreenshot exit.png\n";
+    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
+                            VX_BINARY + " --driver --prefs " + (dir / "p.sqlite3").string() +
+                            " --seed 1 --screenshot-dir " + dir.string() + " < " +
+                            (dir / "in.txt").string() + " > " + (dir / "out.txt").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    // Mean brightness of the bottom eighth of the screen, which the exit card leaves uncovered.
+    auto bottom = [&](const char* name) {
+        cairo_surface_t* png = cairo_image_surface_create_from_png((dir / name).c_str());
+        EXPECT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS) << name;
+        const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+        const int stride = cairo_image_surface_get_stride(png);
+        const unsigned char* d = cairo_image_surface_get_data(png);
+        double sum = 0;
+        for (int y = h * 7 / 8; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(d + y * stride)[x];
+                sum += ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff);
+            }
+        cairo_surface_destroy(png);
+        return sum / (3.0 * w * (h - h * 7 / 8));
+    };
+    EXPECT_LT(bottom("exit.png"), bottom("menu.png") * 0.7) << "the dim layer is missing";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 // The window never gets smaller than its layout allows; the bars beside a wide window carry the

@@ -49,7 +49,9 @@ bool OffscreenShooter::Shoot(const Scene& scene, const std::string& path, std::s
     ads_->Attach(ads);
     drawer_->SetTopInset(ads_->TopInset(width_, height_));
     drawer_->UpdateLayout();
-    drawer_->Draw(scene, Overlay{});
+    Overlay still;
+    still.atRest = true;  // no clock runs here: every animation is shown ended
+    drawer_->Draw(scene, still);
     ads_->Draw(renderer_);
     return drawer_->WritePng(path, error);
 }

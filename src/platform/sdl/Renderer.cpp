@@ -389,6 +389,11 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
                        overlay.focus,      layout_.outW,   layout_.outH};
     Track(scene, overlay.seconds);
+    if (overlay.atRest) {
+        popups_.clear();
+        popIns_.clear();
+        lineStart_ = -1;
+    }
     const bool animated = Animating(scene) || Settling(overlay.seconds);
     if (!animated && (!layer_ || !(key == layerKey_))) {
         bool full = false;

@@ -51,7 +51,8 @@ struct Overlay {
     const Element* pressed = nullptr;    // a Button held down
     const TextInput* editing = nullptr;  // the field that takes typing
     bool caretOn = false;
-    double seconds = 0;  // real time, for the logo's pulse
+    double seconds = 0;   // real time, for the logo's pulse and the animations
+    bool atRest = false;  // draw as if every animation had ended (a picture without a clock)
 };
 
 class Renderer {
