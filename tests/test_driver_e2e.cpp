@@ -43,7 +43,8 @@ struct DriverRun {
 
 // Runs the binary on `commands` (one a line) and returns every answer line, parsed.
 DriverRun Drive(const TempDir& dir, const std::vector<std::string>& commands,
-                const std::string& language = "English", int seed = 1) {
+                const std::string& language = "English", int seed = 1,
+                const std::string& extraOptions = "") {
     const fs::path script = dir.path() / "script.txt";
     {
         std::ofstream out(script);
@@ -51,8 +52,9 @@ DriverRun Drive(const TempDir& dir, const std::vector<std::string>& commands,
     }
     const std::string cmd = std::string("'") + VX_BINARY + "' --driver --prefs '" +
                             (dir.path() / "p.sqlite3").string() + "' --language " + language +
-                            " --seed " + std::to_string(seed) + " --screenshot-dir '" +
-                            dir.path().string() + "' < '" + script.string() + "' 2>/dev/null";
+                            " --seed " + std::to_string(seed) + " " + extraOptions +
+                            " --screenshot-dir '" + dir.path().string() + "' < '" +
+                            script.string() + "' 2>/dev/null";
     DriverRun run;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return run;
@@ -155,11 +157,16 @@ TEST(WindowDriver, ScreenshotWritesAPngIntoTheScreenshotFolder) {
 TEST(DriverE2E, RefusedCommandsChangeNothing) {
     TempDir dir;
     // The press of a Button that is not up is refused like a malformed line.
-    const std::vector<std::string> bad = {"frames -1",      "frames x",        "wait abc",
-                                          "timescale -2",   "press",           "press nosuch",
-                                          "type",           "ad banner nope",  "nosuchcommand",
-                                          "press bu_start", "press MenuPanel", "type nosuch Ann",
-                                          "element nosuch"};
+    const std::vector<std::string> bad = {
+        "frames -1", "frames x", "wait abc", "timescale -2", "press", "press nosuch", "type",
+        "ad banner nope", "nosuchcommand", "press bu_start", "press MenuPanel", "type nosuch Ann",
+        "element nosuch",
+        // Outside the stated ranges, not numbers at all, or numbers with something after them.
+        "wait 1e13", "wait 9223372036854.7", "wait 86400.001", "wait -1", "wait nan", "wait inf",
+        "wait 1e", "wait 0x10", "wait 5s", "wait 1e999", "frames 5184001",
+        "frames 9223372036854775808", "frames 0x10", "frames 1e3", "frames 12junk",
+        "timescale 3.4e38", "timescale 100.5", "timescale nan", "timescale -inf", "timescale 1e",
+        "timescale 0x10", "timescale 2x"};
     std::vector<std::string> commands = {"wait 7", "state"};
     for (const std::string& b : bad) {
         commands.push_back(b);
@@ -412,6 +419,142 @@ TEST(DriverE2E, StateListsTheRunningTasksByName) {
     // The other fields are all still there.
     for (const char* field : {"scene", "time", "timeScale", "controllers"})
         EXPECT_TRUE(left.contains(field)) << field;
+}
+
+}  // namespace
+
+namespace {
+
+// The ends of each range are accepted, and time moves as the frames say.
+TEST(DriverE2E, RangeEndsAreAccepted) {
+    TempDir dir;
+    const std::vector<std::string> commands = {"frames 0",       "wait 0",      "timescale 0",
+                                               "timescale 100",  "timescale 1", "wait 0.5",
+                                               "frames 5184000", "wait 86400"};
+    // With ten-second frames a day is a few thousand frames.
+    DriverRun r = Drive(dir, commands, "English", 1, "--frame-time 10");
+    ASSERT_EQ(r.answers.size(), commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        ASSERT_TRUE(r.answers[i]["ok"].get<bool>()) << commands[i] << " " << r.answers[i].dump();
+    EXPECT_EQ(r.answers[0]["time"], 0);
+    EXPECT_EQ(r.answers[1]["time"], 0);
+    EXPECT_EQ(r.answers[5]["time"], 10) << "one whole frame covers half a second";
+    EXPECT_EQ(r.answers[6]["time"], 10 + 51840000);
+    EXPECT_EQ(r.answers[7]["time"], 10 + 51840000 + 86400);
+    EXPECT_EQ(r.status, 0);
+}
+
+}  // namespace
+
+#ifdef VX_HAVE_WINDOW
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool StartsAsPng(const fs::path& p) {
+    return ReadAll(p).rfind("\x89PNG\r\n\x1a\n", 0) == 0;
+}
+
+// The screenshot folder holds the live store here, as it may for a player who points it at the
+// data folder: no name may reach the store or anything outside the folder.
+TEST(WindowDriver, ScreenshotsWriteOnlyNewOrPngFilesInsideTheFolder) {
+    TempDir outside;
+    TempDir dir;
+    const fs::path victim = outside.path() / "victim.png";
+    { std::ofstream(victim) << "not to be touched"; }
+    fs::create_directory(dir.path() / "sub");
+    fs::create_directory_symlink(outside.path(), dir.path() / "away");
+    fs::create_directory_symlink(dir.path() / "sub", dir.path() / "inner");
+    fs::create_symlink(victim, dir.path() / "link.png");
+    { std::ofstream(dir.path() / "notes.png") << "my notes"; }
+    { std::ofstream(dir.path() / "old.png", std::ios::binary) << "\x89PNG\r\n\x1a\nstale"; }
+
+    struct Case {
+        std::string file;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {(outside.path() / "abs.png").string(), false},  // absolute
+        {(dir.path() / "p.sqlite3").string(), false},    // absolute, the store itself
+        {"p.sqlite3", false},                            // not a .png, the store
+        {"../outside.png", false},
+        {"sub/../../outside.png", false},
+        {"link.png", false},       // a link to a file outside
+        {"away/x.png", false},     // through a folder link leading out
+        {"notes.png", false},      // an existing file that is not a PNG
+        {"sub", false},            // a folder
+        {"shot.txt", false},       // not a PNG name
+        {"missing/x.png", false},  // no such folder
+        {".png", false},
+        {"board.png", true},
+        {"old.png", true},      // an existing PNG is replaced
+        {"sub/in.png", true},   // a folder inside
+        {"inner/x.png", true},  // a link that stays inside
+        {"BIG.PNG", true},
+    };
+    // Every key of the store is in place before and after the shots.
+    std::vector<std::string> commands = With(ToBoard(), {"press cellX3_5", "prefs"});
+    const std::size_t first = commands.size();
+    for (const Case& c : cases) commands.push_back("screenshot " + c.file);
+    commands.push_back("restart");
+    commands.push_back("prefs");
+    DriverRun r = Drive(dir, commands);
+    ASSERT_EQ(r.answers.size(), commands.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const json& a = r.answers[first + i];
+        EXPECT_EQ(a["ok"], cases[i].ok) << cases[i].file << " " << a.dump();
+        if (!cases[i].ok) {
+            EXPECT_TRUE(a["error"].is_string()) << cases[i].file;
+        }
+    }
+    EXPECT_EQ(ReadAll(victim), "not to be touched");
+    EXPECT_EQ(ReadAll(dir.path() / "notes.png"), "my notes");
+    EXPECT_FALSE(fs::exists(outside.path() / "abs.png"));
+    EXPECT_FALSE(fs::exists(outside.path() / "x.png"));
+    EXPECT_FALSE(fs::exists(dir.path().parent_path() / "outside.png"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.png"));
+    for (const char* made : {"board.png", "old.png", "sub/in.png", "sub/x.png", "BIG.PNG"})
+        EXPECT_TRUE(StartsAsPng(dir.path() / made)) << made;
+    EXPECT_GT(fs::file_size(dir.path() / "old.png"), 100u) << "replaced by a real shot";
+    // No half-written files are left behind.
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    // The store survived: the relaunch reads the same keys.
+    const json& before = r.answers[first - 1]["prefs"];
+    ASSERT_TRUE(before.is_object());
+    EXPECT_EQ(before["player1"]["value"], "Ann");
+    EXPECT_EQ(Last(r)["prefs"], before);
+}
+
+}  // namespace
+#endif
+
+namespace {
+
+// `type` takes only valid UTF-8: a broken name never reaches the field or the store.
+TEST(DriverE2E, TypeRefusesTextThatIsNotValidUtf8) {
+    const std::vector<std::pair<std::string, bool>> texts = {
+        {"Zo\xC3\xAB", true},     {"\xF0\x9F\x98\x80", true},  {"\xC0\x80", false},
+        {"A\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"\xE6\x97", false},
+        {"B\xFF", false}};
+    TempDir dir;
+    std::vector<std::string> commands = {"wait 7", "press bu_new_game", "press bu_player_x3"};
+    for (const auto& [text, ok] : texts) {
+        commands.push_back("type player1Input Ann");
+        commands.push_back("type player1Input " + text);
+        commands.push_back("element player1Input");
+    }
+    DriverRun r = Drive(dir, commands);
+    ASSERT_EQ(r.answers.size(), commands.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const json& answer = r.answers[4 + 3 * i];
+        const json& field = r.answers[5 + 3 * i]["element"];
+        EXPECT_EQ(answer["ok"], texts[i].second) << i << " " << answer.dump();
+        EXPECT_EQ(field["text"], texts[i].second ? texts[i].first : "Ann") << i;
+    }
 }
 
 }  // namespace

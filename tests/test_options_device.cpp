@@ -50,6 +50,14 @@ TEST(Options, BadOptionsAreRefusedWithOneLine) {
         {"--seed", "12x"},
         {"--frame-time", "0"},
         {"--frame-time", "nan"},
+        // Below the clock's microsecond a frame would last no time and the game would stand still.
+        {"--frame-time", "1e-7"},
+        {"--frame-time", "0.0000009"},
+        {"--frame-time", "10.5"},
+        {"--frame-time", "inf"},
+        {"--frame-time", "0x1p-6"},
+        {"--frame-time", " 0.02"},
+        {"--frame-time", "0.02s"},
         {"--ads", "sometimes"},
         {"driver"},
     };
@@ -63,6 +71,12 @@ TEST(Options, BadOptionsAreRefusedWithOneLine) {
             EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
         }
     }
+}
+
+TEST(Options, FrameTimeFloorIsOneMicrosecondAndHelpSaysSo) {
+    EXPECT_DOUBLE_EQ(ParseOptions({"--frame-time", "0.000001"}).frameTime, 0.000001);
+    EXPECT_DOUBLE_EQ(ParseOptions({"--frame-time", "10"}).frameTime, 10);
+    EXPECT_NE(UsageText().find("0.000001"), std::string::npos) << UsageText();
 }
 
 TEST(Device, LanguageNamesFromLocales) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/number_text.h"
+
 namespace vx {
 
 namespace {
@@ -23,7 +25,9 @@ std::string UsageText() {
     return "usage: vornel-xo [--driver] [--prefs PATH] [--language NAME] [--platform NAME]\n"
            "                 [--today YYYY-MM-DD] [--network none|carrier|lan] [--seed N]\n"
            "                 [--frame-time S] [--ads auto|manual] [--screenshot-dir DIR]\n"
-           "                 [--script FILE] [--log FILE] [--assets DIR]\n";
+           "                 [--script FILE] [--log FILE] [--assets DIR]\n"
+           "  --frame-time S   game seconds per frame in driver mode, from 0.000001 (one\n"
+           "                   microsecond, the clock's unit) to 10; default 0.0166667\n";
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -77,12 +81,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.seed = s;
         } else if (a == "--frame-time") {
             std::string v = value();
-            char* end = nullptr;
-            double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(s) || s <= 0 || s > 10)
+            double s = 0;
+            // The clock counts whole microseconds: a shorter frame would last no time at all.
+            if (!ParseDecimal(v, s) || s < kMinFrameTime || s > kMaxFrameTime)
                 throw OptionError(
-                    "--frame-time needs a number of seconds above 0 and at most 10, not '" + v +
-                    "'");
+                    "--frame-time needs a number of seconds from 0.000001 to 10, not '" + v + "'");
             o.frameTime = s;
         } else if (a == "--ads") {
             std::string v = value();

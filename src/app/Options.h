@@ -17,6 +17,10 @@ class OptionError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The frame time's range in seconds: the clock counts whole microseconds.
+constexpr double kMinFrameTime = 0.000001;
+constexpr double kMaxFrameTime = 10;
+
 struct Options {
     bool driver = false;
     std::string prefsPath;  // empty: the per-user data folder

@@ -1,7 +1,10 @@
 // Screen elements: flags, containment and change tracking.
 #include "platform/elements.h"
 
+#include <utf8.h>
+
 #include <algorithm>
+#include <iterator>
 
 #include "platform/operations.h"
 
@@ -90,10 +93,16 @@ void Button::Click() {
     for (const BoundCall& call : calls) call.op->invoke(*call.target, call.arg);
 }
 
+bool ValidUtf8(const std::string& text) {
+    return utf8::is_valid(text.begin(), text.end());
+}
+
 std::size_t CodePoints(const std::string& text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
+    if (ValidUtf8(text))
+        return static_cast<std::size_t>(utf8::unchecked::distance(text.begin(), text.end()));
+    std::string replaced;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(replaced));
+    return static_cast<std::size_t>(utf8::unchecked::distance(replaced.begin(), replaced.end()));
 }
 
 void TextInput::SetText(std::string text) {

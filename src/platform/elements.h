@@ -151,7 +151,11 @@ class Button : public Element {
     Image image_;
 };
 
-// The characters of a UTF-8 text (code points), the unit of TextInput::maxLength.
+// Whether `text` is well-formed UTF-8: no overlong forms, no surrogates, nothing above
+// U+10FFFF, no cut sequences.
+bool ValidUtf8(const std::string& text);
+// The characters of a UTF-8 text (code points), the unit of TextInput::maxLength. In a text that
+// is not valid UTF-8 each broken sequence counts as one character.
 std::size_t CodePoints(const std::string& text);
 
 class TextInput : public Element {

@@ -2,6 +2,7 @@
 #include "platform/frame_loop.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/operations.h"
@@ -40,11 +41,33 @@ std::string FunctionName(const char* signature) {
 }
 }  // namespace
 
+namespace {
+// A number of microseconds, rounded to the nearest and saturated to the clock's range.
+Micros RoundMicros(double us) {
+    if (std::isnan(us)) return 0;
+    us = std::round(us);
+    // 2^63 is exact as a double; anything at or past it cannot be held.
+    if (us >= 9223372036854775808.0) return std::numeric_limits<Micros>::max();
+    if (us < -9223372036854775808.0) return std::numeric_limits<Micros>::min();
+    return static_cast<Micros>(us);
+}
+}  // namespace
+
+Micros ToMicros(double seconds) {
+    return RoundMicros(seconds * 1e6);
+}
+
+Micros AddMicros(Micros a, Micros b) {
+    Micros sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<Micros>::max() : std::numeric_limits<Micros>::min();
+}
+
 void GameClock::Advance(Micros realDelta) {
     if (realDelta < 0) realDelta = 0;
-    real_ += realDelta;
-    delta_ = static_cast<Micros>(std::llround(static_cast<double>(realDelta) * timeScale_));
-    time_ += delta_;
+    real_ = AddMicros(real_, realDelta);
+    delta_ = RoundMicros(static_cast<double>(realDelta) * timeScale_);
+    time_ = AddMicros(time_, delta_);
     ++frame_;
 }
 
@@ -65,14 +88,14 @@ void WaitForSeconds::await_suspend(FrameTask::Handle h) const {
     Wait& w = h.promise().wait;
     w = {};
     w.kind = Wait::Kind::GameTime;
-    w.deadline = TaskClock(h).timeMicros() + ToMicros(seconds);
+    w.deadline = AddMicros(TaskClock(h).timeMicros(), ToMicros(seconds));
 }
 
 void WaitForSecondsRealtime::await_suspend(FrameTask::Handle h) const {
     Wait& w = h.promise().wait;
     w = {};
     w.kind = Wait::Kind::RealTime;
-    w.deadline = TaskClock(h).realMicros() + ToMicros(seconds);
+    w.deadline = AddMicros(TaskClock(h).realMicros(), ToMicros(seconds));
 }
 
 void NextFrame::await_suspend(FrameTask::Handle h) const {
@@ -151,7 +174,8 @@ void Scheduler::End(Entry& e) {
 
 void Scheduler::Invoke(Controller* host, const Operation* op, float delay) {
     if (!op) return;
-    calls_.push_back({host, op, clock_.timeMicros() + ToMicros(delay < 0 ? 0 : delay), seq_++});
+    calls_.push_back(
+        {host, op, AddMicros(clock_.timeMicros(), ToMicros(delay < 0 ? 0 : delay)), seq_++});
 }
 
 void Scheduler::DropHost(Controller* host) {
@@ -251,7 +275,7 @@ Micros Scheduler::NextRealDeadline(bool& anyFrameWait) const {
         if (scale <= 0) return -1;
         Micros left = deadline - clock_.timeMicros();
         if (left < 0) left = 0;
-        return clock_.realMicros() + static_cast<Micros>(static_cast<double>(left) / scale);
+        return AddMicros(clock_.realMicros(), RoundMicros(static_cast<double>(left) / scale));
     };
     for (const Entry& e : tasks_) {
         if (!e.alive) continue;

@@ -21,9 +21,11 @@ struct Operation;
 
 using Micros = std::int64_t;
 
-inline Micros ToMicros(double seconds) {
-    return static_cast<Micros>(seconds * 1e6 + (seconds >= 0 ? 0.5 : -0.5));
-}
+// Seconds to the clock's microseconds, rounded to the nearest; values beyond the clock's range
+// saturate at its ends and NaN reads as 0, so no wait or delay can overflow the clock.
+Micros ToMicros(double seconds);
+// a + b, saturating at the ends of the clock's range: a deadline far in the future stays there.
+Micros AddMicros(Micros a, Micros b);
 inline double ToSeconds(Micros us) {
     return static_cast<double>(us) / 1e6;
 }

@@ -1,10 +1,17 @@
 // The driver's command interpreter: parsing, the answers, and refusals that change nothing.
 #include "platform/headless/Driver.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -15,6 +22,7 @@
 #include "platform/device.h"
 #include "platform/hit_test.h"
 #include "platform/host.h"
+#include "platform/number_text.h"
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -24,6 +32,11 @@ namespace vx {
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+// The protocol's ranges: one day of waiting, one day of frames at 60 a second.
+constexpr double kMaxWaitSeconds = 86400;
+constexpr long long kMaxFrames = 5184000;
+constexpr double kMaxTimeScale = 100;
 
 // A float as the shortest decimal that reads back as the same float ("0.6", not 0.6000000238).
 double Tidy(float f) {
@@ -141,19 +154,6 @@ std::string FirstWord(const std::string& s, std::string& rest) {
     return s.substr(start, end - start);
 }
 
-bool ParseCount(const std::string& text, long long& out) {
-    if (text.empty()) return false;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && out >= 0;
-}
-
-bool ParseNumber(const std::string& text, double& out) {
-    if (text.empty() || text.find_first_of(" \t") != std::string::npos) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
-}
-
 std::string Trim(const std::string& s) {
     std::size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
@@ -161,28 +161,93 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool ValidUtf8(const std::string& s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        for (int k = 1; k < len; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+namespace fs = std::filesystem;
+
+bool IsPng(const fs::path& file) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[8] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return in.gcount() == sizeof head && std::equal(head, head + 8, kSignature);
+}
+
+// Whether `inner` (resolved) lies in `root` (resolved) or is it.
+bool Within(const fs::path& root, const fs::path& inner) {
+    return std::mismatch(root.begin(), root.end(), inner.begin(), inner.end()).first == root.end();
+}
+
+// Where `screenshot FILE` may write: a .png name inside the screenshot folder once every link
+// is resolved, never a link itself and never an existing file that is not a PNG. Anything else
+// could overwrite the store or any other file of the player's. False and a sentence otherwise.
+bool ScreenshotTarget(const std::string& folder, const std::string& file, fs::path& target,
+                      std::string& error) {
+    const fs::path name(file);
+    if (name.has_root_path()) {
+        error =
+            "The screenshot's file must be named inside the screenshot folder, not by an "
+            "absolute path.";
+        return false;
+    }
+    for (const fs::path& part : name) {
+        if (part == "..") {
+            error = "The screenshot's file name may not climb out of its folder.";
+            return false;
         }
-        i += len;
+    }
+    std::string ext = name.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext != ".png") {
+        error = "A screenshot is a PNG: its file name must end in .png.";
+        return false;
+    }
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder, ec);
+    if (ec || !fs::is_directory(root, ec)) {
+        error = "The screenshot folder '" + folder + "' is not a folder that can be used.";
+        return false;
+    }
+    const fs::path parent = fs::canonical(root / name.parent_path(), ec);
+    if (ec || !fs::is_directory(parent, ec)) {
+        error = "The screenshot's folder '" + name.parent_path().string() + "' does not exist.";
+        return false;
+    }
+    if (!Within(root, parent)) {
+        error = "The screenshot's file name leads out of the screenshot folder through a link.";
+        return false;
+    }
+    target = parent / name.filename();
+    const fs::file_status st = fs::symlink_status(target, ec);
+    if (!ec && fs::exists(st)) {
+        if (fs::is_symlink(st)) {
+            error = "The screenshot's file '" + file + "' is a link; links are not followed.";
+            return false;
+        }
+        if (!fs::is_regular_file(st) || !IsPng(target)) {
+            error = "The screenshot's file '" + file +
+                    "' exists and is not a PNG; only a PNG is replaced.";
+            return false;
+        }
     }
     return true;
 }
 
-// A name the driver can safely turn into a file path: no directories climbing out.
-bool SafeFileName(const std::string& name) {
-    if (name.empty()) return false;
-    std::filesystem::path p(name);
-    for (const auto& part : p) {
-        if (part == "..") return false;
+// A new, empty file beside `target` for the shot to be written into, created so that it cannot
+// be an existing file or a link; empty on failure.
+fs::path MakeTempBeside(const fs::path& target) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path temp =
+            target.parent_path() / ("." + target.filename().string() + ".tmp-" +
+                                    std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return temp;
+        }
+        if (errno != EEXIST) break;
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -273,25 +338,24 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     }
     if (cmd == "frames") {
         long long n = 0;
-        if (!ParseCount(Trim(rest), n))
-            return Refuse("'frames' needs a whole number of frames, 0 or more.");
+        if (!ParseWhole(Trim(rest), n) || n > kMaxFrames)
+            return Refuse("'frames' needs a whole number of frames from 0 to 5184000.");
         RunFrames(n);
         return timeAnswer();
     }
     if (cmd == "wait") {
         double s = 0;
-        if (!ParseNumber(Trim(rest), s) || s < 0)
-            return Refuse("'wait' needs a number of seconds, 0 or more.");
-        const Micros target = rt.clock.realMicros() + ToMicros(s);
+        if (!ParseDecimal(Trim(rest), s) || s > kMaxWaitSeconds)
+            return Refuse("'wait' needs a number of seconds from 0 to 86400.");
+        const Micros span = ToMicros(s);
         const Micros step = config_.frameTime > 0 ? config_.frameTime : 1;
-        long long n = (target - rt.clock.realMicros() + step - 1) / step;
-        RunFrames(n);
+        RunFrames(span / step + (span % step != 0 ? 1 : 0));
         return timeAnswer();
     }
     if (cmd == "timescale") {
         double x = 0;
-        if (!ParseNumber(Trim(rest), x) || x < 0)
-            return Refuse("'timescale' needs a number, 0 or more.");
+        if (!ParseDecimal(Trim(rest), x) || x > kMaxTimeScale)
+            return Refuse("'timescale' needs a number from 0 to 100.");
         rt.clock.SetTimeScale(static_cast<float>(x));
         return dump(Ok());
     }
@@ -340,7 +404,12 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     if (cmd == "prefs") {
         if (auto r = noArgs("prefs"); !r.empty()) return r;
         Json prefs = Json::object();
-        for (const auto& [key, value] : host_.store().All()) {
+        // The store's keys are unique, so each entry is appended as it is: a lookup per key
+        // would make the answer quadratic in the number of keys.
+        auto& entries = static_cast<Json::object_t::Container&>(*prefs.get_ptr<Json::object_t*>());
+        const auto all = host_.store().All();
+        entries.reserve(all.size());
+        for (const auto& [key, value] : all) {
             Json v;
             if (auto* i = std::get_if<std::int32_t>(&value))
                 v = {{"type", "int"}, {"value", *i}};
@@ -348,7 +417,7 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
                 v = {{"type", "float"}, {"value", Tidy(*f)}};
             else
                 v = {{"type", "text"}, {"value", std::get<std::string>(value)}};
-            prefs[key] = v;
+            entries.emplace_back(key, std::move(v));
         }
         Json j = Ok();
         j["prefs"] = prefs;
@@ -441,18 +510,30 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     if (cmd == "screenshot") {
         std::string file = Trim(rest);
         if (file.empty()) return Refuse("'screenshot' needs a file name.");
-        if (!SafeFileName(file))
-            return Refuse("The screenshot's file name may not climb out of its folder.");
+        fs::path target;
+        std::string error;
+        if (!ScreenshotTarget(config_.screenshotDir, file, target, error)) return Refuse(error);
         if (!screenshot)
             return Refuse(
                 "No renderer is available in driver mode, so no screenshot can be taken.");
-        std::filesystem::path path = std::filesystem::path(file).is_absolute()
-                                         ? std::filesystem::path(file)
-                                         : std::filesystem::path(config_.screenshotDir) / file;
-        std::string error;
-        if (!screenshot(path.string(), error)) return Refuse(error);
+        // Written beside the target and renamed over it: a shot that fails half-way leaves the
+        // old file whole.
+        const fs::path temp = MakeTempBeside(target);
+        if (temp.empty())
+            return Refuse("No file for the screenshot could be made in '" +
+                          target.parent_path().string() + "'.");
+        std::error_code ec;
+        if (!screenshot(temp.string(), error)) {
+            fs::remove(temp, ec);
+            return Refuse(error);
+        }
+        fs::rename(temp, target, ec);
+        if (ec) {
+            fs::remove(temp, ec);
+            return Refuse("The screenshot could not be put in place as '" + file + "'.");
+        }
         Json j = Ok();
-        j["path"] = path.string();
+        j["path"] = (fs::path(config_.screenshotDir) / file).string();
         return dump(j);
     }
     if (cmd == "quit") {

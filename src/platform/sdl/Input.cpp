@@ -1,6 +1,8 @@
 // Pointer, keyboard and text events applied to the element tree.
 #include "platform/sdl/Input.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -45,29 +47,28 @@ CellName ParseCell(const std::string& name) {
 }  // namespace
 
 std::string AppendLimited(const std::string& text, const std::string& add, std::size_t max) {
+    // Typed text that is not valid UTF-8 is dropped whole: nothing half-formed reaches a name.
+    if (!ValidUtf8(add)) return text;
     std::string out = text;
     std::size_t count = CodePoints(text);
-    for (std::size_t i = 0; i < add.size();) {
-        std::size_t len = 1;
-        const unsigned char c = static_cast<unsigned char>(add[i]);
-        if (c >= 0xF0)
-            len = 4;
-        else if (c >= 0xE0)
-            len = 3;
-        else if (c >= 0xC0)
-            len = 2;
-        if (count >= max || i + len > add.size()) break;
-        out.append(add, i, len);
-        ++count;
-        i += len;
+    for (auto it = add.begin(); it != add.end() && count < max; ++count) {
+        auto next = it;
+        utf8::unchecked::next(next);
+        out.append(it, next);
+        it = next;
     }
     return out;
 }
 
 std::string DropLastCodePoint(const std::string& text) {
-    std::size_t end = text.size();
-    while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) --end;
-    return end > 0 ? text.substr(0, end - 1) : std::string();
+    if (text.empty()) return text;
+    auto end = text.end();
+    // A text that is not valid UTF-8 (an old stored name) loses its last byte.
+    if (ValidUtf8(text))
+        utf8::unchecked::prior(end);
+    else
+        --end;
+    return std::string(text.begin(), end);
 }
 
 Element* Input::HitTest(const Scene& scene, float cx, float cy) {
