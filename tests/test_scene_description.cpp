@@ -425,6 +425,58 @@ TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
          [&](json& d) { d["controllers"]["UIManager"]["winnerTxt"] = "winnerNope"; },
          {"UIManager", "winnerTxt", "winnerNope"}},
     };
+    // Numbers that do not fit what they set must stop the load, never wrap into one that fits.
+    const std::vector<Case> numbers = {
+        {"cell argument beyond an int",
+         [&](json& d) { element(d, "cellX3_5")["onClick"][1]["arg"] = 4294967297ULL; },
+         {"cellX3_5", "onClick 2", "argument"}},
+        {"cell argument below an int",
+         [&](json& d) { element(d, "cellX3_5")["onClick"][1]["arg"] = -4294967295LL; },
+         {"cellX3_5", "onClick 2", "argument"}},
+        {"fractional cell argument",
+         [&](json& d) { element(d, "cellX3_5")["onClick"][1]["arg"] = 5.5; },
+         {"cellX3_5", "onClick 2", "argument"}},
+        {"colour beyond a byte",
+         [&](json& d) {
+             element(d, "caseWinnerImg3")["color"] = {4294967296ULL, 0, 0, 255};
+         },
+         {"caseWinnerImg3", "color"}},
+        {"negative colour",
+         [&](json& d) {
+             element(d, "caseWinnerImg3")["color"] = {0, -1, 0};
+         },
+         {"caseWinnerImg3", "color"}},
+        {"fractional colour",
+         [&](json& d) {
+             element(d, "caseWinnerImg3")["color"] = {0, 0, 127.5};
+         },
+         {"caseWinnerImg3", "color"}},
+        {"negative maxLength",
+         [&](json& d) { element(d, "player1Input")["maxLength"] = -1; },
+         {"player1Input", "maxLength"}},
+        {"maxLength beyond an int",
+         [&](json& d) { element(d, "player1Input")["maxLength"] = 4294967297ULL; },
+         {"player1Input", "maxLength"}},
+        {"fractional maxLength",
+         [&](json& d) { element(d, "player1Input")["maxLength"] = 16.5; },
+         {"player1Input", "maxLength"}},
+        {"starting field beyond an int",
+         [&](json& d) { d["controllers"]["GameManager"]["activePlayer"] = 4294967297ULL; },
+         {"GameManager", "activePlayer"}},
+        {"fractional starting field",
+         [&](json& d) { d["controllers"]["GameManager"]["activePlayer"] = 1.5; },
+         {"GameManager", "activePlayer"}},
+        {"font size beyond a float",
+         [&](json& d) { element(d, "winnerTxt")["fontSize"] = 1e300; },
+         {"winnerTxt", "fontSize"}},
+        {"rect beyond a float",
+         [&](json& d) { element(d, "bu_exit")["rect"][0] = -1e300; },
+         {"bu_exit", "rect"}},
+        {"volume beyond a float",
+         [&](json& d) { d["sounds"][0]["volume"] = 1e39; },
+         {"player1Sound", "volume"}},
+    };
+    cases.insert(cases.end(), numbers.begin(), numbers.end());
     if (vx::GetSpriteNameCheck()) {
         // Listed and used, but nothing draws it.
         cases.push_back({"sprite without a drawing",

@@ -11,7 +11,10 @@
 // "text", "hint", "fontSize", "maxLength", "enabled"; Slider "value".
 #include "platform/scene.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -29,21 +32,57 @@ std::string Quote(const std::string& s) {
     return "'" + s + "'";
 }
 
+// A whole number written as one (no fraction, no exponent) within [lo, hi]. The check comes
+// before any conversion: a number that does not fit must not wrap into one that does.
+bool IntegerIn(const json& v, long long lo, long long hi, long long& out) {
+    if (v.is_number_unsigned()) {
+        const std::uint64_t u = v.get<std::uint64_t>();
+        if (hi < 0 || u > static_cast<std::uint64_t>(hi)) return false;
+        out = static_cast<long long>(u);
+    } else if (v.is_number_integer()) {
+        const std::int64_t i = v.get<std::int64_t>();
+        if (i < lo || i > hi) return false;
+        out = i;
+    } else {
+        return false;
+    }
+    return out >= lo;
+}
+
+int IntOf(const json& v, const std::string& what, const std::string& where) {
+    long long n = 0;
+    if (!IntegerIn(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n))
+        throw SceneError(where + ": " + what + " must be a whole number that fits an int");
+    return static_cast<int>(n);
+}
+
+// A number that a float holds: finite and within its range.
+float FloatOf(const json& v, const std::string& what, const std::string& where) {
+    const double max = std::numeric_limits<float>::max();
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() > max ||
+        v.get<double>() < -max)
+        throw SceneError(where + ": " + what + " must be a number a float holds");
+    return static_cast<float>(v.get<double>());
+}
+
 Color ParseColor(const json& j, const std::string& where) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
         throw SceneError(where + ": \"color\" must be [r, g, b] or [r, g, b, a]");
     Color c;
     std::uint8_t* parts[4] = {&c.r, &c.g, &c.b, &c.a};
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255)
+        long long v = 0;
+        if (!IntegerIn(j[i], 0, 255, v))
             throw SceneError(where + ": \"color\" entries must be integers 0 to 255");
-        *parts[i] = static_cast<std::uint8_t>(j[i].get<int>());
+        *parts[i] = static_cast<std::uint8_t>(v);
     }
     return c;
 }
 
 template <class T>
 T Get(const json& obj, const char* key, T fallback, const std::string& where) {
+    static_assert(!std::is_arithmetic_v<T> || std::is_same_v<T, bool>,
+                  "numbers are read with their range checked");
     auto it = obj.find(key);
     if (it == obj.end()) return fallback;
     try {
@@ -51,6 +90,12 @@ T Get(const json& obj, const char* key, T fallback, const std::string& where) {
     } catch (const json::exception&) {
         throw SceneError(where + ": \"" + key + "\" has the wrong type");
     }
+}
+
+float GetFloat(const json& obj, const char* key, float fallback, const std::string& where) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return fallback;
+    return FloatOf(*it, std::string("\"") + key + "\"", where);
 }
 
 }  // namespace
@@ -168,8 +213,8 @@ void SceneBinder::Optional(const char* field, int& out) {
     impl_.used.insert(field);
     if (!impl_.fields || !impl_.fields->contains(field)) return;
     const json& v = (*impl_.fields)[field];
-    if (!v.is_number_integer()) throw SceneError(impl_.Where(field) + ": expected an integer");
-    out = v.get<int>();
+    if (!v.is_number()) throw SceneError(impl_.Where(field) + ": expected an integer");
+    out = IntOf(v, "the value", impl_.Where(field));
 }
 
 void SceneBinder::Optional(const char* field, bool& out) {
@@ -252,7 +297,7 @@ class SceneBuilder {
             if (!clip) throw SceneError(where + ": no clip named " + Quote(clipName));
             auto player = std::make_unique<SoundPlayer>(rt_.audio, name, clip);
             player->loop = Get<bool>(s, "loop", false, where);
-            player->SetVolume(Get<float>(s, "volume", 1.0f, where));
+            player->SetVolume(GetFloat(s, "volume", 1.0f, where));
             player->playOnAwake = Get<bool>(s, "playOnAwake", false, where);
             scene_->soundOrder_.push_back(player.get());
             scene_->sounds_[name] = std::move(player);
@@ -282,8 +327,9 @@ class SceneBuilder {
                 if (!r.is_array() || r.size() != 4 || !r[0].is_number() || !r[1].is_number() ||
                     !r[2].is_number() || !r[3].is_number())
                     throw SceneError(where + ": \"rect\" must be [x, y, w, h]");
-                el->rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(),
-                            r[3].get<float>()};
+                const std::string what = "\"rect\" entries";
+                el->rect = {FloatOf(r[0], what, where), FloatOf(r[1], what, where),
+                            FloatOf(r[2], what, where), FloatOf(r[3], what, where)};
             }
             el->SetActive(Get<bool>(e, "shown", true, where));
             std::string parent = Get<std::string>(e, "parent", "", where);
@@ -329,7 +375,7 @@ class SceneBuilder {
         if (kind == "Label") {
             auto l = std::make_unique<Label>(name);
             l->SetText(Get<std::string>(e, "text", "", where));
-            l->fontSize = Get<float>(e, "fontSize", l->fontSize, where);
+            l->fontSize = GetFloat(e, "fontSize", l->fontSize, where);
             if (e.contains("color")) l->color = ParseColor(e["color"], where);
             std::string align = Get<std::string>(e, "align", "center", where);
             if (align == "left")
@@ -360,14 +406,21 @@ class SceneBuilder {
             auto t = std::make_unique<TextInput>(name);
             t->SetText(Get<std::string>(e, "text", "", where));
             t->hint = Get<std::string>(e, "hint", "", where);
-            t->fontSize = Get<float>(e, "fontSize", t->fontSize, where);
-            t->maxLength = Get<std::size_t>(e, "maxLength", t->maxLength, where);
+            t->fontSize = GetFloat(e, "fontSize", t->fontSize, where);
+            if (e.contains("maxLength")) {
+                long long n = 0;
+                if (!IntegerIn(e["maxLength"], 0, std::numeric_limits<int>::max(), n))
+                    throw SceneError(where +
+                                     ": \"maxLength\" must be a whole number of "
+                                     "characters, 0 or more");
+                t->maxLength = static_cast<std::size_t>(n);
+            }
             t->SetInteractable(Get<bool>(e, "enabled", true, where));
             return t;
         }
         if (kind == "Slider") {
             auto s = std::make_unique<Slider>(name);
-            s->SetValue(Get<float>(e, "value", 0.0f, where));
+            s->SetValue(GetFloat(e, "value", 0.0f, where));
             return s;
         }
         throw SceneError(where + ": unknown kind " + Quote(kind));
@@ -452,8 +505,8 @@ class SceneBuilder {
                             bound.arg.b = a.get<bool>();
                             break;
                         case CallArg::Type::Int:
-                            if (!a.is_number_integer()) throw wrong();
-                            bound.arg.i = a.get<int>();
+                            if (!a.is_number()) throw wrong();
+                            bound.arg.i = IntOf(a, name + "'s argument", where);
                             break;
                         case CallArg::Type::Text:
                             if (!a.is_string()) throw wrong();
