@@ -558,3 +558,41 @@ TEST(DriverE2E, TypeRefusesTextThatIsNotValidUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stepping one frame at a time across the switch from the intro to the game scene: the game
+// scene is reported only once its first frame has run, with the boards' Start done (the crosses
+// to move); on the frame of the switch the answer says the new scene has not started.
+TEST(DriverE2E, StateReportsAGameSceneOnlyOnceItHasStarted) {
+    TempDir dir;
+    std::vector<std::string> commands = {"state", "wait 3.4"};
+    for (int i = 0; i < 150; ++i) {
+        commands.push_back("frames 1");
+        commands.push_back("state");
+    }
+    DriverRun r = Drive(dir, commands);
+    ASSERT_EQ(r.answers.size(), commands.size());
+    EXPECT_EQ(r.answers[0]["scene"], "intro");
+    int notStarted = 0, game = 0;
+    for (std::size_t i = 3; i < r.answers.size(); i += 2) {
+        const json& s = r.answers[i];
+        ASSERT_TRUE(s["ok"].get<bool>()) << s.dump();
+        const std::string scene = s["scene"];
+        EXPECT_TRUE(scene == "intro" || scene == "game") << scene;
+        if (!s["started"].get<bool>()) {
+            ++notStarted;
+            EXPECT_EQ(s["controllers"], json::object()) << s.dump();
+            EXPECT_EQ(scene, "intro") << "the scene being left is the one reported";
+            continue;
+        }
+        if (scene != "game") continue;
+        ++game;
+        for (const char* board : {"GameManager", "GameManagerX4"})
+            EXPECT_EQ(s["controllers"][board]["activePlayer"], 1) << i << " " << board;
+    }
+    EXPECT_EQ(notStarted, 1) << "one answer falls on the frame of the switch";
+    EXPECT_GT(game, 0) << "the game scene came within the frames";
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "platform/stop_signal.h"
 
 namespace vx {
 
@@ -40,7 +41,8 @@ class Application : public GameHost, public SceneLoader {
     StandInAdsSdk* standInAds() override { return ads_.get(); }
     void RunFrame(Micros realDelta) override;
     void Restart() override;
-    bool quitRequested() override { return device_->quitRequested(); }
+    // The exit popup, or a stop signal (which ends the game the same way).
+    bool quitRequested() override { return device_->quitRequested() || StopRequested(); }
 
     void LoadScene(int index) override;
     const AsyncLoad* LoadSceneAsync(int index) override;

@@ -1,4 +1,6 @@
 // The game's front doors: the window (default) and the driver (--driver).
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -8,8 +10,11 @@
 #include "app/Options.h"
 #include "platform/headless/Driver.h"
 #include "platform/scene.h"
+#include "platform/stop_signal.h"
 
 #ifdef VX_HAVE_WINDOW
+#include <SDL.h>
+
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/SpriteArt.h"
 #include "platform/sdl/Window.h"
@@ -29,12 +34,24 @@ int RunDriver(vx::Application& app) {
         return shooter.Shoot(app.scene(), path, error, app.standInAds());
     };
 #endif
-    return driver.Run(std::cin, std::cout);
+    return driver.Run(STDIN_FILENO, std::cout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, before any thread starts: a stop signal ends the game as its exit popup does.
+    vx::InstallStopSignals();
+#ifdef VX_HAVE_WINDOW
+    // The window waits on its event queue; the stop arrives there as a request to close.
+    vx::SetStopWaker([] {
+        if (SDL_WasInit(SDL_INIT_EVENTS)) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    });
+#endif
 #ifdef VX_HAVE_WINDOW
     // Scenes may only name sprites that the drawings know.
     vx::SetSpriteNameCheck(&vx::sdl::IsKnownSprite);

@@ -2,6 +2,7 @@
 #include "platform/headless/Driver.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "platform/stop_signal.h"
 
 namespace vx {
 
@@ -252,14 +254,17 @@ fs::path MakeTempBeside(const fs::path& target) {
 
 }  // namespace
 
-Driver::Driver(GameHost& host, Config config) : host_(host), config_(std::move(config)) {}
+Driver::Driver(GameHost& host, Config config)
+    : host_(host), config_(std::move(config)), shownScene_(host.scene().name()) {}
 
 void Driver::RunFrames(long long n) {
-    for (long long i = 0; i < n && !finished_; ++i) {
+    // A stop signal cuts a long wait short; the answer still comes.
+    for (long long i = 0; i < n && !finished_ && !StopRequested(); ++i) {
         if (frame)
             frame();
         else
             host_.RunFrame(config_.frameTime);
+        if (host_.scene().started()) shownScene_ = host_.scene().name();
     }
 }
 
@@ -361,16 +366,22 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     }
     if (cmd == "state") {
         if (auto r = noArgs("state"); !r.empty()) return r;
+        // A scene loaded on the last frame has not run its Start steps yet: its controllers
+        // hold no state worth showing, so the answer says so and shows none.
+        const bool started = host_.scene().started();
         Json j = Ok();
-        j["scene"] = host_.scene().name();
+        j["scene"] = started ? host_.scene().name() : shownScene_;
+        j["started"] = started;
         j["time"] = ToSeconds(rt.clock.realMicros());
         j["timeScale"] = Tidy(rt.clock.timeScale());
         Json controllers = Json::object();
-        for (Controller* c : host_.scene().controllers()) {
-            Json fields = Json::object();
-            JsonState writer(fields);
-            c->WriteState(writer);
-            controllers[c->className()] = fields;
+        if (started) {
+            for (Controller* c : host_.scene().controllers()) {
+                Json fields = Json::object();
+                JsonState writer(fields);
+                c->WriteState(writer);
+                controllers[c->className()] = fields;
+            }
         }
         j["controllers"] = controllers;
         j["tasks"] = rt.scheduler.RunningTaskNames();
@@ -505,6 +516,7 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     if (cmd == "restart") {
         if (auto r = noArgs("restart"); !r.empty()) return r;
         host_.Restart();
+        shownScene_ = host_.scene().name();
         return dump(Ok());
     }
     if (cmd == "screenshot") {
@@ -546,9 +558,43 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
 
 int Driver::Run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!finished_ && std::getline(in, line)) {
+    while (!finished_ && !StopRequested() && std::getline(in, line)) {
         // The game asking to quit does not end the driver: `device` reports it.
         out << Execute(line) << '\n' << std::flush;
+        if (!out) break;
+    }
+    return 0;
+}
+
+int Driver::Run(int inFd, std::ostream& out) {
+    std::string pending;
+    char buffer[4096];
+    bool atEnd = false;
+    while (!finished_ && !StopRequested()) {
+        const std::size_t newline = pending.find('\n');
+        if (newline == std::string::npos && !atEnd) {
+            pollfd fds[2] = {{inFd, POLLIN, 0}, {StopWakeFd(), POLLIN, 0}};
+            if (::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (fds[1].revents) break;
+            if (!fds[0].revents) continue;
+            const ssize_t n = ::read(inFd, buffer, sizeof buffer);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0)
+                atEnd = true;
+            else
+                pending.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (newline == std::string::npos && pending.empty()) break;
+        // The last line may lack its newline, as with getline.
+        const std::size_t cut = newline == std::string::npos ? pending.size() : newline;
+        const std::string line = pending.substr(0, cut);
+        pending.erase(0, newline == std::string::npos ? cut : cut + 1);
+        out << Execute(line) << '\n' << std::flush;
+        if (!out) break;
     }
     return 0;
 }

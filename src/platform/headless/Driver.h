@@ -30,8 +30,12 @@ class Driver {
 
     // Runs one command and returns its answer (one JSON object, no newline).
     std::string Execute(const std::string& line);
-    // Reads commands until the end of input or `quit`; returns the exit status.
+    // Reads commands until the end of input, `quit` or a stop signal; returns the exit status.
+    // Output that can no longer be written (a closed pipe) ends the run quietly.
     int Run(std::istream& in, std::ostream& out);
+    // The same, reading the descriptor directly, so that a stop signal also ends a wait for
+    // the next line.
+    int Run(int inFd, std::ostream& out);
     bool finished() const { return finished_; }
 
     // A backend that can draw lends these: writing a PNG of the screen (false and a sentence in
@@ -48,6 +52,9 @@ class Driver {
     GameHost& host_;
     Config config_;
     bool finished_ = false;
+    // The scene `state` reports: the running one once its first frame has run, until then the
+    // one it replaced (or the first scene of a launch).
+    std::string shownScene_;
 };
 
 }  // namespace vx
