@@ -562,9 +562,10 @@ TEST(DriverE2E, TypeRefusesTextThatIsNotValidUtf8) {
 namespace {
 
 // Stepping one frame at a time across the switch from the intro to the game scene: the game
-// scene is reported only once its first frame has run, with the boards' Start done (the crosses
-// to move); on the frame of the switch the answer says the new scene has not started.
-TEST(DriverE2E, StateReportsAGameSceneOnlyOnceItHasStarted) {
+// scene's controllers are reported only once its first frame has run, with the boards' Start
+// done (the crosses to move); on the frame of the switch the answer says the scene has not
+// started and shows no controllers.
+TEST(DriverE2E, StateShowsAScenesControllersOnlyOnceItHasStarted) {
     TempDir dir;
     std::vector<std::string> commands = {"state", "wait 3.4"};
     for (int i = 0; i < 150; ++i) {
@@ -583,7 +584,7 @@ TEST(DriverE2E, StateReportsAGameSceneOnlyOnceItHasStarted) {
         if (!s["started"].get<bool>()) {
             ++notStarted;
             EXPECT_EQ(s["controllers"], json::object()) << s.dump();
-            EXPECT_EQ(scene, "intro") << "the scene being left is the one reported";
+            EXPECT_EQ(scene, "game") << "the scene that has just been loaded";
             continue;
         }
         if (scene != "game") continue;

@@ -254,8 +254,7 @@ fs::path MakeTempBeside(const fs::path& target) {
 
 }  // namespace
 
-Driver::Driver(GameHost& host, Config config)
-    : host_(host), config_(std::move(config)), shownScene_(host.scene().name()) {}
+Driver::Driver(GameHost& host, Config config) : host_(host), config_(std::move(config)) {}
 
 void Driver::RunFrames(long long n) {
     // A stop signal cuts a long wait short; the answer still comes.
@@ -264,7 +263,6 @@ void Driver::RunFrames(long long n) {
             frame();
         else
             host_.RunFrame(config_.frameTime);
-        if (host_.scene().started()) shownScene_ = host_.scene().name();
     }
 }
 
@@ -370,7 +368,7 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
         // hold no state worth showing, so the answer says so and shows none.
         const bool started = host_.scene().started();
         Json j = Ok();
-        j["scene"] = started ? host_.scene().name() : shownScene_;
+        j["scene"] = host_.scene().name();
         j["started"] = started;
         j["time"] = ToSeconds(rt.clock.realMicros());
         j["timeScale"] = Tidy(rt.clock.timeScale());
@@ -516,7 +514,6 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     if (cmd == "restart") {
         if (auto r = noArgs("restart"); !r.empty()) return r;
         host_.Restart();
-        shownScene_ = host_.scene().name();
         return dump(Ok());
     }
     if (cmd == "screenshot") {

@@ -52,9 +52,6 @@ class Driver {
     GameHost& host_;
     Config config_;
     bool finished_ = false;
-    // The scene `state` reports: the running one once its first frame has run, until then the
-    // one it replaced (or the first scene of a launch).
-    std::string shownScene_;
 };
 
 }  // namespace vx
