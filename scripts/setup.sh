@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev
           libbenchmark-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcairo2-dev
-          libfontconfig-dev fonts-dejavu-core libutfcpp-dev)
+          libfontconfig-dev fonts-dejavu-core libutfcpp-dev clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

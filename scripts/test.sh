@@ -51,3 +51,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_TSAN=ON
 cmake --build build-tsan --target vx_ads_tests
 echo "== ad tests under ThreadSanitizer (build-tsan/)"
 TSAN_OPTIONS="halt_on_error=1" build-tsan/vx_ads_tests --gtest_brief=1
+
+# libFuzzer: the regression cases and seeds replayed, then a few seconds of new inputs per target.
+echo "== fuzzing (build-fuzz/)"
+scripts/fuzz.sh --suite

@@ -168,7 +168,8 @@ TEST(StopSignals, EndTheDriverAsTheExitPopupDoes) {
 }
 
 #ifdef VX_HAVE_WINDOW
-TEST(StopSignals, EndTheWindowAsTheExitPopupDoes) {
+// Named for the suite's window tests, which run without leak checks (SDL's libraries).
+TEST(WindowStopSignals, EndTheWindowAsTheExitPopupDoes) {
     for (const auto& [sig, name] : kStopSignals) {
         TempDir dir;
         // The name is stored through the driver first; the window then only has to keep it.

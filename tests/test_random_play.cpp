@@ -69,15 +69,26 @@ class CommandSource {
   public:
     explicit CommandSource(std::uint64_t seed) : rng_(seed), buttons_(ProtocolButtons()) {}
 
+    // The scene's Buttons, listed once per scene.
+    const std::vector<const vx::Button*>& ButtonsOf(const vx::Scene& scene) {
+        if (scene.serial() != listed_) {
+            listed_ = scene.serial();
+            sceneButtons_.clear();
+            for (const vx::Element* e : scene.elements()) {
+                if (e->kind() == vx::ElementKind::Button)
+                    sceneButtons_.push_back(static_cast<const vx::Button*>(e));
+            }
+        }
+        return sceneButtons_;
+    }
+
     // The next command; with the running scene at hand, mostly what a person could tap on it.
     std::string Next(const vx::Scene* scene = nullptr) {
         const int roll = Pick(1000);
         if (scene && roll < 580) {
             std::vector<const vx::Button*> up, cells;
-            for (const vx::Element* e : scene->elements()) {
-                if (e->kind() != vx::ElementKind::Button || !e->visible()) continue;
-                const auto* b = static_cast<const vx::Button*>(e);
-                if (!b->interactable()) continue;
+            for (const vx::Button* b : ButtonsOf(*scene)) {
+                if (!b->interactable() || !b->visible()) continue;
                 up.push_back(b);
                 if (b->name().rfind("cell", 0) == 0) cells.push_back(b);
             }
@@ -146,6 +157,8 @@ class CommandSource {
 
     std::mt19937_64 rng_;
     std::vector<std::string> buttons_;
+    std::uint64_t listed_ = 0;
+    std::vector<const vx::Button*> sceneButtons_;
 };
 
 long EventsPerSeed() {
@@ -341,8 +354,9 @@ TEST(RandomPlayBinary, EveryLineIsAnsweredAndTheEndIsClean) {
         for (const std::string& c : commands) out << c << "\n";
     }
     const std::string cmd = std::string("'") + VX_BINARY + "' --driver --prefs '" +
-                            (dir / "p.sqlite3").string() + "' --language English --seed 99 < '" +
-                            (dir / "script.txt").string() + "' 2>/dev/null";
+                            (dir / "p.sqlite3").string() +
+                            "' --language English --seed 99 --screenshot-dir '" + dir.string() +
+                            "' < '" + (dir / "script.txt").string() + "' 2>/dev/null";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::size_t lines = 0;
