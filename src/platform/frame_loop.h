@@ -65,8 +65,14 @@ class FrameTask {
     struct promise_type {
         // The location's default is where the compiler makes the promise: inside the function
         // that makes the task, whose name the list of running tasks shows.
+#if defined(__cpp_lib_source_location)
         promise_type(std::source_location made = std::source_location::current())
             : function(made.function_name()) {}
+#else
+        // Without std::source_location (clang 14, which builds the fuzz targets) the compiler's
+        // builtin names the same function.
+        promise_type(const char* made = __builtin_FUNCTION()) : function(made) {}
+#endif
         Wait wait;
         // The clock of the scheduler that runs the task, given when it starts; its waits read
         // it, so a task keeps the clock it was started with.
@@ -75,16 +81,24 @@ class FrameTask {
         FrameTask get_return_object() {
             return FrameTask(std::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always initial_suspend() noexcept {
+            return {};
+        }
+        std::suspend_always final_suspend() noexcept {
+            return {};
+        }
         void return_void() {}
-        void unhandled_exception() { throw; }
+        void unhandled_exception() {
+            throw;
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
     FrameTask() = default;
     explicit FrameTask(Handle h) : handle_(h) {}
-    FrameTask(FrameTask&& o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
+    FrameTask(FrameTask&& o) noexcept : handle_(o.handle_) {
+        o.handle_ = nullptr;
+    }
     FrameTask& operator=(FrameTask&& o) noexcept;
     FrameTask(const FrameTask&) = delete;
     FrameTask& operator=(const FrameTask&) = delete;
