@@ -132,7 +132,16 @@ class Renderer {
     void DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim, int texW = 0,
                    int texH = 0);
     void DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, double seconds);
-    void DrawLabel(const Label& label, const SDL_Rect& dst);
+    void DrawLabel(const Label& label, const SDL_Rect& dst, Color ink);
+    // The Label's own colour, or a light or dark ink when that colour would barely show on
+    // what the scene draws under the Label (a theme's dark background under dark text).
+    Color InkFor(const Scene& scene, const Label& label);
+    // The mean colour of sprite `name` tinted by `tint` over the part `part` of an element at
+    // `rect` (canvas units); alpha is the share of the part the sprite covers.
+    struct Shade {
+        double r = 0, g = 0, b = 0, a = 0;
+    };
+    Shade ShadeUnder(const std::string& name, Color tint, const Rect& rect, const Rect& part);
     // `hasBackdrop`: the description puts a field picture behind it, so no second box is drawn.
     void DrawTextInput(const TextInput& input, const SDL_Rect& dst, const Overlay& overlay,
                        bool hasBackdrop);
@@ -179,6 +188,8 @@ class Renderer {
     std::map<const Element*, Drawn> drawn_;
     const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
     std::map<SpriteKey, Entry> sprites_;
+    // Sprites drawn small, to read the colours under Labels.
+    std::map<std::string, cairo_surface_t*> shadeArt_;
     std::uint64_t frame_ = 0;
     // Animations, in seconds of the overlay's clock.
     static constexpr double kPopupSeconds = 0.25, kPopInSeconds = 0.18, kLineSeconds = 0.3;
