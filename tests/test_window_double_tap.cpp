@@ -1,6 +1,6 @@
-// A double tap in the window acts only on what its first tap began on: a double tap on the result
-// popup's next button closes the popup and never marks the cell it covered, by mouse or finger,
-// while a later tap, and a double tap on one Button, still act as they should.
+// A double tap in the window acts only on what its first tap began on: a double tap on a popup's
+// button closes the popup and never presses the Button it covered, by mouse or finger, while a
+// later tap, and a double tap on one Button, still act as they should.
 #ifdef VX_HAVE_WINDOW
 
 #include <SDL.h>
@@ -114,7 +114,7 @@ class WindowDoubleTap : public ::testing::Test {
     }
 
     // Two people on the 3x3 board; the crosses win the top row, the noughts hold 4 and 7, so
-    // the centre cell, under the popup's next button, is free.
+    // the centre cell is free.
     void WinARound() {
         Click("bu_new_game");
         Click("bu_player_x3");
@@ -127,6 +127,41 @@ class WindowDoubleTap : public ::testing::Test {
         ASSERT_TRUE(Visible("winnerPopup"));
         ASSERT_EQ(GameManager::instance->winner, "x");
         Frames(20);  // the popup takes taps once it has come in
+    }
+    void OpenExitQuestion() {
+        Click("bu_exit");
+        ASSERT_TRUE(Visible("ExitPanel"));
+        Frames(20);  // the popup takes taps once it has come in
+    }
+    // A visible Button outside `popup` whose rect holds the centre of `name`, from the scene's
+    // rects; the frontmost one, as a tap would find it.
+    std::string CoveredButton(const std::string& name, const std::string& popup) {
+        const Element* b = app_->scene().Find(name);
+        const Element* p = app_->scene().Find(popup);
+        if (!b || !p) return {};
+        const float cx = b->rect.x + b->rect.w / 2, cy = b->rect.y + b->rect.h / 2;
+        std::string found;
+        for (const Element* e : app_->scene().elements()) {
+            if (e->kind() != ElementKind::Button || e == b || !e->visible()) continue;
+            bool inPopup = false;
+            for (const Element* a = e->parent(); a; a = a->parent()) inPopup = inPopup || a == p;
+            const Rect& r = e->rect;
+            if (!inPopup && cx >= r.x && cx <= r.x + r.w && cy >= r.y && cy <= r.y + r.h)
+                found = e->name();
+        }
+        return found;
+    }
+    // Takes taps once nothing covers it.
+    bool Reachable(const std::string& name) {
+        auto* b = app_->scene().FindAs<Button>(name);
+        return b && b->visible() && b->interactable();
+    }
+    // What the screen shows: the names of the visible elements.
+    std::vector<std::string> Shown() {
+        std::vector<std::string> names;
+        for (const Element* e : app_->scene().elements())
+            if (e->visible()) names.push_back(e->name());
+        return names;
     }
     bool Visible(const char* name) {
         Element* e = app_->scene().Find(name);
@@ -142,27 +177,36 @@ class WindowDoubleTap : public ::testing::Test {
     std::unique_ptr<GameWindow> window_;
 };
 
-TEST_F(WindowDoubleTap, MouseDoubleClickOnNextDoesNotMarkTheCellItCovered) {
-    WinARound();
-    Click("bu_next_winner", 1);
-    ASSERT_FALSE(Visible("WinnerPanel"));
-    ASSERT_TRUE(app_->scene().FindAs<Button>("cellX3_5")->interactable());
-    Click("bu_next_winner", 2);  // the same place, as the second click of a double click
-    EXPECT_TRUE(CentreFree()) << "the double click reached the cell under the popup";
-    // A tap of its own on the same place marks the cell.
-    Click("cellX3_5", 1);
-    EXPECT_EQ(GameManager::instance->player2, std::vector<int>{5});
+// The exit question on the main menu: its "no" button closes it, and the scene puts another
+// Button under that button's centre, which a second tap there must not press.
+TEST_F(WindowDoubleTap, MouseDoubleClickOnAPopupButtonDoesNotPressTheButtonItCovered) {
+    ASSERT_NO_FATAL_FAILURE(OpenExitQuestion());
+    const std::string covered = CoveredButton("bu_exit_no", "exitPopup");
+    ASSERT_FALSE(covered.empty()) << "no Button lies under the popup's button";
+    Click("bu_exit_no", 1);
+    ASSERT_FALSE(Visible("ExitPanel"));
+    ASSERT_TRUE(Reachable(covered)) << covered;
+    const std::vector<std::string> before = Shown();
+    Click("bu_exit_no", 2);  // the same place, as the second click of a double click
+    EXPECT_EQ(Shown(), before) << "the double click pressed " << covered;
+    // A click of its own on the same place presses the Button that was covered.
+    Click("bu_exit_no", 1);
+    EXPECT_NE(Shown(), before) << covered << " did not take a click of its own";
 }
 
-TEST_F(WindowDoubleTap, FingerDoubleTapOnNextDoesNotMarkTheCellItCovered) {
-    WinARound();
-    Touch("bu_next_winner", 10000);
-    ASSERT_FALSE(Visible("WinnerPanel"));
-    Touch("bu_next_winner", 10150);
-    EXPECT_TRUE(CentreFree()) << "the double tap reached the cell under the popup";
+TEST_F(WindowDoubleTap, FingerDoubleTapOnAPopupButtonDoesNotPressTheButtonItCovered) {
+    ASSERT_NO_FATAL_FAILURE(OpenExitQuestion());
+    const std::string covered = CoveredButton("bu_exit_no", "exitPopup");
+    ASSERT_FALSE(covered.empty()) << "no Button lies under the popup's button";
+    Touch("bu_exit_no", 10000);
+    ASSERT_FALSE(Visible("ExitPanel"));
+    ASSERT_TRUE(Reachable(covered)) << covered;
+    const std::vector<std::string> before = Shown();
+    Touch("bu_exit_no", 10150);
+    EXPECT_EQ(Shown(), before) << "the double tap pressed " << covered;
     // Well after the double tap's time, a tap there is a tap of its own.
-    Touch("cellX3_5", 11000);
-    EXPECT_EQ(GameManager::instance->player2, std::vector<int>{5});
+    Touch("bu_exit_no", 11000);
+    EXPECT_NE(Shown(), before) << covered << " did not take a tap of its own";
 }
 
 TEST_F(WindowDoubleTap, DoubleTapOnOneButtonActsTwice) {
