@@ -6,7 +6,7 @@
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/vornel-xo/web-deps/<key>/{include,lib,lib/pkgconfig,share}
 #
 # <key> names the emscripten version and a digest of the pinned versions,
-# the flags and the patches, so a change to any of them builds anew and a
+# the flags, the patches and this script, so a change to any of them builds anew and a
 # second run with the cache present only prints where it is.
 #
 #   scripts/web_deps.sh            build (or find) the libraries
@@ -58,7 +58,8 @@ emscripten_version() {
   dpkg-query -W -f='${Version}' emscripten 2>/dev/null || true
 }
 
-# The key: emscripten's version plus a digest of everything that shapes the build.
+# The key: emscripten's version plus a digest of everything that shapes the build
+# (the pins, the flags, the patches and this script).
 cache_key() {
   local em; em=$(emscripten_version)
   [ -n "$em" ] || em=none
@@ -66,7 +67,7 @@ cache_key() {
   digest=$( {
     printf '%s\n' "${PINS[@]}" "$CFLAGS_OPT" "$em"
     cat "$PATCHES"/*.patch
-    sed -n '/^# --- build recipes ---$/,$p' "${BASH_SOURCE[0]}"
+    cat "$SELF"
   } | sha256sum | cut -c1-12)
   printf 'emscripten-%s-%s\n' "${em%%~*}" "$digest"
 }
@@ -154,8 +155,13 @@ unpack() {
   mkdir -p "$BUILD/src"
   rm -rf "${BUILD:?}/src/$pkg"
   local dsc; dsc=$(ls "$dir"/*.dsc)
-  if ls "$dir"/*.debian.tar.* "$dir"/*.diff.gz >/dev/null 2>&1 || ! grep -q '\.diff\.gz$\|\.debian\.tar\.' "$dsc"; then
+  if ! case " $ORIG_ONLY " in *" $pkg "*) true ;; *) false ;; esac \
+     || compgen -G "$dir/*.debian.tar.*" >/dev/null || compgen -G "$dir/*.diff.gz" >/dev/null; then
     (cd "$BUILD/src" && dpkg-source --no-check -x "$dsc" "$pkg" >/dev/null)
+    # Debian's patches may touch configure.ac or Makefile.am, which would make
+    # make rerun the autotools (not installed); the shipped outputs are used.
+    (cd "$BUILD/src/$pkg" && find . \( -name aclocal.m4 -o -name configure -o -name Makefile.in \
+       -o -name config.h.in \) -print0 | xargs -0 -r touch)
   else
     mkdir -p "$BUILD/src/$pkg"
     tar -xf "$(ls "$dir"/*.orig.tar.* | grep -v '\.asc$' | head -1)" -C "$BUILD/src/$pkg" --strip-components=1
@@ -164,7 +170,6 @@ unpack() {
 }
 
 # --- build recipes ---
-# (Everything from here on is part of the cache key.)
 upstream_version() { # PKG: the upstream part of its pinned version
   local pin
   for pin in "${PINS[@]}"; do
@@ -322,7 +327,7 @@ build_fonts() {
 # --- main ---
 step() { # NAME: runs build_NAME in a shell of its own (so that errors stop it), logged.
   local name=$1 t0=$SECONDS
-  if bash "$SELF" --step "$name" >"$BUILD/logs/$name.log" 2>&1; then
+  if WEB_DEPS_KEY=$KEY bash "$SELF" --step "$name" >"$BUILD/logs/$name.log" 2>&1; then
     log "built $name ($((SECONDS - t0)) s)"
   else
     log "FAILED $name; the end of $BUILD/logs/$name.log:"
@@ -343,7 +348,8 @@ case "${1:-}" in
   *) die "unknown argument: $1" ;;
 esac
 
-KEY=$(cache_key)
+# A step takes the key from the build that started it, even if this file changed since.
+if [ "${1:-}" = --step ]; then KEY=${WEB_DEPS_KEY:?--step is started by the build}; else KEY=$(cache_key); fi
 PREFIX=$CACHE/$KEY
 STAGE=$PREFIX
 SRC=$CACHE/sources
