@@ -13,14 +13,6 @@ void AdController::Start() {
     playedCounter = 0;
 }
 
-void AdController::WriteState(StateWriter& w) const {
-    w.Field("playedCounter", playedCounter);
-    w.Field("cannotPlay", cannotPlay);
-    w.Field("bannerClick", bannerClick);
-    w.Field("interstitialClick", interstitialClick);
-    w.Field("hasInterstitial", hasInterstitial);
-}
-
 void AdController::PreventPlaying() {
     cannotPlay = true;
     Log(std::string("cannot play : ") + BoolText(cannotPlay));
@@ -36,8 +28,14 @@ FrameTask AdController::AllowPlaying(float timeDelay) {
     if (GameManagerX4::instance) GameManagerX4::instance->EnableButtons();
 }
 
-void AdController::Register(OperationRegistry& ops) {
-    ops.Add("PreventPlaying", &AdController::PreventPlaying);
+const Surface<AdController>& AdController::Declared() {
+    using C = AdController;
+    static const Surface<C> surface{
+        .operations = {VX_MEMBER(C, PreventPlaying)},
+        .state = {VX_MEMBER(C, playedCounter), VX_MEMBER(C, cannotPlay), VX_MEMBER(C, bannerClick),
+                  VX_MEMBER(C, interstitialClick), VX_MEMBER(C, hasInterstitial)},
+    };
+    return surface;
 }
 
 }  // namespace vx

@@ -1,13 +1,13 @@
 // The ad counters shared by both boards and the short pause of play around an interstitial.
 #pragma once
 
-#include "platform/controller.h"
+#include "platform/surface.h"
 
 namespace vx {
 
 class OperationRegistry;
 
-class AdController : public Controller, public SingleInstance<AdController> {
+class AdController : public DeclaredController<AdController>, public SingleInstance<AdController> {
   public:
     static constexpr const char* kClassName = "AdController";
     AdController() { TakeInstance(this); }
@@ -20,7 +20,6 @@ class AdController : public Controller, public SingleInstance<AdController> {
     bool hasInterstitial = false;
 
     void Start() override;
-    void WriteState(StateWriter& w) const override;
 
     // Sets cannotPlay and disables the cell Buttons of both boards.
     void PreventPlaying();
@@ -28,7 +27,8 @@ class AdController : public Controller, public SingleInstance<AdController> {
     // board controller, not on this one.
     FrameTask AllowPlaying(float timeDelay);
 
-    static void Register(OperationRegistry& ops);
+    // The fields the scene binds, the operations and the state fields.
+    static const Surface<AdController>& Declared();
 };
 
 }  // namespace vx

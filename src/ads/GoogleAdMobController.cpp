@@ -237,12 +237,14 @@ void GoogleAdMobController::HandleRewardedAdClosed() {
     Log("HandleRewardedAdClosed event received");
 }
 
-void GoogleAdMobController::Register(OperationRegistry& ops) {
-    ops.Add("RequestBanner", &GoogleAdMobController::RequestBanner);
-    ops.Add("RequestInterstitial", &GoogleAdMobController::RequestInterstitial);
-    ops.Add("ShowInterstitial", &GoogleAdMobController::ShowInterstitial);
-    ops.Add("CreateAndLoadRewardedAd", &GoogleAdMobController::CreateAndLoadRewardedAd);
-    ops.Add("ShowRewardedAd", &GoogleAdMobController::ShowRewardedAd);
+const Surface<GoogleAdMobController>& GoogleAdMobController::Declared() {
+    using C = GoogleAdMobController;
+    static const Surface<C> surface{
+        .operations = {VX_MEMBER(C, RequestBanner), VX_MEMBER(C, RequestInterstitial),
+                       VX_MEMBER(C, ShowInterstitial), VX_MEMBER(C, CreateAndLoadRewardedAd),
+                       VX_MEMBER(C, ShowRewardedAd)},
+    };
+    return surface;
 }
 
 }  // namespace vx

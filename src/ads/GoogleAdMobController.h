@@ -7,13 +7,14 @@
 #include <string>
 
 #include "platform/ads_sdk.h"
-#include "platform/controller.h"
+#include "platform/surface.h"
 
 namespace vx {
 
 class OperationRegistry;
 
-class GoogleAdMobController : public Controller, public SingleInstance<GoogleAdMobController> {
+class GoogleAdMobController : public DeclaredController<GoogleAdMobController>,
+                              public SingleInstance<GoogleAdMobController> {
   public:
     static constexpr const char* kClassName = "GoogleAdMobController";
     GoogleAdMobController() { TakeInstance(this); }
@@ -59,7 +60,8 @@ class GoogleAdMobController : public Controller, public SingleInstance<GoogleAdM
     void HandleUserEarnedReward(const std::string& type, double amount);
     void HandleRewardedAdClosed();
 
-    static void Register(OperationRegistry& ops);
+    // The fields the scene binds, the operations and the state fields.
+    static const Surface<GoogleAdMobController>& Declared();
 
   private:
     std::uint64_t bannerHides_ = 0;

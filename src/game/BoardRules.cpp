@@ -145,9 +145,22 @@ bool ComputerMode() {
 
 }  // namespace
 
-void Board::Bind(SceneBinder& b) {
-    b("buCells", buCells);
-    b.Optional("activePlayer", activePlayer);
+const Surface<Board>& Board::Declared() {
+    using C = Board;
+    static const Surface<C> surface{
+        .fields = {VX_MEMBER(C, buCells), VX_MEMBER(C, activePlayer)},
+        .operations = {VX_MEMBER(C, BuSelected), VX_MEMBER(C, PlayGame),
+                       VX_MEMBER(C, CheckEmptyCells), VX_MEMBER(C, CheckWinner),
+                       VX_MEMBER(C, SaveScores), VX_MEMBER(C, DisableButtons),
+                       VX_MEMBER(C, EnableButtons), VX_MEMBER(C, DisableButtonsWhenPlaying),
+                       VX_MEMBER(C, EnableButtonsWhenPlaying), VX_MEMBER(C, FocusOnThePlayerTurn),
+                       VX_MEMBER(C, ResetAll), VX_MEMBER(C, ClearAll)},
+        .state = {VX_MEMBER(C, player1), VX_MEMBER(C, player2), VX_MEMBER(C, emptyCells),
+                  VX_MEMBER(C, activePlayer), VX_MEMBER(C, cellId), VX_MEMBER(C, cellIdEmpty),
+                  VX_MEMBER(C, winner), VX_MEMBER(C, score1), VX_MEMBER(C, score2),
+                  VX_MEMBER(C, finishGame)},
+    };
+    return surface;
 }
 
 void Board::Start() {
@@ -162,19 +175,6 @@ void Board::Update() {
     // The computer opens a round that the noughts begin.
     if (activePlayer == 2 && player1.empty() && player2.empty() && !cannotPlay && ComputerMode())
         StartComputerTurn(0.1f);
-}
-
-void Board::WriteState(StateWriter& w) const {
-    w.Field("player1", player1);
-    w.Field("player2", player2);
-    w.Field("emptyCells", emptyCells);
-    w.Field("activePlayer", activePlayer);
-    w.Field("cellId", cellId);
-    w.Field("cellIdEmpty", cellIdEmpty);
-    w.Field("winner", winner);
-    w.Field("score1", score1);
-    w.Field("score2", score2);
-    w.Field("finishGame", finishGame);
 }
 
 void Board::BuSelected(int buId) {

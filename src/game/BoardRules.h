@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controller.h"
 #include "platform/operations.h"
+#include "platform/surface.h"
 
 namespace vx {
 
@@ -54,9 +54,12 @@ struct BoardConfig {
 };
 
 // One board controller: the marks, the turns, the round's end, the match and the reset.
-class Board : public Controller {
+class Board : public DeclaredController<Board> {
   public:
     explicit Board(const BoardConfig& config) : cfg_(config) {}
+
+    // What both boards bind, offer and show; each registers the operations under its own name.
+    static const Surface<Board>& Declared();
 
     std::vector<int> player1;
     std::vector<int> player2;
@@ -70,10 +73,8 @@ class Board : public Controller {
     int score2 = 0;
     bool finishGame = false;
 
-    void Bind(SceneBinder& b) override;
     void Start() override;
     void Update() override;
-    void WriteState(StateWriter& w) const override;
 
     void BuSelected(int buId);
     void PlayGame(int cell);
@@ -106,18 +107,7 @@ class Board : public Controller {
 
     template <class C>
     static void RegisterOps(OperationRegistry& ops) {
-        ops.Add<C>("BuSelected", &C::BuSelected);
-        ops.Add<C>("PlayGame", &C::PlayGame);
-        ops.Add<C>("CheckEmptyCells", &C::CheckEmptyCells);
-        ops.Add<C>("CheckWinner", &C::CheckWinner);
-        ops.Add<C>("SaveScores", &C::SaveScores);
-        ops.Add<C>("DisableButtons", &C::DisableButtons);
-        ops.Add<C>("EnableButtons", &C::EnableButtons);
-        ops.Add<C>("DisableButtonsWhenPlaying", &C::DisableButtonsWhenPlaying);
-        ops.Add<C>("EnableButtonsWhenPlaying", &C::EnableButtonsWhenPlaying);
-        ops.Add<C>("FocusOnThePlayerTurn", &C::FocusOnThePlayerTurn);
-        ops.Add<C>("ResetAll", &C::ResetAll);
-        ops.Add<C>("ClearAll", &C::ClearAll);
+        RegisterSurface<C>(ops, Declared());
     }
 
   private:

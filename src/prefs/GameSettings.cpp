@@ -80,10 +80,12 @@ void GameSettings::ApplyStoredMasterVolume() {
     if (stored == 0 || stored == 1) Audio().SetMasterVolume(stored);
 }
 
-void GameSettings::Register(OperationRegistry& ops) {
-    ops.Add("ChangeSound", &GameSettings::ChangeSound);
-    ops.Add("ResetGame", &GameSettings::ResetGame);
-    ops.Add("ExitGame", &GameSettings::ExitGame);
+const Surface<GameSettings>& GameSettings::Declared() {
+    using C = GameSettings;
+    static const Surface<C> surface{
+        .operations = {VX_MEMBER(C, ChangeSound), VX_MEMBER(C, ResetGame), VX_MEMBER(C, ExitGame)},
+    };
+    return surface;
 }
 
 }  // namespace vx

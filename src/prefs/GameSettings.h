@@ -1,13 +1,13 @@
 // The settings screen: sound on and off, the reset of the game and the exit.
 #pragma once
 
-#include "platform/controller.h"
+#include "platform/surface.h"
 
 namespace vx {
 
 class OperationRegistry;
 
-class GameSettings : public Controller, public SingleInstance<GameSettings> {
+class GameSettings : public DeclaredController<GameSettings>, public SingleInstance<GameSettings> {
   public:
     static constexpr const char* kClassName = "GameSettings";
     GameSettings() { TakeInstance(this); }
@@ -24,7 +24,8 @@ class GameSettings : public Controller, public SingleInstance<GameSettings> {
     // nothing.
     static void ApplyStoredMasterVolume();
 
-    static void Register(OperationRegistry& ops);
+    // The fields the scene binds, the operations and the state fields.
+    static const Surface<GameSettings>& Declared();
 };
 
 }  // namespace vx

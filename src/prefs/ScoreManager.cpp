@@ -10,15 +10,6 @@
 
 namespace vx {
 
-void ScoreManager::Bind(SceneBinder& b) {
-    b("easyWinsTxt", easyWinsTxt);
-    b("mediumWinsTxt", mediumWinsTxt);
-    b("hardWinsTxt", hardWinsTxt);
-    b("easyLosesTxt", easyLosesTxt);
-    b("mediumLosesTxt", mediumLosesTxt);
-    b("hardLosesTxt", hardLosesTxt);
-}
-
 void ScoreManager::Start() {
     RefreshScores();
 }
@@ -35,8 +26,15 @@ void ScoreManager::RefreshScores() {
     }
 }
 
-void ScoreManager::Register(OperationRegistry& ops) {
-    ops.Add("RefreshScores", &ScoreManager::RefreshScores);
+const Surface<ScoreManager>& ScoreManager::Declared() {
+    using C = ScoreManager;
+    static const Surface<C> surface{
+        .fields = {VX_MEMBER(C, easyWinsTxt), VX_MEMBER(C, mediumWinsTxt),
+                   VX_MEMBER(C, hardWinsTxt), VX_MEMBER(C, easyLosesTxt),
+                   VX_MEMBER(C, mediumLosesTxt), VX_MEMBER(C, hardLosesTxt)},
+        .operations = {VX_MEMBER(C, RefreshScores)},
+    };
+    return surface;
 }
 
 }  // namespace vx

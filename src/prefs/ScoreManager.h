@@ -1,13 +1,13 @@
 // The scores screen: the six stored tallies of won and lost matches.
 #pragma once
 
-#include "platform/controller.h"
+#include "platform/surface.h"
 
 namespace vx {
 
 class OperationRegistry;
 
-class ScoreManager : public Controller, public SingleInstance<ScoreManager> {
+class ScoreManager : public DeclaredController<ScoreManager>, public SingleInstance<ScoreManager> {
   public:
     static constexpr const char* kClassName = "ScoreManager";
     ScoreManager() { TakeInstance(this); }
@@ -20,12 +20,12 @@ class ScoreManager : public Controller, public SingleInstance<ScoreManager> {
     Label* mediumLosesTxt = nullptr;
     Label* hardLosesTxt = nullptr;
 
-    void Bind(SceneBinder& b) override;
     void Start() override;
     // Writes each stored tally (0 when absent) into its Label.
     void RefreshScores();
 
-    static void Register(OperationRegistry& ops);
+    // The fields the scene binds, the operations and the state fields.
+    static const Surface<ScoreManager>& Declared();
 };
 
 }  // namespace vx

@@ -16,18 +16,6 @@ constexpr float kMusicTargetVolume = 0.6f;
 
 }  // namespace
 
-void SoundClickScript::Bind(SceneBinder& b) {
-    b("player1Sound", player1Sound);
-    b("player2Sound", player2Sound);
-    b("warningSound", warningSound);
-    b("winnerSound", winnerSound);
-    b("equalSound", equalSound);
-    b("clickSound", clickSound);
-    b("switchSound", switchSound);
-    b("gameMenuMusic", gameMenuMusic);
-    b("gameMainMusic", gameMainMusic);
-}
-
 void SoundClickScript::Play(SoundPlayer* SoundClickScript::*sound) {
     if (SoundClickScript* s = instance; s && s->*sound) (s->*sound)->Play();
 }
@@ -66,8 +54,16 @@ FrameTask SoundClickScript::PlayMusicWithTransition(SoundPlayer* soundToPlay,
     }
 }
 
-void SoundClickScript::Register(OperationRegistry& ops) {
-    ops.Add("SoundClick", &SoundClickScript::SoundClick);
+const Surface<SoundClickScript>& SoundClickScript::Declared() {
+    using C = SoundClickScript;
+    static const Surface<C> surface{
+        .fields = {VX_MEMBER(C, player1Sound), VX_MEMBER(C, player2Sound),
+                   VX_MEMBER(C, warningSound), VX_MEMBER(C, winnerSound), VX_MEMBER(C, equalSound),
+                   VX_MEMBER(C, clickSound), VX_MEMBER(C, switchSound), VX_MEMBER(C, gameMenuMusic),
+                   VX_MEMBER(C, gameMainMusic)},
+        .operations = {VX_MEMBER(C, SoundClick)},
+    };
+    return surface;
 }
 
 }  // namespace vx

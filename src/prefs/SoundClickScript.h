@@ -3,13 +3,14 @@
 #pragma once
 
 #include "platform/audio.h"
-#include "platform/controller.h"
+#include "platform/surface.h"
 
 namespace vx {
 
 class OperationRegistry;
 
-class SoundClickScript : public Controller, public SingleInstance<SoundClickScript> {
+class SoundClickScript : public DeclaredController<SoundClickScript>,
+                         public SingleInstance<SoundClickScript> {
   public:
     static constexpr const char* kClassName = "SoundClickScript";
     SoundClickScript() { TakeInstance(this); }
@@ -25,7 +26,6 @@ class SoundClickScript : public Controller, public SingleInstance<SoundClickScri
     SoundPlayer* gameMenuMusic = nullptr;
     SoundPlayer* gameMainMusic = nullptr;
 
-    void Bind(SceneBinder& b) override;
     void SoundClick();
     // Plays one of the holder's sounds, when the holder and that sound exist (a scene or a
     // test may lack either): `SoundClickScript::Play(&SoundClickScript::warningSound)`.
@@ -33,7 +33,8 @@ class SoundClickScript : public Controller, public SingleInstance<SoundClickScri
     // Fades `soundToStop` out and `soundToPlay` in; the caller starts it on its own controller.
     FrameTask PlayMusicWithTransition(SoundPlayer* soundToPlay, SoundPlayer* soundToStop);
 
-    static void Register(OperationRegistry& ops);
+    // The fields the scene binds, the operations and the state fields.
+    static const Surface<SoundClickScript>& Declared();
 };
 
 }  // namespace vx

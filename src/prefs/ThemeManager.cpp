@@ -80,10 +80,6 @@ void ThemeManager::Start() {
     SwitchTheme(Prefs().HasKey("theme") ? Prefs().GetString("theme") : "default");
 }
 
-void ThemeManager::WriteState(StateWriter& w) const {
-    w.Field("theme", theme);
-}
-
 void ThemeManager::SwitchTheme(const std::string& themeColor) {
     RefreshThemeRequirement();
     SavedThemeSprites(themeColor);
@@ -189,13 +185,15 @@ FrameTask ThemeManager::RequestRewardedAdProps() {
     Log("<color=orange>Rewarded video is showing</color>");
 }
 
-void ThemeManager::Register(OperationRegistry& ops) {
-    ops.Add("SwitchTheme", &ThemeManager::SwitchTheme);
-    ops.Add("SavedThemeSprites", &ThemeManager::SavedThemeSprites);
-    ops.Add("RefreshThemeRequirement", &ThemeManager::RefreshThemeRequirement);
-    ops.Add("SwitchingThemeButton", &ThemeManager::SwitchingThemeButton);
-    ops.Add("ApplyTheme", &ThemeManager::ApplyTheme);
-    ops.Add("RequestPurpleTheme", &ThemeManager::RequestPurpleTheme);
+const Surface<ThemeManager>& ThemeManager::Declared() {
+    using C = ThemeManager;
+    static const Surface<C> surface{
+        .operations = {VX_MEMBER(C, SwitchTheme), VX_MEMBER(C, SavedThemeSprites),
+                       VX_MEMBER(C, RefreshThemeRequirement), VX_MEMBER(C, SwitchingThemeButton),
+                       VX_MEMBER(C, ApplyTheme), VX_MEMBER(C, RequestPurpleTheme)},
+        .state = {VX_MEMBER(C, theme)},
+    };
+    return surface;
 }
 
 }  // namespace vx

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "platform/controller.h"
+#include "platform/surface.h"
 
 namespace vx {
 
 class OperationRegistry;
 
-class ThemeManager : public Controller, public SingleInstance<ThemeManager> {
+class ThemeManager : public DeclaredController<ThemeManager>, public SingleInstance<ThemeManager> {
   public:
     static constexpr const char* kClassName = "ThemeManager";
     ThemeManager() { TakeInstance(this); }
@@ -20,7 +20,6 @@ class ThemeManager : public Controller, public SingleInstance<ThemeManager> {
     std::string theme;
 
     void Start() override;
-    void WriteState(StateWriter& w) const override;
 
     // Applies and stores an unlocked theme; a locked one opens its popup and changes nothing.
     void SwitchTheme(const std::string& themeColor);
@@ -35,7 +34,8 @@ class ThemeManager : public Controller, public SingleInstance<ThemeManager> {
     // loaded, then shows it.
     FrameTask RequestRewardedAdProps();
 
-    static void Register(OperationRegistry& ops);
+    // The fields the scene binds, the operations and the state fields.
+    static const Surface<ThemeManager>& Declared();
 };
 
 }  // namespace vx

@@ -16,13 +16,6 @@ namespace {
 constexpr int kGameSceneIndex = 1;
 }
 
-void IntroGameScript::Bind(SceneBinder& b) {
-    b("LoadingScreen", LoadingScreen);
-    b("slider", slider);
-    b("progressTxt", progressTxt);
-    b("introSound", introSound);
-}
-
 void IntroGameScript::Awake() {
     // A player who switched the sound off hears nothing from the launch on, the intro's chime
     // included; the game scene's settings step comes only after it. After the reset the
@@ -56,6 +49,13 @@ FrameTask IntroGameScript::LoadTargetScene(float timeDelay) {
     }
 }
 
-void IntroGameScript::Register(OperationRegistry&) {}
+const Surface<IntroGameScript>& IntroGameScript::Declared() {
+    using S = Surface<IntroGameScript>;
+    static const S surface{
+        .fields = {VX_MEMBER(IntroGameScript, LoadingScreen), VX_MEMBER(IntroGameScript, slider),
+                   VX_MEMBER(IntroGameScript, progressTxt), VX_MEMBER(IntroGameScript, introSound)},
+    };
+    return surface;
+}
 
 }  // namespace vx

@@ -2,7 +2,7 @@
 // background while the bar and the percentage follow the load's progress.
 #pragma once
 
-#include "platform/controller.h"
+#include "platform/surface.h"
 
 namespace vx {
 
@@ -12,7 +12,7 @@ class Slider;
 class Label;
 class SoundPlayer;
 
-class IntroGameScript : public Controller {
+class IntroGameScript : public DeclaredController<IntroGameScript> {
   public:
     static constexpr const char* kClassName = "IntroGameScript";
     const char* className() const override { return kClassName; }
@@ -22,7 +22,6 @@ class IntroGameScript : public Controller {
     Label* progressTxt = nullptr;
     SoundPlayer* introSound = nullptr;
 
-    void Bind(SceneBinder& b) override;
     // Applies the stored sound setting to the master volume before the intro's first sound.
     void Awake() override;
     void Start() override;
@@ -33,7 +32,8 @@ class IntroGameScript : public Controller {
     // "50%": the shown progress in whole percent, a half going to the even neighbour.
     static std::string PercentText(float shown);
 
-    static void Register(OperationRegistry& ops);
+    // The fields the scene binds, the operations and the state fields.
+    static const Surface<IntroGameScript>& Declared();
 };
 
 }  // namespace vx

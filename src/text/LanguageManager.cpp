@@ -105,17 +105,9 @@ std::span<const LanguageManager::TextField> LanguageManager::TextFields() {
     return kTextFields;
 }
 
-void LanguageManager::Bind(SceneBinder& b) {
-    for (const TextField& t : kTextFields) b(t.name, this->*t.field);
-}
-
 void LanguageManager::Start() {
     AutoTranslateGameLanguage();
     if (UITranstaleScript::instance) UITranstaleScript::instance->AutoTranslateUIElements();
-}
-
-void LanguageManager::WriteState(StateWriter& w) const {
-    for (const TextField& t : kTextFields) w.Field(t.name, this->*t.field);
 }
 
 void LanguageManager::AutoTranslateGameLanguage() {
@@ -137,8 +129,18 @@ void LanguageManager::AutoTranslateGameLanguage() {
     }
 }
 
-void LanguageManager::Register(OperationRegistry& ops) {
-    ops.Add("AutoTranslateGameLanguage", &LanguageManager::AutoTranslateGameLanguage);
+const Surface<LanguageManager>& LanguageManager::Declared() {
+    using C = LanguageManager;
+    static const Surface<C> surface = [] {
+        Surface<C> s{.operations = {VX_MEMBER(C, AutoTranslateGameLanguage)}};
+        // Every text is bound from the scene and shown by `state`, in the table's order.
+        for (const TextField& t : kTextFields) {
+            s.fields.push_back({t.name, t.field});
+            s.state.push_back({t.name, t.field});
+        }
+        return s;
+    }();
+    return surface;
 }
 
 }  // namespace vx

@@ -5,13 +5,14 @@
 #include <span>
 #include <string>
 
-#include "platform/controller.h"
+#include "platform/surface.h"
 
 namespace vx {
 
 class OperationRegistry;
 
-class LanguageManager : public Controller, public SingleInstance<LanguageManager> {
+class LanguageManager : public DeclaredController<LanguageManager>,
+                        public SingleInstance<LanguageManager> {
   public:
     static constexpr const char* kClassName = "LanguageManager";
     // Unconditional: the scene holds one LanguageManager, and a reloaded scene's must win.
@@ -29,14 +30,13 @@ class LanguageManager : public Controller, public SingleInstance<LanguageManager
     // Every text field, in declaration order.
     static std::span<const TextField> TextFields();
 
-    void Bind(SceneBinder& b) override;
     void Start() override;
-    void WriteState(StateWriter& w) const override;
 
     // Sets every translated field to the device language's text when it is English or French.
     void AutoTranslateGameLanguage();
 
-    static void Register(OperationRegistry& ops);
+    // The fields the scene binds, the operations and the state fields.
+    static const Surface<LanguageManager>& Declared();
 
     std::string app_name;
     std::string bu_new_game;

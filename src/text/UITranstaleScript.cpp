@@ -78,18 +78,20 @@ std::span<const UITranstaleScript::LabelText> UITranstaleScript::LabelTexts() {
     return kLabelTexts;
 }
 
-void UITranstaleScript::Bind(SceneBinder& b) {
-    for (const LabelText& l : kLabelTexts) b(l.name, this->*l.label);
-}
-
 void UITranstaleScript::AutoTranslateUIElements() {
     const LanguageManager* texts = LanguageManager::instance;
     if (!texts) return;  // no text table in this scene: the Labels keep what they show
     for (const LabelText& l : kLabelTexts) (this->*l.label)->SetText(texts->*l.text);
 }
 
-void UITranstaleScript::Register(OperationRegistry& ops) {
-    ops.Add("AutoTranslateUIElements", &UITranstaleScript::AutoTranslateUIElements);
+const Surface<UITranstaleScript>& UITranstaleScript::Declared() {
+    using C = UITranstaleScript;
+    static const Surface<C> surface = [] {
+        Surface<C> s{.operations = {VX_MEMBER(C, AutoTranslateUIElements)}};
+        for (const LabelText& l : kLabelTexts) s.fields.push_back({l.name, l.label});
+        return s;
+    }();
+    return surface;
 }
 
 }  // namespace vx

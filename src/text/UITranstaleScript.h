@@ -5,14 +5,15 @@
 #include <span>
 #include <string>
 
-#include "platform/controller.h"
+#include "platform/surface.h"
 #include "text/LanguageManager.h"
 
 namespace vx {
 
 class OperationRegistry;
 
-class UITranstaleScript : public Controller, public SingleInstance<UITranstaleScript> {
+class UITranstaleScript : public DeclaredController<UITranstaleScript>,
+                          public SingleInstance<UITranstaleScript> {
   public:
     static constexpr const char* kClassName = "UITranstaleScript";
     // Unconditional: the scene holds one UITranstaleScript, and a reloaded scene's must win.
@@ -28,12 +29,11 @@ class UITranstaleScript : public Controller, public SingleInstance<UITranstaleSc
     // Every Label, in declaration order, which is also the order of writing.
     static std::span<const LabelText> LabelTexts();
 
-    void Bind(SceneBinder& b) override;
-
     // Copies each Label's text field from LanguageManager::instance as it is.
     void AutoTranslateUIElements();
 
-    static void Register(OperationRegistry& ops);
+    // The fields the scene binds, the operations and the state fields.
+    static const Surface<UITranstaleScript>& Declared();
 
     Label* app_name_txt = nullptr;
     Label* bu_new_game_txt = nullptr;
