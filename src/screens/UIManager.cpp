@@ -68,74 +68,106 @@ constexpr float kShareNoteSeconds = 1.5f;
 
 }  // namespace
 
-void UIManager::Bind(SceneBinder& b) {
-    b("MainGameMenu", MainGameMenu);
-    b("LogoPanel", LogoPanel);
-    b("MenuPanel", MenuPanel);
-    b("TypePlayerPanel", TypePlayerPanel);
-    b("PlayerInputFieldsPanel", PlayerInputFieldsPanel);
-    b("ScorePanel", ScorePanel);
-    b("SettingPanel", SettingPanel);
-    b("ThemePanel", ThemePanel);
-    b("MainGamePanel", MainGamePanel);
-    b("HeaderPanel", HeaderPanel);
-    b("GridPanelX3", GridPanelX3);
-    b("GridPanelX4", GridPanelX4);
-    b("BuLevel", BuLevel);
-    b("LevelGameTxtObj", LevelGameTxtObj);
-
-    b("WarningPanel", WarningPanel);
-    b("ResetPanel", ResetPanel);
-    b("themePopup", themePopup);
-    b("unlockThemePopup", unlockThemePopup);
-    b("themeWarningPopup", themeWarningPopup);
-    b("rewardedSuccessPopup", rewardedSuccessPopup);
-    b("VideoLoadedImg", VideoLoadedImg);
-    b("VideoIcLoadingImg", VideoIcLoadingImg);
-    b("WinnerPanel", WinnerPanel);
-    b("winnerPopup", winnerPopup);
-    b("equalPopup", equalPopup);
-    b("ExitPanel", ExitPanel);
-    b("exitPopup", exitPopup);
-    b("RateUsPanel", RateUsPanel);
-
-    b("LevelTxt", LevelTxt);
-    b("LevelGameTxt", LevelGameTxt);
-    b("Player1NameTxt", Player1NameTxt);
-    b("Player2NameTxt", Player2NameTxt);
-    b("winnerTxt", winnerTxt);
-    b("equalTxt", equalTxt);
-    b("SoundTxt", SoundTxt);
-    b("warningThemeText", warningThemeText);
-
-    b("SoundImg", SoundImg);
-    b("defaultImage_panel", defaultImage_panel);
-    b("MainMenuImage_panel", MainMenuImage_panel);
-    b("MainGameImage_panel", MainGameImage_panel);
-    b("caseWinnerImg3", caseWinnerImg3);
-    b("caseWinnerImg4", caseWinnerImg4);
-    b("StarsScore1", StarsScore1);
-    b("StarsScore2", StarsScore2);
-    b("Player1Img", Player1Img);
-    b("Player2Img", Player2Img);
-    b("shareCopiedImg", shareCopiedImg);
-
-    b("SoundOnSprite", SoundOnSprite);
-    b("SoundOffSprite", SoundOffSprite);
-    b("XSprite", XSprite);
-    b("OSprite", OSprite);
-    b("WinStarSprite", WinStarSprite);
-    b("XImgWinSprite3", XImgWinSprite3);
-    b("OImgWinSprite3", OImgWinSprite3);
-    b("XImgWinSprite4", XImgWinSprite4);
-    b("OImgWinSprite4", OImgWinSprite4);
-    b("defaultTheme", defaultTheme);
-    b("darkTheme", darkTheme);
-    b("purpleTheme", purpleTheme);
-    b("currentTheme", currentTheme);
-
-    b("player1Input", player1Input);
-    b("player2Input", player2Input);
+const Surface<UIManager>& UIManager::Declared() {
+    using C = UIManager;
+    static const Surface<C> surface{
+        .fields = {VX_MEMBER(C, MainGameMenu),
+                   VX_MEMBER(C, LogoPanel),
+                   VX_MEMBER(C, MenuPanel),
+                   VX_MEMBER(C, TypePlayerPanel),
+                   VX_MEMBER(C, PlayerInputFieldsPanel),
+                   VX_MEMBER(C, ScorePanel),
+                   VX_MEMBER(C, SettingPanel),
+                   VX_MEMBER(C, ThemePanel),
+                   VX_MEMBER(C, MainGamePanel),
+                   VX_MEMBER(C, HeaderPanel),
+                   VX_MEMBER(C, GridPanelX3),
+                   VX_MEMBER(C, GridPanelX4),
+                   VX_MEMBER(C, BuLevel),
+                   VX_MEMBER(C, LevelGameTxtObj),
+                   VX_MEMBER(C, WarningPanel),
+                   VX_MEMBER(C, ResetPanel),
+                   VX_MEMBER(C, themePopup),
+                   VX_MEMBER(C, unlockThemePopup),
+                   VX_MEMBER(C, themeWarningPopup),
+                   VX_MEMBER(C, rewardedSuccessPopup),
+                   VX_MEMBER(C, VideoLoadedImg),
+                   VX_MEMBER(C, VideoIcLoadingImg),
+                   VX_MEMBER(C, WinnerPanel),
+                   VX_MEMBER(C, winnerPopup),
+                   VX_MEMBER(C, equalPopup),
+                   VX_MEMBER(C, ExitPanel),
+                   VX_MEMBER(C, exitPopup),
+                   VX_MEMBER(C, RateUsPanel),
+                   VX_MEMBER(C, LevelTxt),
+                   VX_MEMBER(C, LevelGameTxt),
+                   VX_MEMBER(C, Player1NameTxt),
+                   VX_MEMBER(C, Player2NameTxt),
+                   VX_MEMBER(C, winnerTxt),
+                   VX_MEMBER(C, equalTxt),
+                   VX_MEMBER(C, SoundTxt),
+                   VX_MEMBER(C, warningThemeText),
+                   VX_MEMBER(C, SoundImg),
+                   VX_MEMBER(C, defaultImage_panel),
+                   VX_MEMBER(C, MainMenuImage_panel),
+                   VX_MEMBER(C, MainGameImage_panel),
+                   VX_MEMBER(C, caseWinnerImg3),
+                   VX_MEMBER(C, caseWinnerImg4),
+                   VX_MEMBER(C, StarsScore1),
+                   VX_MEMBER(C, StarsScore2),
+                   VX_MEMBER(C, Player1Img),
+                   VX_MEMBER(C, Player2Img),
+                   VX_MEMBER(C, shareCopiedImg),
+                   VX_MEMBER(C, SoundOnSprite),
+                   VX_MEMBER(C, SoundOffSprite),
+                   VX_MEMBER(C, XSprite),
+                   VX_MEMBER(C, OSprite),
+                   VX_MEMBER(C, WinStarSprite),
+                   VX_MEMBER(C, XImgWinSprite3),
+                   VX_MEMBER(C, OImgWinSprite3),
+                   VX_MEMBER(C, XImgWinSprite4),
+                   VX_MEMBER(C, OImgWinSprite4),
+                   VX_MEMBER(C, defaultTheme),
+                   VX_MEMBER(C, darkTheme),
+                   VX_MEMBER(C, purpleTheme),
+                   VX_MEMBER(C, currentTheme),
+                   VX_MEMBER(C, player1Input),
+                   VX_MEMBER(C, player2Input)},
+        .operations = {VX_MEMBER(C, OnBackButtonPressed),
+                       VX_MEMBER(C, ShowMainGameMenu),
+                       VX_MEMBER(C, ShowMenuPanel),
+                       VX_MEMBER(C, ShowScorePanel),
+                       VX_MEMBER(C, ShowSettingPanel),
+                       VX_MEMBER(C, ShowThemePanel),
+                       VX_MEMBER(C, ShowThemePopup),
+                       VX_MEMBER(C, ShowRewardSuccessPopup),
+                       VX_MEMBER(C, ShowResetPanel),
+                       VX_MEMBER(C, CloseAllPopUps),
+                       VX_MEMBER(C, ShowTypePlayerPanel),
+                       VX_MEMBER(C, SwitchComputer),
+                       VX_MEMBER(C, SwitchX3GridMode),
+                       VX_MEMBER(C, SwitchLevel),
+                       VX_MEMBER(C, ShowPlayerInputFields),
+                       VX_MEMBER(C, CheckPlayerInputField),
+                       VX_MEMBER(C, ShowWarningPanel),
+                       VX_MEMBER(C, CloseWarningPanel),
+                       VX_MEMBER(C, ShowMainGame),
+                       VX_MEMBER(C, ShowWinnerPanel),
+                       VX_MEMBER(C, ShowEqualPanel),
+                       VX_MEMBER(C, ShowExitGamePanel),
+                       VX_MEMBER(C, ShowRateUsPanel),
+                       VX_MEMBER(C, ClosePopUpPanel),
+                       VX_MEMBER(C, MoreGames),
+                       VX_MEMBER(C, PrivacyPolicy),
+                       VX_MEMBER(C, RateUs),
+                       VX_MEMBER(C, ShareApp),
+                       VX_MEMBER(C, ShowUnlockThemeRewardPopup),
+                       VX_MEMBER(C, ShowThemeWarningPanel)},
+        .state = {VX_MEMBER(C, gameLevel), VX_MEMBER(C, isX3GridMode), VX_MEMBER(C, isComputerMode),
+                  VX_MEMBER(C, isPopupShown), VX_MEMBER(C, logoAnimEnabled), VX_MEMBER(C, XSprite),
+                  VX_MEMBER(C, OSprite), VX_MEMBER(C, WinStarSprite), VX_MEMBER(C, currentTheme)},
+    };
+    return surface;
 }
 
 void UIManager::Start() {
@@ -160,18 +192,6 @@ void UIManager::Start() {
 
 void UIManager::Update() {
     if (GetDevice().IsAndroid()) OnBackButtonPressed();
-}
-
-void UIManager::WriteState(StateWriter& w) const {
-    w.Field("gameLevel", gameLevel);
-    w.Field("isX3GridMode", isX3GridMode);
-    w.Field("isComputerMode", isComputerMode);
-    w.Field("isPopupShown", isPopupShown);
-    w.Field("logoAnimEnabled", logoAnimEnabled());
-    w.Field("XSprite", XSprite);
-    w.Field("OSprite", OSprite);
-    w.Field("WinStarSprite", WinStarSprite);
-    w.Field("currentTheme", currentTheme);
 }
 
 bool UIManager::logoAnimEnabled() const {
@@ -565,39 +585,6 @@ void UIManager::ShowThemeWarningPanel(const std::string& warningMessage) {
 
 bool UIManager::CheckInternetConnection() {
     return GetDevice().Reachability() == NetworkReachability::NotReachable;
-}
-
-void UIManager::Register(OperationRegistry& ops) {
-    ops.Add("OnBackButtonPressed", &UIManager::OnBackButtonPressed);
-    ops.Add("ShowMainGameMenu", &UIManager::ShowMainGameMenu);
-    ops.Add("ShowMenuPanel", &UIManager::ShowMenuPanel);
-    ops.Add("ShowScorePanel", &UIManager::ShowScorePanel);
-    ops.Add("ShowSettingPanel", &UIManager::ShowSettingPanel);
-    ops.Add("ShowThemePanel", &UIManager::ShowThemePanel);
-    ops.Add("ShowThemePopup", &UIManager::ShowThemePopup);
-    ops.Add("ShowRewardSuccessPopup", &UIManager::ShowRewardSuccessPopup);
-    ops.Add("ShowResetPanel", &UIManager::ShowResetPanel);
-    ops.Add("CloseAllPopUps", &UIManager::CloseAllPopUps);
-    ops.Add("ShowTypePlayerPanel", &UIManager::ShowTypePlayerPanel);
-    ops.Add("SwitchComputer", &UIManager::SwitchComputer);
-    ops.Add("SwitchX3GridMode", &UIManager::SwitchX3GridMode);
-    ops.Add("SwitchLevel", &UIManager::SwitchLevel);
-    ops.Add("ShowPlayerInputFields", &UIManager::ShowPlayerInputFields);
-    ops.Add("CheckPlayerInputField", &UIManager::CheckPlayerInputField);
-    ops.Add("ShowWarningPanel", &UIManager::ShowWarningPanel);
-    ops.Add("CloseWarningPanel", &UIManager::CloseWarningPanel);
-    ops.Add("ShowMainGame", &UIManager::ShowMainGame);
-    ops.Add("ShowWinnerPanel", &UIManager::ShowWinnerPanel);
-    ops.Add("ShowEqualPanel", &UIManager::ShowEqualPanel);
-    ops.Add("ShowExitGamePanel", &UIManager::ShowExitGamePanel);
-    ops.Add("ShowRateUsPanel", &UIManager::ShowRateUsPanel);
-    ops.Add("ClosePopUpPanel", &UIManager::ClosePopUpPanel);
-    ops.Add("MoreGames", &UIManager::MoreGames);
-    ops.Add("PrivacyPolicy", &UIManager::PrivacyPolicy);
-    ops.Add("RateUs", &UIManager::RateUs);
-    ops.Add("ShareApp", &UIManager::ShareApp);
-    ops.Add("ShowUnlockThemeRewardPopup", &UIManager::ShowUnlockThemeRewardPopup);
-    ops.Add("ShowThemeWarningPanel", &UIManager::ShowThemeWarningPanel);
 }
 
 }  // namespace vx

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/controller.h"
 #include "platform/elements.h"
+#include "platform/surface.h"
 
 namespace vx {
 
 class OperationRegistry;
 class SoundPlayer;
 
-class UIManager : public Controller, public SingleInstance<UIManager> {
+class UIManager : public DeclaredController<UIManager>, public SingleInstance<UIManager> {
   public:
     static constexpr const char* kClassName = "UIManager";
     UIManager() { TakeInstance(this); }
@@ -102,10 +102,8 @@ class UIManager : public Controller, public SingleInstance<UIManager> {
     bool isComputerMode = false;
     bool isPopupShown = false;
 
-    void Bind(SceneBinder& b) override;
     void Start() override;
     void Update() override;
-    void WriteState(StateWriter& w) const override;
 
     // Screen flow and back key.
     void OnBackButtonPressed();
@@ -149,7 +147,8 @@ class UIManager : public Controller, public SingleInstance<UIManager> {
     // For a UIManager made outside a scene description, whose Start finds no animation.
     void SetLogoAnimation(LogoAnimation* animation) { logoAnim = animation; }
 
-    static void Register(OperationRegistry& ops);
+    // The fields the scene binds, the operations and the state fields.
+    static const Surface<UIManager>& Declared();
 
   protected:
     // Starts the banner's delayed show as a FrameTask on this controller; virtual so that a
