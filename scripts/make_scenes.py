@@ -6,13 +6,24 @@ hundreds of rectangles by hand. Run it after changing the layout and commit both
 
     python3 scripts/make_scenes.py
 
+With --check DESCRIBE_JSON (the output of `vornel-xo --describe`) it writes nothing and checks the
+descriptions against the built game instead: every Button's calls name a declared operation with
+an argument of its type, every controller entry names only fields its controller declares, with
+values of their types, every field the entry leaves out finds an element, sprite or sound of its
+own name, and every sprite and clip is one the game has. Scene files given after the option are
+checked instead of this script's own output.
+
+    python3 scripts/make_scenes.py --check <(build/vornel-xo --describe) [assets/scenes/game.json]
+
 Coordinates are in the 1080x1920 reference canvas, absolute (not relative to the parent).
 Tables kept apart from the layout: scripts/scene_data/language_texts.json (the scene's own texts,
 also the texts of every language other than English and French) and scripts/scene_data/buttons.json
 (what each Button calls).
 """
+import argparse
 import json
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "scripts", "scene_data")
@@ -95,11 +106,13 @@ class Scene:
         self.sounds.append({"name": name, "clip": clip, "loop": loop, "volume": volume,
                             "playOnAwake": play_on_awake})
 
+    def document(self):
+        return {"sprites": self.sprites, "sounds": self.sounds, "elements": self.elements,
+                "controllers": self.controllers}
+
     def write(self, path):
-        doc = {"sprites": self.sprites, "sounds": self.sounds, "elements": self.elements,
-               "controllers": self.controllers}
         with open(path, "w", encoding="utf-8") as f:
-            json.dump(doc, f, ensure_ascii=False, indent=1)
+            json.dump(self.document(), f, ensure_ascii=False, indent=1)
             f.write("\n")
 
 
@@ -446,7 +459,140 @@ def game_scene():
     return s
 
 
+# ----------------------------------------------------------------------------------------------
+# Checking a description against `vornel-xo --describe`
+
+ELEMENT_KINDS = ("Panel", "Label", "Picture", "Button", "TextInput", "Slider")
+
+
+def check_scene(scene_name, doc, described):
+    """The problems of one scene description, each a line naming the entry."""
+    problems = []
+    elements = {e.get("name"): e.get("kind") for e in doc.get("elements", [])}
+    sprites = set(doc.get("sprites", []))
+    sounds = {s.get("name") for s in doc.get("sounds", [])}
+    known_sprites = described.get("sprites")
+    controllers = described["controllers"]
+    in_scene = described["scenes"].get(scene_name)
+    if in_scene is None:
+        return [f"no scene named {scene_name!r} in the game"]
+
+    if known_sprites is not None:
+        for name in sorted(sprites - set(known_sprites)):
+            problems.append(f"sprite {name!r}: the game draws no sprite of that name")
+    for s in doc.get("sounds", []):
+        if s.get("clip") not in described["clips"]:
+            problems.append(f"sound {s.get('name')!r}: no clip named {s.get('clip')!r}")
+
+    def reference(kind, value):
+        """Why `value` cannot be bound to a field of type `kind`, or None."""
+        if kind in ("text",):
+            return None if isinstance(value, str) else "expected a text"
+        if kind == "int":
+            return None if isinstance(value, int) and not isinstance(value, bool) else "expected an integer"
+        if kind == "bool":
+            return None if isinstance(value, bool) else "expected true or false"
+        if kind.endswith("[]"):
+            if not isinstance(value, list):
+                return "expected a list of names"
+            for v in value:
+                why = reference(kind[:-2], v)
+                if why:
+                    return why
+            return None
+        if not isinstance(value, str):
+            return "expected a name"
+        if kind == "Sprite":
+            return None if value in sprites else f"no sprite named {value!r}"
+        if kind == "SoundPlayer":
+            return None if value in sounds else f"no sound named {value!r}"
+        if value not in elements:
+            return f"no element named {value!r}"
+        if kind != "Element" and elements[value] != kind:
+            return f"{value!r} is a {elements[value]}, not a {kind}"
+        return None
+
+    entries = doc.get("controllers", {})
+    for cls, entry in entries.items():
+        if cls not in in_scene:
+            problems.append(f"controller {cls!r}: the game has no such controller in this scene")
+    for cls in in_scene:
+        declared = controllers[cls]["fields"]
+        entry = entries.get(cls, {})
+        for field, value in entry.items():
+            if field not in declared:
+                problems.append(f"controller {cls!r}, field {field!r}: {cls} declares no such field")
+                continue
+            why = reference(declared[field]["type"], value)
+            if why:
+                problems.append(f"controller {cls!r}, field {field!r}: {why}")
+        for field, decl in declared.items():
+            if field in entry or decl["optional"]:
+                continue
+            kind = decl["type"]
+            if kind == "text":
+                problems.append(f"controller {cls!r}, field {field!r}: the text is missing")
+            elif kind.endswith("[]"):
+                problems.append(f"controller {cls!r}, field {field!r}: the list is missing")
+            else:
+                why = reference(kind, field)
+                if why:
+                    problems.append(f"controller {cls!r}, field {field!r}: {why}")
+
+    for e in doc.get("elements", []):
+        for i, call in enumerate(e.get("onClick", []), start=1):
+            where = f"element {e.get('name')!r}, onClick {i}"
+            name = call.get("call", "")
+            cls, _, op = name.partition(".")
+            if cls not in controllers or op not in controllers[cls]["operations"]:
+                problems.append(f"{where}: unknown operation {name!r}")
+                continue
+            if cls not in in_scene:
+                problems.append(f"{where}: no controller {cls!r} in this scene")
+            arg = controllers[cls]["operations"][op]
+            if arg == "none":
+                if "arg" in call:
+                    problems.append(f"{where}: {name} takes no argument")
+                continue
+            if "arg" not in call:
+                problems.append(f"{where}: {name} needs a {arg} argument")
+                continue
+            kind = {"element": "Element"}.get(arg, arg)
+            why = reference(kind, call["arg"])
+            if why:
+                problems.append(f"{where}: {name} takes a {arg} argument ({why})")
+    return problems
+
+
+def check(describe_path, files):
+    with open(describe_path, encoding="utf-8") as f:
+        described = json.load(f)
+    if files:
+        docs = []
+        for path in files:
+            with open(path, encoding="utf-8") as f:
+                docs.append((path, os.path.splitext(os.path.basename(path))[0], json.load(f)))
+    else:
+        docs = [(f"scenes/{name}.json", name, scene.document())
+                for name, scene in (("intro", intro_scene()), ("game", game_scene()))]
+    failed = False
+    for path, name, doc in docs:
+        for problem in check_scene(name, doc, described):
+            print(f"{path}: {problem}", file=sys.stderr)
+            failed = True
+    return 1 if failed else 0
+
+
 def main():
+    parser = argparse.ArgumentParser(description="Writes or checks the scene descriptions.")
+    parser.add_argument("--check", metavar="DESCRIBE_JSON",
+                        help="check against the output of vornel-xo --describe; write nothing")
+    parser.add_argument("files", nargs="*", help="scene files to check instead of this script's output")
+    args = parser.parse_args()
+    if args.check:
+        sys.exit(check(args.check, args.files))
+    if args.files:
+        parser.error("scene files are only read with --check")
     os.makedirs(OUT, exist_ok=True)
     intro_scene().write(os.path.join(OUT, "intro.json"))
     game_scene().write(os.path.join(OUT, "game.json"))

@@ -25,6 +25,12 @@ fi
 
 scripts/setup.sh
 
+# Every binding in the scene descriptions must be one the built game declares: operations and
+# their argument types, controller fields, sprite and clip names.
+echo "== scene descriptions against the built game (vornel-xo --describe)"
+build/vornel-xo --describe > "$SCENES_TMP/describe.json"
+python3 scripts/make_scenes.py --check "$SCENES_TMP/describe.json"
+
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 JOBS=$(nproc)
 echo "== tests (build/)"

@@ -45,19 +45,31 @@ std::vector<SceneSetup> GameSceneSetups(const std::string& assetsDir) {
     return {intro, game};
 }
 
+namespace {
+
+// Every controller class of the game's scenes, once: registration and the description are
+// both read off this list.
+template <class... T>
+struct ControllerList {
+    static void Register(OperationRegistry& ops) { (T::Register(ops), ...); }
+    static std::vector<SurfaceDescription> Describe() {
+        return {DescribeSurface(T::kClassName, T::Declared())...};
+    }
+};
+
+using GameControllers =
+    ControllerList<IntroGameScript, GameManager, GameManagerX4, UIManager, LanguageManager,
+                   UITranstaleScript, ScoreManager, GameSettings, SoundClickScript, ThemeManager,
+                   AdController, GoogleAdMobController>;
+
+}  // namespace
+
 void RegisterGameOperations(OperationRegistry& ops) {
-    IntroGameScript::Register(ops);
-    GameManager::Register(ops);
-    GameManagerX4::Register(ops);
-    UIManager::Register(ops);
-    LanguageManager::Register(ops);
-    UITranstaleScript::Register(ops);
-    ScoreManager::Register(ops);
-    GameSettings::Register(ops);
-    SoundClickScript::Register(ops);
-    ThemeManager::Register(ops);
-    AdController::Register(ops);
-    GoogleAdMobController::Register(ops);
+    GameControllers::Register(ops);
+}
+
+std::vector<SurfaceDescription> DescribeGameControllers() {
+    return GameControllers::Describe();
 }
 
 }  // namespace vx

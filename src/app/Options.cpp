@@ -26,6 +26,8 @@ std::string UsageText() {
            "                 [--today YYYY-MM-DD] [--network none|carrier|lan] [--seed N]\n"
            "                 [--frame-time S] [--ads auto|manual] [--screenshot-dir DIR]\n"
            "                 [--script FILE] [--log FILE] [--assets DIR]\n"
+           "       vornel-xo --describe   (the controllers' fields and operations, the sprite\n"
+           "                               and clip names, as JSON)\n"
            "  --frame-time S   game seconds per frame in driver mode, from 0.000001 (one\n"
            "                   microsecond, the clock's unit) to 10; default 0.0166667\n";
 }
@@ -40,6 +42,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         };
         if (a == "--driver") {
             o.driver = true;
+        } else if (a == "--describe") {
+            o.describe = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--prefs") {

@@ -38,6 +38,7 @@ struct Options {
     std::string logFile;
     std::string assetsDir;  // empty: found beside the binary or in the source tree
     bool help = false;
+    bool describe = false;  // print what scene descriptions may name, and end
 };
 
 Options ParseOptions(const std::vector<std::string>& args);

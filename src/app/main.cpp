@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/Describe.h"
 #include "app/Options.h"
 #include "platform/headless/Driver.h"
 #include "platform/scene.h"
@@ -66,6 +67,15 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(vx::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.describe) {
+#ifdef VX_HAVE_WINDOW
+        const std::vector<std::string> sprites = vx::sdl::SceneSpriteNames();
+        std::fputs(vx::DescribeText(&sprites).c_str(), stdout);
+#else
+        std::fputs(vx::DescribeText(nullptr).c_str(), stdout);
+#endif
         return 0;
     }
     try {

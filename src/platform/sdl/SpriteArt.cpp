@@ -684,6 +684,14 @@ bool IsKnownSprite(const std::string& name) {
     return Painters().count(name) != 0;
 }
 
+std::vector<std::string> SceneSpriteNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, painter] : Painters()) {
+        if (name.front() != '_') names.push_back(name);
+    }
+    return names;
+}
+
 bool DrawSprite(cairo_t* cr, const std::string& name, double w, double h) {
     auto it = Painters().find(name);
     if (it == Painters().end()) return false;

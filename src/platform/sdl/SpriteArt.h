@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 namespace vx::sdl {
 
@@ -20,6 +21,8 @@ bool DrawSprite(cairo_t* cr, const std::string& name, double w, double h);
 
 // True when DrawSprite knows the name.
 bool IsKnownSprite(const std::string& name);
+// The names a scene description may use, sorted (the window's own pieces left out).
+std::vector<std::string> SceneSpriteNames();
 
 // A fresh ARGB32 (premultiplied) surface holding the sprite; null for an unknown name.
 cairo_surface_t* RenderSprite(const std::string& name, int w, int h);
