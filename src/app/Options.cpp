@@ -26,10 +26,10 @@ std::string UsageText() {
            "                 [--today YYYY-MM-DD] [--network none|carrier|lan] [--seed N]\n"
            "                 [--frame-time S] [--ads auto|manual] [--screenshot-dir DIR]\n"
            "                 [--script FILE] [--log FILE] [--assets DIR]\n"
-           "       vornel-xo --describe   (the controllers' fields and operations, the sprite\n"
-           "                               and clip names, as JSON)\n"
            "  --frame-time S   game seconds per frame in driver mode, from 0.000001 (one\n"
-           "                   microsecond, the clock's unit) to 10; default 0.0166667\n";
+           "                   microsecond, the clock's unit) to 10; default 0.0166667\n"
+           "  --describe       prints the controllers' fields and operations and the sprite\n"
+           "                   and clip names as JSON, and ends\n";
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
