@@ -941,7 +941,23 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
         // The bars beside or above the canvas continue the screen's own background, so the
         // theme's colours reach the window's edges.
         if (const Sprite* bg = Backdrop(scene)) {
-            if (SDL_Texture* t = SpriteTexture(bg->name, layout_.outW, layout_.outH)) {
+            // The background is drawn for the canvas and carried on into the bars, so the two
+            // meet without a seam.
+            const SpriteKey key{"_around:" + bg->name + ":" + std::to_string(canvas_.x) + ":" +
+                                    std::to_string(canvas_.y) + ":" + std::to_string(canvas_.w) +
+                                    "x" + std::to_string(canvas_.h),
+                                layout_.outW, layout_.outH};
+            SDL_Texture* t = nullptr;
+            if (auto it = sprites_.find(key); it != sprites_.end()) {
+                it->second.lastUsed = frame_;
+                t = it->second.texture;
+            } else {
+                if (cairo_surface_t* art =
+                        RenderSpriteAround(bg->name, canvas_.w, canvas_.h, layout_.outW,
+                                           layout_.outH, canvas_.x, canvas_.y))
+                    t = Upload(art, key);
+            }
+            if (t) {
                 SDL_SetTextureColorMod(t, 255, 255, 255);
                 SDL_SetTextureAlphaMod(t, 255);
                 SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);

@@ -168,15 +168,24 @@ const std::map<std::string, Theme>& Themes() {
 // A scatter of faint pieces, placed by a fixed pattern so every size shows the same picture.
 void PiecePattern(cairo_t* cr, double w, double h, Rgb c, double alpha) {
     const double cell = std::min(w, h) / 4.5;
-    int row = 0;
-    for (double y = cell * 0.5; y < h + cell; y += cell, ++row) {
-        int col = 0;
-        for (double x = (row % 2) * cell / 2; x < w + cell; x += cell, ++col) {
+    // The pattern runs on past the box wherever the surface does (the window's bars).
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    auto mod = [](int a, int n) { return ((a % n) + n) % n; };
+    const int rowFrom = std::min(0, static_cast<int>(std::floor((cy0 - cell * 0.5) / cell)) - 1);
+    for (int row = rowFrom;; ++row) {
+        const double y = cell * 0.5 + row * cell;
+        if (y >= std::max(h, cy1) + cell) break;
+        const double x0 = mod(row, 2) * cell / 2;
+        const int colFrom = std::min(0, static_cast<int>(std::floor((cx0 - x0) / cell)) - 1);
+        for (int col = colFrom;; ++col) {
+            const double x = x0 + col * cell;
+            if (x >= std::max(w, cx1) + cell) break;
             double s = cell * 0.16;
             cairo_save(cr);
             cairo_translate(cr, x, y);
-            cairo_rotate(cr, ((row * 7 + col * 3) % 5 - 2) * 0.12);
-            if ((row + col) % 2 == 0) {
+            cairo_rotate(cr, (mod(row * 7 + col * 3, 5) - 2) * 0.12);
+            if (mod(row + col, 2) == 0) {
                 cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
                 cairo_set_line_width(cr, s * 0.45);
                 cairo_move_to(cr, -s, -s);
@@ -214,9 +223,14 @@ void GameBackground(cairo_t* cr, double w, double h, const Theme& t) {
     // Diagonal pin stripes: quieter than the menu's pattern, so the board stands out.
     const double step = std::min(w, h) / 14;
     cairo_set_line_width(cr, step * 0.18);
-    for (double x = -h; x < w; x += step) {
-        cairo_move_to(cr, x, h);
-        cairo_line_to(cr, x + h, 0);
+    // The stripes run on past the box wherever the surface does (the window's bars).
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const double d = std::max({0.0, -cy0, cy1 - h});
+    const double from = -h - d - std::ceil(std::max(0.0, -cx0) / step) * step;
+    for (double x = from; x < std::max(w, cx1) + d; x += step) {
+        cairo_move_to(cr, x - d, h + d);
+        cairo_line_to(cr, x + h + d, -d);
     }
     Set(cr, t.pattern, t.patternAlpha * 0.55);
     cairo_stroke(cr);
@@ -727,6 +741,20 @@ cairo_surface_t* RenderFocusRing(int w, int h, Outline o, double thickness, int 
     cairo_set_line_width(cr, thickness);
     cairo_set_source_rgba(cr, 1.0, 0.67, 0.12, 0.92);
     cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    return s;
+}
+
+cairo_surface_t* RenderSpriteAround(const std::string& name, int w, int h, int areaW, int areaH,
+                                    int x, int y) {
+    auto it = Painters().find(name);
+    if (it == Painters().end() || w <= 0 || h <= 0 || areaW <= 0 || areaH <= 0) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, areaW, areaH);
+    cairo_t* cr = cairo_create(s);
+    // No clip to the box: the surface's own edges bound the drawing.
+    cairo_translate(cr, x, y);
+    it->second(cr, w, h);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     return s;

@@ -27,6 +27,12 @@ std::vector<std::string> SceneSpriteNames();
 // A fresh ARGB32 (premultiplied) surface holding the sprite; null for an unknown name.
 cairo_surface_t* RenderSprite(const std::string& name, int w, int h);
 
+// An areaW x areaH surface holding sprite `name` as drawn for a w x h box at (x, y), its drawing
+// carried on past the box to the surface's edges, so that the box's part is the sprite's own
+// picture (a background continued into the window's bars); null for an unknown name.
+cairo_surface_t* RenderSpriteAround(const std::string& name, int w, int h, int areaW, int areaH,
+                                    int x, int y);
+
 // The rounded rectangle a sprite's visible shape follows: its inset from the area's edges and
 // its corner radius, both as shares of the area's shorter side.
 struct Outline {
