@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Screenshots of every screen and popup, in English and French, at a few window sizes, drawn by
-# the window itself in script mode (SDL's offscreen driver: no display needed). Look at each one
+# Screenshots of every screen and popup, in English and French, at a few window sizes, and of each
+# theme's screens and popups (files named after the theme), drawn by the window itself in script mode (SDL's offscreen driver: no display needed). Look at each one
 # after a change to the layout, the art or the texts: nothing may spill, overlap or sit askew.
 # Usage: scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]   (defaults: shots, build)
 # Sizes: VX_SHOT_SIZES="540x960 1280x720 360x640" (portrait, landscape, the smallest window).
@@ -151,15 +151,132 @@ frames 30
 screenshot 24-rate-us.png
 quit
 SCRIPT
+# A store holding KEY=VALUE integers (type 0), as the game would have written them.
 seed_store() {
-  python3 - "$1" <<'PY'
+  python3 - "$@" <<'PY'
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 db.execute("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")
-db.execute("INSERT OR REPLACE INTO prefs VALUES('easy_wins', 0, 1)")  # type 0: an integer
+for pair in sys.argv[2:]:
+    key, value = pair.split("=")
+    db.execute("INSERT OR REPLACE INTO prefs VALUES(?, 0, ?)", (key, int(value)))
 db.commit()
 PY
 }
+
+# Each theme as a player gets it: with both themes unlocked (five hard wins, the purple reward
+# already earned) it is picked and applied on the theme screen, then every screen is shown in it.
+theme_walk() {  # THEME OTHER: OTHER's apply question is shown in THEME
+  cat <<SCRIPT
+wait 7
+press bu_settings
+press bu_themes
+press bu_theme_$1
+frames 30
+press bu_apply
+frames 30
+screenshot $1-01-themes.png
+press bu_theme_$2
+frames 30
+screenshot $1-02-apply-popup.png
+press bu_cancel_apply
+frames 5
+back
+frames 5
+screenshot $1-03-settings.png
+back
+frames 5
+screenshot $1-04-main-menu.png
+press bu_new_game
+press bu_player_x3
+screenshot $1-05-names.png
+type player1Input Ann
+type player2Input Bob
+press bu_start
+press cellX3_1
+press cellX3_4
+press cellX3_5
+frames 30
+screenshot $1-06-board.png
+press cellX3_7
+press cellX3_9
+frames 60
+screenshot $1-07-winner.png
+quit
+SCRIPT
+}
+# The theme screen's other popups, each in a theme it can show in: the warning while the dark
+# theme is locked (default, purple), the unlock question for the purple theme (default, dark),
+# the reward's success popup (the reward applies the purple theme at once), the connection
+# warning (dark, no network).
+cat > "$TMP/popups-default.txt" <<'SCRIPT'
+wait 7
+press bu_settings
+press bu_themes
+press bu_theme_dark
+frames 30
+press bu_apply
+frames 30
+screenshot default-08-warning-popup.png
+press bu_close_theme_warning
+frames 5
+press bu_theme_purple
+frames 30
+press bu_apply
+frames 30
+screenshot default-09-unlock-popup.png
+press bu_watch
+frames 30
+screenshot default-10-rewarded-video.png
+wait 6
+ad rewarded closed
+frames 30
+screenshot purple-08-reward-success-popup.png
+quit
+SCRIPT
+cat > "$TMP/popups-dark.txt" <<'SCRIPT'
+wait 7
+press bu_settings
+press bu_themes
+press bu_theme_dark
+frames 30
+press bu_apply
+frames 30
+press bu_theme_purple
+frames 30
+press bu_apply
+frames 30
+screenshot dark-08-unlock-popup.png
+quit
+SCRIPT
+cat > "$TMP/popups-dark-offline.txt" <<'SCRIPT'
+wait 7
+press bu_settings
+press bu_themes
+press bu_theme_purple
+frames 30
+press bu_apply
+frames 30
+screenshot dark-09-connection-warning-popup.png
+quit
+SCRIPT
+cat > "$TMP/popups-purple.txt" <<'SCRIPT'
+wait 7
+press bu_settings
+press bu_themes
+press bu_theme_purple
+frames 30
+press bu_apply
+frames 30
+press bu_theme_dark
+frames 30
+press bu_apply
+frames 30
+screenshot purple-09-warning-popup.png
+quit
+SCRIPT
+theme_walk dark purple > "$TMP/theme-dark.txt"
+theme_walk purple dark > "$TMP/theme-purple.txt"
 
 for size in $SIZES; do
   for lang in English French; do
@@ -169,9 +286,24 @@ for size in $SIZES; do
     VX_WINDOW_SIZE=$size "$BIN" --script "$TMP/walk.txt" --screenshot-dir "$dir" \
       --prefs "$TMP/$lang-$size.sqlite3" --language "$lang" --seed 1 > "$TMP/answers.txt"
     # A refused command means the walk went astray: say which, and go on with the others.
-    seed_store "$TMP/$lang-$size-rate.sqlite3"
+    seed_store "$TMP/$lang-$size-rate.sqlite3" easy_wins=1
     VX_WINDOW_SIZE=$size "$BIN" --script "$TMP/rate.txt" --screenshot-dir "$dir" \
       --prefs "$TMP/$lang-$size-rate.sqlite3" --language "$lang" --seed 1 >> "$TMP/answers.txt"
+    shoot() {  # SCRIPT STORE [OPTION...]
+      VX_WINDOW_SIZE=$size "$BIN" --script "$TMP/$1" --screenshot-dir "$dir" \
+        --prefs "$TMP/$lang-$size-$2.sqlite3" --language "$lang" --seed 1 "${@:3}" >> "$TMP/answers.txt"
+    }
+    for theme in dark purple; do
+      seed_store "$TMP/$lang-$size-$theme.sqlite3" hard_wins=5 rewardedPurple=1
+      shoot "theme-$theme.txt" "$theme"
+    done
+    shoot popups-default.txt popups-default
+    seed_store "$TMP/$lang-$size-popups-dark.sqlite3" hard_wins=5
+    shoot popups-dark.txt popups-dark
+    # The same store, the dark theme applied, without a network.
+    shoot popups-dark-offline.txt popups-dark --network none
+    seed_store "$TMP/$lang-$size-popups-purple.sqlite3" rewardedPurple=1
+    shoot popups-purple.txt popups-purple
     if grep -q '"ok":false' "$TMP/answers.txt"; then
       echo "$dir: some commands were refused:" >&2
       grep -n '"ok":false' "$TMP/answers.txt" >&2
