@@ -1,6 +1,6 @@
 // `vornel-xo --describe` and the scene generator's check against it: the committed scenes pass,
 // and each kind of broken binding is refused by the check, naming the entry, as the game's own
-// loader refuses it.
+// loader refuses it. Also a state field that a declared accessor gives, not a member.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -218,6 +218,21 @@ TEST_F(DescribeTest, GeneratorCheckRefusesWhatTheLoaderRefuses) {
         setup.file = file;
         EXPECT_THROW(vx::Scene::Load(setup, rt, false), vx::SceneError) << c.what;
     }
+}
+
+// The logo animation runs through the logo phase, the first 2.5 s of the game scene, and stops
+// when the main menu comes; `state` reads it through UIManager's accessor.
+TEST(DeclaredState, LogoAnimationFlagFollowsTheLogoPhase) {
+    driver_run::TempDir dir;
+    // The intro hands over to the game scene a little after 3.5 s.
+    const driver_run::Run r =
+        driver_run::Drive(dir, {"wait 4.5", "state", "wait 3", "state", "visible"});
+    ASSERT_EQ(r.answers.size(), 5u);
+    ASSERT_EQ(r.answers[1]["scene"], "game");
+    EXPECT_EQ(r.answers[1]["controllers"]["UIManager"]["logoAnimEnabled"], true);
+    EXPECT_EQ(r.answers[3]["controllers"]["UIManager"]["logoAnimEnabled"], false);
+    const json& panels = r.answers[4]["panels"];
+    EXPECT_NE(std::find(panels.begin(), panels.end(), "MenuPanel"), panels.end());
 }
 
 }  // namespace
