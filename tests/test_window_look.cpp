@@ -1,6 +1,7 @@
 // What a player sees in the window: every Label's text inside its box in both languages and at
 // several window sizes (with the real font), the rules of fitted text, the name fields, the
-// keyboard's way through a form, the bars beside the canvas and the smallest window.
+// keyboard's way through a form, the bars beside the canvas and the smallest window, and text
+// on each theme's background.
 #ifdef VX_HAVE_WINDOW
 
 #include <SDL.h>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/TextCache.h"
@@ -545,6 +549,102 @@ TEST_F(WindowLookGame, SmallestWindowAndBarsInTheThemesColour) {
     for (int shift : {16, 8, 0}) distance += std::abs(channel(bar, shift) - channel(inside, shift));
     EXPECT_LT(distance, 40) << std::hex << bar << " beside " << inside;
     EXPECT_GT(channel(bar, 16) + channel(bar, 8) + channel(bar, 0), 450) << "dark bars";
+}
+
+// Text lying on the screen's own background is readable in every theme: within each Label's
+// box, the ink stands apart from the median shade there (the background) by a contrast of
+// at least 3, the least for large text.
+TEST_F(WindowLookGame, TextOnTheBackgroundIsReadableInEveryTheme) {
+    Prefs().SetInt("hard_wins", 5);
+    Prefs().SetInt("rewardedPurple", 1);
+    auto luminance = [](std::uint32_t p) {
+        auto lin = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin((p >> 16) & 0xff) + 0.7152 * lin((p >> 8) & 0xff) +
+               0.0722 * lin(p & 0xff);
+    };
+    auto contrast = [&](const char* label) {
+        std::vector<double> l;
+        for (std::uint32_t p : Pixels(Find(label)->rect)) l.push_back(luminance(p));
+        std::vector<double> sorted = l;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double ground = sorted[sorted.size() / 2];
+        double best = 1;
+        for (double v : l)
+            best = std::max(best, (std::max(v, ground) + 0.05) / (std::min(v, ground) + 0.05));
+        return best;
+    };
+    Tap("bu_settings");
+    for (const char* theme : {"bu_theme_dark", "bu_theme_purple", "bu_theme_default"}) {
+        SCOPED_TRACE(theme);
+        Tap("bu_themes");
+        Tap(theme);
+        Frames(30);
+        Tap("bu_apply");
+        Frames(30);
+        EXPECT_GE(contrast("tv_theme_title_txt"), 3.0);
+        Tap("bu_back_theme");
+        EXPECT_GE(contrast("app_name_txt"), 3.0);
+        EXPECT_GE(contrast("tv_sound_txt"), 3.0);
+        EXPECT_GE(contrast("SoundTxt"), 3.0);
+        Tap("bu_back_setting");
+        Tap("bu_new_game");
+        Tap("bu_player_x3");
+        EXPECT_GE(contrast("tv_player1_txt"), 3.0);
+        EXPECT_GE(contrast("tv_player2_txt"), 3.0);
+        Tap("bu_back_names");
+        Tap("bu_back_type");
+        Tap("bu_settings");
+    }
+}
+
+// The bars carry the screen's background on: across the canvas's edge the picture changes little
+// more than between two columns beside it, on the menu and on the board.
+TEST_F(WindowLookGame, BarsMeetTheCanvasWithoutASeam) {
+    SDL_SetWindowSize(window_->window(), 1280, 720);
+    Frames(2);
+    SDL_Renderer* sdl = SDL_GetRenderer(window_->window());
+    // Below the board and the menu's buttons only the background meets the edge (the board's
+    // header card spans the canvas).
+    auto column = [&](int x) {
+        const SDL_Rect canvas =
+            window_->renderer().layout().ToPixels(Rect{0, 1400, kCanvasW, kCanvasH - 1400});
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(canvas.h));
+        SDL_Rect r{x, canvas.y, 1, canvas.h};
+        SDL_RenderReadPixels(sdl, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), 4);
+        return px;
+    };
+    auto step = [&](int x) {  // how much column x differs from column x + 1
+        const std::vector<std::uint32_t> a = column(x), b = column(x + 1);
+        double sum = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (int shift : {16, 8, 0})
+                sum += std::abs(int((a[i] >> shift) & 0xff) - int((b[i] >> shift) & 0xff));
+        return sum / double(a.size());
+    };
+    for (const char* screen : {"menu", "board"}) {
+        SCOPED_TRACE(screen);
+        if (std::string(screen) == "board") {
+            Tap("bu_new_game");
+            Tap("bu_player_x3");
+            Tap("player1Input");
+            Type("Ann");
+            Tap("player2Input");
+            Type("Bob");
+            Tap("bu_start");
+            ASSERT_TRUE(Find("MainGamePanel")->visible());
+        }
+        window_->Draw(true, false);
+        const SDL_Rect canvas =
+            window_->renderer().layout().ToPixels(Rect{0, 0, kCanvasW, kCanvasH});
+        ASSERT_GT(canvas.x, 4);
+        for (int edge : {canvas.x, canvas.x + canvas.w}) {
+            const double across = step(edge - 1), beside = step(edge - 3);
+            EXPECT_LE(across, 2 * beside + 1.0) << "at x " << edge;
+        }
+    }
 }
 
 }  // namespace
