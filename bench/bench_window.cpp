@@ -30,7 +30,9 @@ struct BoardScreen {
     std::unique_ptr<vx::sdl::GameWindow> window;
 
     BoardScreen() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // A display named by the caller (bench/xvfb_bench.sh: x11) is kept, so the showing of
+        // the changed rectangles is measured too.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         dir = fs::temp_directory_path() / ("vx-window-bench-" + std::to_string(getpid()));
@@ -50,7 +52,7 @@ struct BoardScreen {
         c.width = 1080;
         c.height = 1920;
         c.software = true;
-        c.hidden = true;
+        c.hidden = std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
         c.sound = false;
         window = std::make_unique<vx::sdl::GameWindow>(*app, c);
         vx::Driver driver(*app, vx::Driver::Config{});

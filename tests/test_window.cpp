@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -493,6 +494,93 @@ TEST_F(WindowPieces, KeyboardFocusAndBoardArrowsAndBack) {
     EXPECT_TRUE(input_.TakeBackKey());
 }
 
+// Drawn straight into the window's surface, each frame redraws only what changed: the picture
+// must stay the one a full redraw gives, through every kind of change, and a frame where
+// nothing changed must show nothing.
+TEST_F(WindowPieces, DirectDrawingShowsOnlyWhatChangedAndMatchesAFullRedraw) {
+    renderer_->SetDirect(true);
+    const SDL_Rect whole{0, 0, kW, kH};
+    auto output = [this] {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(kW) * kH);
+        SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
+        return px;
+    };
+    bool caretOn = true;
+    double seconds = 0;
+    auto draw = [&] {
+        Overlay o;
+        o.focus = input_.focus();
+        o.editing = input_.editing();
+        o.pressed = input_.pressed();
+        o.caretOn = caretOn;
+        o.seconds = seconds;
+        renderer_->Draw(*scene_, o);
+    };
+    auto area = [](const std::vector<SDL_Rect>& rects) {
+        double sum = 0;
+        for (const SDL_Rect& r : rects) sum += double(r.w) * r.h;
+        return sum;
+    };
+    draw();
+    ASSERT_EQ(renderer_->changedAreas().size(), 1u);
+    EXPECT_TRUE(SDL_RectEquals(&renderer_->changedAreas()[0], &whole));
+    draw();
+    EXPECT_TRUE(renderer_->changedAreas().empty()) << "an unchanged frame showed something";
+
+    auto* cell = static_cast<Button*>(scene_->Find("cellX3_5"));
+    auto* logo = scene_->AnimationOf(scene_->Find("LogoPanel"));
+    ASSERT_NE(logo, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        double maxShownArea;  // 0: no bound checked
+    };
+    // A cell of the board: 300x300 canvas points at the half scale, grown by the ring margin.
+    const double cellArea = (150.0 + 2 * 4) * (150.0 + 2 * 4);
+    const std::vector<Step> steps{
+        {"a cell greyed", [&] { cell->SetInteractable(false); }, cellArea},
+        {"the cell back", [&] { cell->SetInteractable(true); }, cellArea},
+        {"the popup shown", [&] { scene_->Find("Popup")->SetActive(true); }, 0},
+        {"the popup hidden", [&] { scene_->Find("Popup")->SetActive(false); }, 0},
+        {"the logo pulsing",
+         [&] {
+             logo->enabled = true;
+             seconds = 0.8;
+         },
+         0},
+        {"the logo still again", [&] { logo->enabled = false; }, 0},
+        {"a field taking typing", [&] { Click("field", "field"); }, 0},
+        {"typed text", [&] { Type("Zo"); }, 0},
+        {"the caret blinking off", [&] { caretOn = false; }, 0},
+        {"the caret on again", [&] { caretOn = true; }, 0},
+        {"typing ended", [&] { Click("cellX3_1", "cellX3_1"); }, 0},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        draw();
+        const std::vector<SDL_Rect> shown = renderer_->changedAreas();
+        EXPECT_FALSE(shown.empty()) << step.what << " showed nothing";
+        for (const SDL_Rect& r : shown) {
+            SDL_Rect in;
+            EXPECT_TRUE(SDL_IntersectRect(&r, &whole, &in) && SDL_RectEquals(&r, &in))
+                << step.what << ": a rectangle leaves the window";
+        }
+        if (step.maxShownArea > 0) {
+            EXPECT_LE(area(shown), step.maxShownArea) << step.what << " showed too much";
+        }
+        const std::vector<std::uint32_t> incremental = output();
+        renderer_->Invalidate();
+        draw();
+        EXPECT_TRUE(incremental == output())
+            << step.what << ": the picture differs from a full redraw";
+        // A pulsing logo changes every frame; anything else is still now.
+        draw();
+        if (!logo->enabled) {
+            EXPECT_TRUE(renderer_->changedAreas().empty()) << step.what;
+        }
+    }
+}
+
 TEST(WindowMixer, ClipsConvertAndPlayersOwnTheirChannels) {
     UseHeadlessSdl();
     auto clock = std::make_unique<GameClock>();
@@ -547,6 +635,108 @@ TEST(WindowMixer, ClipsConvertAndPlayersOwnTheirChannels) {
     EXPECT_EQ(Mix_Playing(-1), 0);
     audio.SetOutput(nullptr);
     SDL_Quit();
+}
+
+// The game's clips are made when first played: a headless launch makes none, and a played clip
+// lasts the time the model gave it before it existed.
+TEST(WindowMixer, ClipsAreMadeOnFirstPlayAndADeviceOpenedLateHearsWhatPlays) {
+    UseHeadlessSdl();
+    const fs::path dir = fs::temp_directory_path() / ("vx_clips_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Options o;
+    o.driver = true;
+    o.prefsPath = (dir / "p.sqlite3").string();
+    o.language = "English";
+    Application app(o);
+    AudioSystem& audio = app.runtime().audio;
+    ASSERT_FALSE(audio.clips().empty());
+    for (int i = 0; i < 600; ++i) app.RunFrame(16667);  // the intro and the menu music played
+    for (const auto& [name, clip] : audio.clips()) {
+        EXPECT_FALSE(clip->made()) << name << " was made headless";
+        EXPECT_GT(clip->duration(), 0) << name;
+    }
+    // A device that opens while the game runs (in the background) hears the sounds the model
+    // says are still playing, the looping music among them, at their volumes.
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+    MixerOutput mixer;
+    mixer.OpenInBackground(0);
+    std::string error;
+    ASSERT_TRUE(mixer.TakeOpened(error, true)) << "the background open never ended";
+    ASSERT_TRUE(mixer.open()) << error;
+    EXPECT_FALSE(mixer.TakeOpened(error, true)) << "the outcome was given twice";
+    std::vector<std::shared_ptr<const AudioClip>> looping;
+    SoundPlayer music(audio, "music", audio.FindClip("menuMusic"));
+    music.loop = true;
+    music.SetVolume(0.5f);
+    music.Play();
+    SoundPlayer stopped(audio, "stopped", audio.FindClip("click"));
+    stopped.Play();
+    stopped.Stop();
+    audio.AttachOutput(&mixer);
+    mixer.SetReportsPlaying(true);
+    ASSERT_GE(music.channel, 0);
+    EXPECT_EQ(Mix_Playing(music.channel), 1);
+    EXPECT_EQ(Mix_Volume(music.channel, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_FALSE(stopped.isPlaying());
+    EXPECT_EQ(stopped.channel, -1) << "a stopped sound was played on attaching";
+    const AudioClip* clip = music.clip();
+    EXPECT_TRUE(clip->made());
+    Mix_Chunk* chunk = mixer.ChunkFor(*clip);
+    ASSERT_NE(chunk, nullptr);
+    const int bytesPerFrame = SDL_AUDIO_BITSIZE(mixer.format()) / 8 * mixer.channels();
+    EXPECT_NEAR(double(chunk->alen) / bytesPerFrame / mixer.frequency(), clip->duration(), 0.01);
+    audio.SetOutput(nullptr);
+    SDL_Quit();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// Which renderer a window takes before any exists: a forced one whatever the machine, else the
+// software one unless a graphics card is evident.
+TEST(WindowRenderer, TheChoiceFollowsWhatIsForcedAndWhatTheMachineHas) {
+    struct Case {
+        const char* vxRenderer;
+        const char* sdlDriver;
+        const char* libglSoftware;
+        int software;  // 1 software, 0 accelerated, -1 the machine decides
+        bool forced;
+    };
+    const Case cases[] = {
+        {"software", nullptr, nullptr, 1, true},  {"accelerated", nullptr, "1", 0, true},
+        {"SOFTWARE", "opengl", nullptr, 1, true}, {nullptr, "software", nullptr, 1, true},
+        {nullptr, "opengl", nullptr, 0, true},    {nullptr, nullptr, "1", 1, false},
+        {"fast", nullptr, "true", 1, false},  // not a choice: left to the machine
+        {nullptr, nullptr, nullptr, -1, false},
+    };
+    auto put = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    std::error_code ec;
+    bool renderNode = false;
+    for (const auto& e : fs::directory_iterator("/dev/dri", ec))
+        renderNode = renderNode || e.path().filename().string().rfind("renderD", 0) == 0;
+    for (const Case& c : cases) {
+        put("VX_RENDERER", c.vxRenderer);
+        put("SDL_RENDER_DRIVER", c.sdlDriver);
+        put("LIBGL_ALWAYS_SOFTWARE", c.libglSoftware);
+        const RendererChoice choice = ChooseRenderer();
+        const std::string label = std::string(c.vxRenderer ? c.vxRenderer : "-") + "/" +
+                                  (c.sdlDriver ? c.sdlDriver : "-") + "/" +
+                                  (c.libglSoftware ? c.libglSoftware : "-");
+        if (c.software >= 0) {
+            EXPECT_EQ(choice.software, c.software == 1) << label;
+        } else if (!renderNode) {
+            EXPECT_TRUE(choice.software) << "no render node, yet " << choice.reason;
+        }
+        EXPECT_EQ(choice.forced, c.forced) << label;
+        EXPECT_FALSE(choice.reason.empty()) << label;
+    }
+    unsetenv("VX_RENDERER");
+    unsetenv("SDL_RENDER_DRIVER");
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
 }
 
 // The game itself through the window. These need the game scene to load; while the scene
@@ -611,6 +801,60 @@ TEST_F(WindowGame, ANewSceneGetsItsFirstFrameWithoutAnyEvent) {
     EXPECT_TRUE(app_->scene().started());
     EXPECT_GE(window_->NextWake(), 0) << "the started scene schedules its main menu";
 }
+
+// The window sleeps while the picture is still; the frame a tap then wakes counts one display
+// period of game time (times the time scale), and the name warning's 2 s of game time still
+// end on time, at every time scale.
+class WindowPacing : public WindowGame, public ::testing::WithParamInterface<float> {};
+
+TEST_P(WindowPacing, TheFrameATapWakesCountsOnePeriodAndWaitsEndOnTime) {
+    if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
+    const float scale = GetParam();
+    auto tap = [&](const char* name) {
+        Element* b = app_->scene().Find(name);
+        ASSERT_NE(b, nullptr) << name;
+        SDL_Rect r = window_->renderer().layout().ToPixels(b->rect);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = r.x + r.w / 2;
+        e.button.y = r.y + r.h / 2;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        window_->PollEvents();
+    };
+    Frames(60 * 8);
+    tap("bu_new_game");
+    Frames(2);
+    tap("bu_player_x3");
+    // Until the game asks for nothing more: the screen is still and the window would sleep.
+    for (int i = 0; i < 600 && (window_->NeedsEveryFrame() || window_->NextWake() >= 0); ++i)
+        Frames(1);
+    ASSERT_FALSE(window_->NeedsEveryFrame());
+    ASSERT_LT(window_->NextWake(), 0);
+    ASSERT_TRUE(Visible("PlayerInputFieldsPanel"));
+    GameClock& clock = app_->runtime().clock;
+    clock.SetTimeScale(scale);
+    const Micros period = window_->pacer().period();
+    window_->RunPacedFrame(period);
+    const Micros before = clock.timeMicros();
+    // Five seconds asleep, then a tap on start with both names empty: the warning opens and
+    // its close is due 2 s of game time after the tap.
+    tap("bu_start");
+    window_->RunPacedFrame(5000000);
+    const Micros tapFrame = std::llround(period * double(scale));
+    EXPECT_EQ(clock.timeMicros() - before, tapFrame);
+    ASSERT_TRUE(Visible("WarningPanel"));
+    // The rest of the 2 s, in real time at this scale.
+    const Micros rest = std::llround((2000000 - tapFrame) / double(scale));
+    window_->RunPacedFrame(rest - 1000);
+    EXPECT_TRUE(Visible("WarningPanel")) << "the warning closed early";
+    window_->RunPacedFrame(1000 + 10);
+    EXPECT_FALSE(Visible("WarningPanel")) << "the warning did not close on time";
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeScales, WindowPacing, ::testing::Values(0.5f, 1.0f, 2.0f));
 
 TEST_F(WindowGame, EscapeOnTheBoardLeadsToThePlayerTypeScreen) {
     if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
@@ -781,7 +1025,21 @@ TEST(WindowStart, MissingFontOrAudioDeviceSayWhatToDo) {
               0);
     EXPECT_NE(err.find("silently"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // No sound card at all, and no audio driver named: the game's one line, none of the sound
+    // library's own, and the game runs.
     std::error_code ec;
+    if (!fs::exists("/dev/snd", ec) && !fs::exists("/dev/dsp", ec) &&
+        !fs::exists("/etc/asound.conf", ec)) {
+        EXPECT_EQ(
+            RunBinary("env -u SDL_AUDIODRIVER -u PULSE_SERVER XDG_RUNTIME_DIR=" + dir.string() +
+                          " HOME=" + dir.string() + " SDL_VIDEODRIVER=offscreen",
+                      common, err),
+            0);
+        EXPECT_NE(err.find("no audio device (no sound card found); the game plays silently"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
     fs::remove_all(dir, ec);
 }
 

@@ -29,7 +29,12 @@ std::string UsageText() {
            "  --frame-time S   game seconds per frame in driver mode, from 0.000001 (one\n"
            "                   microsecond, the clock's unit) to 10; default 0.0166667\n"
            "  --describe       prints the controllers' fields and operations and the sprite\n"
-           "                   and clip names as JSON, and ends\n";
+           "                   and clip names as JSON, and ends\n"
+           "\n"
+           "The window draws with SDL's software renderer unless a graphics card is found (a\n"
+           "DRM render node): OpenGL without one is a software rasteriser, slower and far\n"
+           "heavier than SDL's own. VX_RENDERER=software or VX_RENDERER=accelerated forces one.\n"
+           "--log FILE is written at the end of each frame and rotated to FILE.1 at 4 MiB.\n";
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {

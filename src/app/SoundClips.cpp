@@ -1,4 +1,5 @@
-// Synthesised clips: soft sine voices with short envelopes, and two small looping tunes.
+// Synthesised clips: soft sine voices with short envelopes, and two small looping tunes, each
+// made on first use.
 #include "app/SoundClips.h"
 
 #include <cmath>
@@ -26,29 +27,24 @@ double Midi(int n) {
 }
 
 // Sums notes with a quick attack and an exponential fade; a touch of the octave for warmth.
-std::shared_ptr<AudioClip> Render(const char* name, double seconds, const std::vector<Note>& notes,
-                                  double decay) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
-    clip->sampleRate = kRate;
-    clip->samples.assign(static_cast<std::size_t>(seconds * kRate), 0.0f);
+void Synthesize(std::vector<float>& samples, const std::vector<Note>& notes, double decay) {
     for (const Note& n : notes) {
         if (n.freq <= 0) continue;
         const auto first = static_cast<std::size_t>(n.start * kRate);
         const auto count = static_cast<std::size_t>(n.length * kRate);
-        // Sines by rotation and the fade by a constant factor per sample: start-up builds every
-        // clip, so this loop must not call sin() and exp() per sample.
+        // Sines by rotation and the fade by a constant factor per sample: this loop must not
+        // call sin() and exp() per sample.
         const double w = 2 * kPi * n.freq / kRate;
         const double c1 = std::cos(w), s1 = std::sin(w), c2 = std::cos(2 * w), s2 = std::sin(2 * w);
         double re1 = 1, im1 = 0, re2 = 1, im2 = 0;
         double fade = 1;
         const double fadeStep = std::exp(-decay / kRate);
-        for (std::size_t i = 0; i < count && first + i < clip->samples.size(); ++i) {
+        for (std::size_t i = 0; i < count && first + i < samples.size(); ++i) {
             const double t = static_cast<double>(i) / kRate;
             const double attack = std::min(1.0, t / 0.006);
             const double release = std::min(1.0, (n.length - t) / 0.02);
             const double v = im1 + 0.3 * im2;
-            clip->samples[first + i] +=
+            samples[first + i] +=
                 static_cast<float>(n.gain * attack * std::max(0.0, release) * fade * v);
             const double r1 = re1 * c1 - im1 * s1, r2 = re2 * c2 - im2 * s2;
             im1 = re1 * s1 + im1 * c1;
@@ -58,6 +54,19 @@ std::shared_ptr<AudioClip> Render(const char* name, double seconds, const std::v
             fade *= fadeStep;
         }
     }
+}
+
+// A clip of `seconds` whose samples are made the first time it is played: a headless run, or
+// a window without sound, never spends the time.
+std::shared_ptr<AudioClip> Render(const char* name, double seconds, std::vector<Note> notes,
+                                  double decay) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = kRate;
+    clip->frames = static_cast<std::size_t>(seconds * kRate);
+    clip->synthesize = [notes = std::move(notes), decay](std::vector<float>& samples) {
+        Synthesize(samples, notes, decay);
+    };
     return clip;
 }
 

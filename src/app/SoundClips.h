@@ -1,5 +1,5 @@
-// The game's sound clips, synthesised from code at start-up: seven effects, the intro chime and
-// two looping music tracks. No binary assets.
+// The game's sound clips, synthesised from code when first played: seven effects, the intro
+// chime and two looping music tracks. No binary assets.
 #pragma once
 
 namespace vx {

@@ -10,6 +10,29 @@ std::shared_ptr<const AudioClip> AudioSystem::FindClip(const std::string& name) 
     return it == clips_.end() ? nullptr : it->second;
 }
 
+const std::vector<float>& AudioClip::Samples() const {
+    if (!synthesize) return samples;
+    std::call_once(once_, [this] {
+        madeSamples_.assign(frames, 0.0f);
+        synthesize(madeSamples_);
+        madeSamples_.resize(frames);
+    });
+    return madeSamples_;
+}
+
+void AudioSystem::AttachOutput(AudioOutput* output) {
+    std::vector<SoundPlayer*> heard;
+    for (SoundPlayer* p : players_)
+        if (p->isPlaying()) heard.push_back(p);  // the model's answer: no output yet
+    output_ = output;
+    if (!output_) return;
+    output_->MasterVolumeChanged(master_);
+    for (SoundPlayer* p : heard) {
+        output_->VolumeChanged(*p);
+        output_->Play(*p);
+    }
+}
+
 void AudioSystem::SetMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
     if (output_) output_->MasterVolumeChanged(master_);
@@ -17,9 +40,13 @@ void AudioSystem::SetMasterVolume(float volume) {
 
 SoundPlayer::SoundPlayer(AudioSystem& audio, std::string name,
                          std::shared_ptr<const AudioClip> clip)
-    : audio_(audio), name_(std::move(name)), clip_(std::move(clip)) {}
+    : audio_(audio), name_(std::move(name)), clip_(std::move(clip)) {
+    audio_.players_.push_back(this);
+}
 
 SoundPlayer::~SoundPlayer() {
+    auto& all = audio_.players_;
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     if (audio_.output()) audio_.output()->Forget(*this);
 }
 

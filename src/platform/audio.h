@@ -3,8 +3,10 @@
 // sound listens through AudioOutput.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,12 +15,29 @@
 
 namespace vx {
 
-// A synthesised clip: mono float samples at `sampleRate`.
+// A synthesised clip: mono float samples at `sampleRate`. The samples are given, or made by
+// `synthesize` the first time someone needs them (a headless run never does); the length is
+// known either way, so the model times the clip without making it.
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     std::vector<float> samples;
-    double duration() const { return samples.empty() ? 0 : double(samples.size()) / sampleRate; }
+    // For a clip made on first use: its length in samples and what fills them.
+    std::size_t frames = 0;
+    std::function<void(std::vector<float>&)> synthesize;
+
+    double duration() const {
+        const std::size_t n = synthesize ? frames : samples.size();
+        return n == 0 ? 0 : double(n) / sampleRate;
+    }
+    // The samples, made now if they are made on first use.
+    const std::vector<float>& Samples() const;
+    // Whether the samples exist yet.
+    bool made() const { return !synthesize || !madeSamples_.empty(); }
+
+  private:
+    mutable std::once_flag once_;
+    mutable std::vector<float> madeSamples_;
 };
 
 class SoundPlayer;
@@ -49,6 +68,9 @@ class AudioSystem {
     void SetMasterVolume(float volume);
 
     void SetOutput(AudioOutput* output) { output_ = output; }
+    // Sets an output that arrives while the game runs (a device opened in the background): it
+    // gets the master volume and every sound the model says is still playing, from its start.
+    void AttachOutput(AudioOutput* output);
     AudioOutput* output() const { return output_; }
     const GameClock& clock() const { return clock_; }
 
@@ -57,6 +79,8 @@ class AudioSystem {
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
     float master_ = 1;
     AudioOutput* output_ = nullptr;
+    friend class SoundPlayer;
+    std::vector<SoundPlayer*> players_;
 };
 
 class SoundPlayer {

@@ -14,12 +14,25 @@ int MixVolume(float v) {
 }  // namespace
 
 MixerOutput::~MixerOutput() {
+    if (opener_.joinable()) opener_.join();
     Reset();
-    if (open_) Mix_CloseAudio();
+    if (open_) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 bool MixerOutput::Open(std::string& error) {
     if (open_) return true;
+    if (opener_.joinable() || done_) {
+        TakeOpened(error, true);
+        error = openError_;
+        return open_;
+    }
+    return OpenDevice(error);
+}
+
+bool MixerOutput::OpenDevice(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
@@ -42,6 +55,31 @@ bool MixerOutput::Open(std::string& error) {
     return true;
 }
 
+void MixerOutput::OpenInBackground(Uint32 wakeEvent) {
+    if (open_ || opener_.joinable() || done_) return;
+    opener_ = std::thread([this, wakeEvent] {
+        std::string error;
+        OpenDevice(error);
+        openError_ = error;
+        finished_.store(true, std::memory_order_release);
+        // Wakes the event loop, which may be asleep until a person does something.
+        if (wakeEvent != 0 && wakeEvent != static_cast<Uint32>(-1)) {
+            SDL_Event e{};
+            e.type = wakeEvent;
+            SDL_PushEvent(&e);
+        }
+    });
+}
+
+bool MixerOutput::TakeOpened(std::string& error, bool wait) {
+    if (done_ || !opener_.joinable()) return false;
+    if (!wait && !finished_.load(std::memory_order_acquire)) return false;
+    opener_.join();
+    done_ = true;
+    error = openError_;
+    return true;
+}
+
 void MixerOutput::Reset() {
     if (!open_) return;
     Mix_HaltChannel(-1);
@@ -51,17 +89,19 @@ void MixerOutput::Reset() {
 }
 
 Mix_Chunk* MixerOutput::ChunkFor(const AudioClip& clip) {
-    if (!open_ || clip.samples.empty()) return nullptr;
+    if (!open_ || clip.duration() <= 0) return nullptr;
     if (auto it = chunks_.find(clip.name); it != chunks_.end()) return it->second.chunk;
+    const std::vector<float>& samples = clip.Samples();
+    if (samples.empty()) return nullptr;
     // SDL converts rate, sample format and channel count in one pass over the whole clip.
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate, format_,
                           static_cast<Uint8>(channels_), freq_) < 0)
         return nullptr;
     Converted c;
-    const std::size_t inBytes = clip.samples.size() * sizeof(float);
+    const std::size_t inBytes = samples.size() * sizeof(float);
     c.bytes.resize(inBytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(c.bytes.data(), clip.samples.data(), inBytes);
+    std::memcpy(c.bytes.data(), samples.data(), inBytes);
     cvt.buf = c.bytes.data();
     cvt.len = static_cast<int>(inBytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;

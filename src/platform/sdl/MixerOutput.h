@@ -1,19 +1,23 @@
 // Real sound for the audio model, on SDL2_mixer.
 //
-// Supports: each AudioClip converted once to the mixer's opened format (SDL_AudioStream, then
+// Supports: each AudioClip converted once to the mixer's opened format (SDL_AudioCVT, then
 // Mix_QuickLoad_RAW), one mixer channel per SoundPlayer with its own volume and looping, the
 // master volume on every channel (Mix_MasterVolume), stop and forget, and whether a sound is
-// still heard (Mix_Playing) once a person plays. Limits: a script runs faster than real time,
-// so there whether a sound plays stays the model's answer; without an audio device Open()
-// fails with one line and the game runs silent. Depends on: SDL2 audio, SDL2_mixer, the platform
+// still heard (Mix_Playing) once a person plays; the device opened on a thread of its own
+// (OpenInBackground), so the window's first frame never waits for it. Clips made on first
+// use are made when first played. Limits: a script runs faster than real time, so there
+// whether a sound plays stays the model's answer; without an audio device the open fails with
+// one line and the game runs silent. Depends on: SDL2 audio, SDL2_mixer, the platform
 // layer's audio model; no game code.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -27,8 +31,15 @@ class MixerOutput : public AudioOutput {
     MixerOutput(const MixerOutput&) = delete;
     MixerOutput& operator=(const MixerOutput&) = delete;
 
-    // Opens the audio device; false with the reason in `error` when there is none.
+    // Opens the audio device; false with the reason in `error` when there is none. Waits for a
+    // background open that is under way.
     bool Open(std::string& error);
+    // Starts opening the device on a thread; when done, it pushes an event of type `wakeEvent`
+    // (0: none). Every other call stays on the main thread.
+    void OpenInBackground(Uint32 wakeEvent);
+    // Once, when a background open has finished (or, with `wait`, after waiting for it): true,
+    // with open() telling the outcome and the reason of a failure in `error`.
+    bool TakeOpened(std::string& error, bool wait = false);
     bool open() const { return open_; }
     // Halts everything and drops the converted clips (before a relaunch's new clips).
     void Reset();
@@ -50,6 +61,7 @@ class MixerOutput : public AudioOutput {
     Uint16 format() const { return format_; }
 
   private:
+    bool OpenDevice(std::string& error);
     int ChannelOf(SoundPlayer& player);
     struct Converted {
         std::vector<Uint8> bytes;
@@ -61,6 +73,11 @@ class MixerOutput : public AudioOutput {
     Uint16 format_ = 0;
     std::map<std::string, Converted> chunks_;
     std::vector<SoundPlayer*> channelOwner_;
+    // The background open: the thread writes open_, the format and openError_, then finished_.
+    std::thread opener_;
+    std::atomic<bool> finished_{false};
+    bool done_ = false;
+    std::string openError_;
 };
 
 }  // namespace vx::sdl

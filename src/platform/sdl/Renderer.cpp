@@ -132,6 +132,18 @@ void Renderer::ClearCaches() {
     sprites_.clear();
     text_.Clear();
     layerKey_ = LayerKey{};
+    directValid_ = false;
+}
+
+void Renderer::SetDirect(bool direct) {
+    direct_ = direct;
+    directValid_ = false;
+    layerKey_ = LayerKey{};
+    if (direct_ && layer_) {
+        SDL_DestroyTexture(layer_);
+        layer_ = nullptr;
+        layerW_ = layerH_ = 0;
+    }
 }
 
 void Renderer::SetTopInset(int pixels) {
@@ -491,6 +503,12 @@ bool Renderer::Animating(const Scene& scene) {
 }
 
 void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
+    if (direct_) {
+        DrawDirect(scene, overlay);
+        EndFrame();
+        return;
+    }
+    changed_.assign(1, SDL_Rect{0, 0, layout_.outW, layout_.outH});
     // A still tree is kept in a layer; later frames (a caret blink) copy it, and a change
     // redraws only the parts of the layer under the elements that changed. An animated logo
     // sits between other elements, so those frames draw everything.
@@ -542,13 +560,68 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
         if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, whole);
         layerKey_ = LayerKey{};
     }
-    if (overlay.editing && overlay.caretOn && caret_.w > 0) {
-        SDL_RenderSetClipRect(renderer_, &canvas_);
-        SDL_SetRenderDrawColor(renderer_, 47, 128, 237, 255);
-        SDL_RenderFillRect(renderer_, &caret_);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-    }
+    if (overlay.editing && overlay.caretOn && caret_.w > 0) DrawCaret();
     EndFrame();
+}
+
+void Renderer::DrawCaret() {
+    SDL_RenderSetClipRect(renderer_, &canvas_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 47, 128, 237, 255);
+    SDL_RenderFillRect(renderer_, &caret_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
+    const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
+    const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
+                       overlay.focus,      layout_.outW,   layout_.outH};
+    Track(scene, overlay.seconds);
+    // The animated logo and the settling pieces sit between other elements, so their frames
+    // draw everything, and so does the frame after the last of them: they reached past their
+    // rects.
+    const bool animated = Animating(scene) || Settling(overlay.seconds);
+    const bool full = !directValid_ || animated || animatedBefore_ ||
+                      layerKey_.scene != key.scene || layerKey_.w != key.w || layerKey_.h != key.h;
+    animatedBefore_ = animated;
+    changed_.clear();
+    if (full)
+        changed_.push_back(whole);
+    else if (!(key == layerKey_))
+        changed_ = DirtyAreas(scene, key);
+    caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
+    if (animated) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, whole);
+    } else {
+        for (const SDL_Rect& area : changed_) DrawTree(scene, overlay, area);
+    }
+    layerKey_ = key;
+    layerCaret_ = caret_;
+    if (!changed_.empty()) Remember(scene);
+    directValid_ = true;
+    // The caret is painted over the tree: where it was must be drawn again once it blinks off
+    // or moves, and where it is now must be shown.
+    const bool show = overlay.editing && overlay.caretOn && caret_.w > 0;
+    const SDL_Rect now = show ? caret_ : SDL_Rect{0, 0, 0, 0};
+    const bool moved = !SDL_RectEquals(&shownCaret_, &now);
+    if (shownCaret_.w > 0 && moved) {
+        const SDL_Rect old = shownCaret_;
+        DrawTree(scene, overlay, old);
+        changed_.push_back(old);
+    }
+    if (show) {
+        caret_ = now;
+        DrawCaret();
+        if (moved || !changed_.empty()) changed_.push_back(now);
+    }
+    shownCaret_ = now;
+    std::vector<SDL_Rect> shown;
+    for (const SDL_Rect& r : changed_) {
+        SDL_Rect in;
+        if (SDL_IntersectRect(&r, &whole, &in)) shown.push_back(in);
+    }
+    changed_.swap(shown);
 }
 
 bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key) {

@@ -71,6 +71,15 @@ class Renderer {
 
     // Clears and draws the whole scene; the caller presents.
     void Draw(const Scene& scene, const Overlay& overlay);
+    // Direct drawing, for an output that keeps its pixels between frames (SDL's software
+    // renderer on a window surface): each frame redraws only the areas that changed, straight
+    // into the output, with no still layer to copy; changedAreas() then tells what to show.
+    void SetDirect(bool direct);
+    // The next direct frame draws everything (something else drew over the output).
+    void Invalidate() { directValid_ = false; }
+    bool direct() const { return direct_; }
+    // The output rectangles the last Draw changed (the whole output unless direct).
+    const std::vector<SDL_Rect>& changedAreas() const { return changed_; }
     // A logo is on screen with its animation enabled, so every frame differs.
     static bool Animating(const Scene& scene);
     // Something the renderer animates is still under way at `now` (seconds of the overlay's
@@ -123,6 +132,8 @@ class Renderer {
     // Empty winner frames lying under a winner's mark, which are left out.
     static std::vector<const Element*> HiddenFrames(const Scene& scene);
     void DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Rect& area);
+    void DrawDirect(const Scene& scene, const Overlay& overlay);
+    void DrawCaret();
     std::vector<SDL_Rect> DirtyAreas(const Scene& scene, const LayerKey& key) const;
     void Remember(const Scene& scene);
     bool IsOpaque(const std::string& name, int w, int h) const;
@@ -216,6 +227,11 @@ class Renderer {
     const Element* underLayer_ = nullptr;
     LayerKey underKey_;
     std::size_t drawFrom_ = 0, drawTo_ = static_cast<std::size_t>(-1);
+    // Direct drawing: whether the output holds the picture of layerKey_, where the caret is
+    // painted on it, and what the last frame changed.
+    bool direct_ = false, directValid_ = false, animatedBefore_ = false;
+    SDL_Rect shownCaret_{0, 0, 0, 0};
+    std::vector<SDL_Rect> changed_;
 };
 
 }  // namespace vx::sdl

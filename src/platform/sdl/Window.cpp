@@ -4,9 +4,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -26,7 +29,112 @@ constexpr Micros kCaretHalfPeriod = 530000;
 Micros Since(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t).count();
 }
+
+// The wall clock in milliseconds, for a benchmark that took its own time before exec.
+double WallMillis() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A graphics card that can render: a DRM render node whose kernel driver draws (not the
+// virtual vgem/vkms nodes, which only share memory or fake a display).
+bool GpuEvident(std::string& seen) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator("/dev/dri", ec)) {
+        const std::string node = e.path().filename().string();
+        if (node.rfind("renderD", 0) != 0) continue;
+        const fs::path driver =
+            fs::read_symlink(fs::path("/sys/class/drm") / node / "device" / "driver", ec);
+        const std::string name = ec ? std::string("unknown") : driver.filename().string();
+        if (name == "vgem" || name == "vkms") continue;
+        seen = node + " (" + name + ")";
+        return true;
+    }
+    return false;
+#else
+    // Phones and the other desktops draw with their graphics hardware.
+    seen = "this platform's graphics";
+    return true;
+#endif
+}
+
+// Whether a sound device could be there, looked up without asking the sound libraries: with
+// none of these ALSA would print its own errors on the terminal before failing.
+bool SoundDeviceLikely() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!Env("SDL_AUDIODRIVER").empty() || !Env("PULSE_SERVER").empty()) return true;
+    const std::string run = Env("XDG_RUNTIME_DIR");
+    if (!run.empty() && (fs::exists(fs::path(run) / "pulse" / "native", ec) ||
+                         fs::exists(fs::path(run) / "pipewire-0", ec)))
+        return true;
+    if (fs::exists("/dev/dsp", ec)) return true;
+    // A configuration of its own may send ALSA's default somewhere without a card.
+    if (fs::exists("/etc/asound.conf", ec)) return true;
+    if (const std::string home = Env("HOME"); !home.empty() && fs::exists(home + "/.asoundrc", ec))
+        return true;
+    for (const fs::directory_entry& e : fs::directory_iterator("/dev/snd", ec))
+        if (e.path().filename().string().rfind("pcmC", 0) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
+}
 }  // namespace
+
+sdl::RendererChoice sdl::ChooseRenderer() {
+    RendererChoice c;
+    const std::string forced = Lower(Env("VX_RENDERER"));
+    const std::string sdlNamed = Lower(Env("SDL_RENDER_DRIVER"));
+    if (forced == "software" || forced == "accelerated") {
+        c.software = forced == "software";
+        c.forced = true;
+        c.reason = "VX_RENDERER=" + forced;
+    } else if (!sdlNamed.empty()) {
+        c.software = sdlNamed == "software";
+        c.forced = true;
+        c.reason = "SDL_RENDER_DRIVER=" + sdlNamed;
+    } else if (const std::string gl = Env("LIBGL_ALWAYS_SOFTWARE"); !gl.empty() && gl != "0") {
+        c.reason = "LIBGL_ALWAYS_SOFTWARE is set";
+    } else if (std::string seen; GpuEvident(seen)) {
+        c.software = false;
+        c.reason = "a graphics card: " + seen;
+    } else {
+        c.reason = "no graphics card (no render node in /dev/dri)";
+    }
+    return c;
+}
+
+bool sdl::RasterisesInSoftware(SDL_Renderer* renderer, std::string* name) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::string(info.name).rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    const std::string gl = text ? reinterpret_cast<const char*>(text) : "";
+    if (name) *name = gl;
+    const std::string l = Lower(gl);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (l.find(soft) != std::string::npos) return true;
+    return false;
+}
 
 namespace sdl {
 
@@ -46,12 +154,30 @@ GameWindow::GameWindow(Application& app, WindowConfig config) : app_(app), confi
     // SDL's software renderer otherwise shows its frame through a GL texture where the video
     // driver has no framebuffer of its own (offscreen), which costs more than the drawing.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (!config_.software) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    rendererReason_ = config_.why.empty() ? "asked for" : config_.why;
+    if (!config_.software) {
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        std::string gl;
+        // Mesa's software OpenGL costs a thread pool and far more memory than SDL's own
+        // software renderer, for no speed: it is kept only when asked for by name.
+        if (sdlRenderer_ && !config_.accelerated && RasterisesInSoftware(sdlRenderer_, &gl)) {
+            SDL_DestroyRenderer(sdlRenderer_);
+            sdlRenderer_ = nullptr;
+            rendererReason_ = "OpenGL rasterises in software (" + gl + ")";
+        }
+    }
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) {
         SDL_DestroyWindow(window_);
         throw WindowError(std::string("no renderer for the window: ") + SDL_GetError());
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && info.name) {
+        direct_ = std::string(info.name) == "software";
+        rendererReason_ = std::string(info.name) + ": " + rendererReason_;
+    }
+    if (const std::string fps = Env("VX_WINDOW_PERIOD_US"); !fps.empty())
+        pacer_.SetPeriod(std::atoll(fps.c_str()));
     try {
         text_ = std::make_unique<TextCache>(sdlRenderer_);
     } catch (const FontError&) {
@@ -62,18 +188,17 @@ GameWindow::GameWindow(Application& app, WindowConfig config) : app_(app), confi
     renderer_ = std::make_unique<Renderer>(sdlRenderer_, *text_);
     input_.settling = [this] { return renderer_->PopupSettling(AnimationSeconds()); };
     ads_ = std::make_unique<AdOverlay>(*text_);
+    renderer_->SetDirect(direct_);
     SDL_StopTextInput();  // typing starts only when a field takes focus
-    if (config_.sound) {
-        std::string error;
-        if (!mixer_.Open(error))
-            std::fprintf(stderr, "vornel-xo: no audio device (%s); the game plays silently\n",
-                         error.c_str());
-    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        pacer_.SetPeriod(1000000 / mode.refresh_rate);
     if (const char* path = std::getenv("VX_WINDOW_STATS"); path && *path) {
         stats_ = std::fopen(path, "w");
         if (stats_)
-            std::fprintf(stats_, "window %.3f\n",
-                         static_cast<double>(Since(kProcessStart)) / 1000.0);
+            std::fprintf(stats_, "window %.3f\nrenderer %s\n",
+                         static_cast<double>(Since(kProcessStart)) / 1000.0,
+                         rendererReason_.c_str());
     }
     Attach(app_);
     app_.onLaunch = [this](Application& a) {
@@ -87,6 +212,8 @@ GameWindow::GameWindow(Application& app, WindowConfig config) : app_(app), confi
 }
 
 GameWindow::~GameWindow() {
+    // A device still opening is waited for, so its one line about a failure is not lost.
+    if (soundStarted_) SoundOpened(true);
     app_.onLaunch = nullptr;
     app_.onSceneLoaded = nullptr;
     if (CurrentRuntime()) app_.runtime().audio.SetOutput(nullptr);
@@ -109,11 +236,34 @@ void GameWindow::KeepMinimumSize() {
         SDL_SetWindowSize(window_, std::max(w, kMinWindowW), std::max(h, kMinWindowH));
 }
 
-void GameWindow::Attach(Application& app) {
-    if (mixer_.open()) {
-        app.runtime().audio.SetOutput(&mixer_);
-        mixer_.MasterVolumeChanged(app.runtime().audio.masterVolume());
+void GameWindow::StartSound() {
+    if (soundStarted_ || !config_.sound) return;
+    soundStarted_ = true;
+    if (!SoundDeviceLikely()) {
+        std::fprintf(stderr,
+                     "vornel-xo: no audio device (no sound card found); the game plays "
+                     "silently\n");
+        return;
     }
+    wakeEvent_ = SDL_RegisterEvents(1);
+    mixer_.OpenInBackground(wakeEvent_);
+}
+
+void GameWindow::SoundOpened(bool wait) {
+    std::string error;
+    if (!mixer_.TakeOpened(error, wait)) return;
+    if (mixer_.open()) {
+        if (CurrentRuntime()) app_.runtime().audio.AttachOutput(&mixer_);
+    } else {
+        std::fprintf(stderr, "vornel-xo: no audio device (%s); the game plays silently\n",
+                     error.c_str());
+    }
+}
+
+void GameWindow::Attach(Application& app) {
+    if (mixer_.open()) app.runtime().audio.AttachOutput(&mixer_);
+    // A person playing reads no debug lines from memory; a script's driver does.
+    if (interactive_) app.runtime().log.SetKeepInMemory(false);
     // The platform's own handler opens links; never a shell.
     app.device().launcher = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
     app.device().clipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
@@ -128,6 +278,9 @@ void GameWindow::SyncAdInset() {
 }
 
 double GameWindow::Seconds() const {
+    // A script's frames are not paced by the wall clock: its pictures follow the game's real
+    // time, so the same script shoots the same screens.
+    if (scripted_) return ToSeconds(app_.runtime().clock.realMicros());
     return static_cast<double>(Since(start_)) / 1e6;
 }
 
@@ -142,16 +295,36 @@ bool GameWindow::HandleEvent(const SDL_Event& event) {
         case SDL_QUIT:
             return false;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) KeepMinimumSize();
-            exposed_ = true;
-            return true;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    return false;
+                // The pointer or the focus coming and going, or a move, leave the picture as
+                // it is.
+                case SDL_WINDOWEVENT_ENTER:
+                case SDL_WINDOWEVENT_LEAVE:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MOVED:
+                case SDL_WINDOWEVENT_TAKE_FOCUS:
+                    return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    KeepMinimumSize();
+                    exposed_ = true;
+                    return true;
+                default:
+                    exposed_ = true;
+                    return true;
+            }
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             exposed_ = true;
             return true;
         default:
             break;
+    }
+    if (wakeEvent_ != 0 && event.type == wakeEvent_) {
+        SoundOpened(false);
+        return true;
     }
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -183,6 +356,12 @@ void GameWindow::RunFrame(Micros delta) {
     ads_->Tick(app_.runtime().clock.realMicros());
     ++gameFrames_;
     input_.Validate();
+}
+
+void GameWindow::RunPacedFrame(Micros elapsed) {
+    RunFrame(pacer_.Delta(elapsed));
+    Draw();
+    pacer_.Sleeping(NeedsEveryFrame() || NextWake() >= 0);
 }
 
 bool GameWindow::NeedsEveryFrame() const {
@@ -217,26 +396,48 @@ bool GameWindow::Draw(bool force, bool present) {
     overlay.editing = editing;
     overlay.caretOn = caretOn;
     overlay.seconds = AnimationSeconds();
+    // Drawn straight into the window, the ads leave their old picture behind: a change of
+    // theirs redraws the whole frame.
+    if (direct_ && ads_->Signature() != drawnAds_) renderer_->Invalidate();
     renderer_->Draw(app_.scene(), overlay);
     ads_->Draw(sdlRenderer_);
     drawnAds_ = ads_->Signature();
     drawnChanges_ = Element::changes();
     drawnInput_ = input_.revision();
     drawnCaret_ = caretOn;
-    exposed_ = false;
-    if (present) SDL_RenderPresent(sdlRenderer_);
+    if (present) Present();
     ++framesDrawn_;
     if (stats_) {
         std::fprintf(stats_, "draw %.3f\n", static_cast<double>(Since(kProcessStart)) / 1000.0);
+        // The first picture on the screen, on the wall clock, for a benchmark timing from exec.
+        if (framesDrawn_ == 1 && present)
+            std::fprintf(stats_, "first-present %.3f\n", WallMillis());
         std::fflush(stats_);
     }
     return true;
 }
 
+void GameWindow::Present() {
+    if (!direct_) {
+        SDL_RenderPresent(sdlRenderer_);
+        exposed_ = false;
+        return;
+    }
+    // The software renderer drew into the window's own surface, which keeps its pixels between
+    // frames: only what changed goes to the screen, all of it after an expose.
+    SDL_RenderFlush(sdlRenderer_);
+    const std::vector<SDL_Rect>& rects = renderer_->changedAreas();
+    if (exposed_)
+        SDL_UpdateWindowSurface(window_);
+    else if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    exposed_ = false;
+}
+
 bool GameWindow::Screenshot(const std::string& path, std::string& error) {
     Draw(true, false);
     const bool ok = renderer_->WritePng(path, error);
-    SDL_RenderPresent(sdlRenderer_);
+    Present();
     return ok;
 }
 
@@ -256,11 +457,8 @@ int CoarseWait(SDL_Event& e, Micros wake) {
 int GameWindow::RunInteractive() {
     // A person hears the sound in real time, so the mixer knows best when it has ended.
     mixer_.SetReportsPlaying(true);
-    SDL_DisplayMode mode{};
-    int hz = 60;
-    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-        hz = mode.refresh_rate;
-    const Micros period = 1000000 / hz;
+    interactive_ = true;
+    app_.runtime().log.SetKeepInMemory(false);
     // The invisible drivers cannot block on their event queue; SDL would then poll it every
     // millisecond, so the loop polls it itself, 100 times a second.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -268,6 +466,11 @@ int GameWindow::RunInteractive() {
     Clock::time_point last = Clock::now();
     RunFrame(0);
     Draw(true);
+    // Only now, with the first picture shown, may anything wait: the sound device opens on a
+    // thread of its own.
+    StartSound();
+    pacer_.Sleeping(NeedsEveryFrame() || NextWake() >= 0);
+    const Micros period = pacer_.period();
     while (!app_.quitRequested()) {
         const Micros elapsed = Since(last);
         Micros wake = -1;
@@ -294,9 +497,9 @@ int GameWindow::RunInteractive() {
             if (!HandleEvent(e) || !PollEvents()) break;
         }
         // A frame runs after input (the game reacts to it) and at every wake-up it asked for.
-        RunFrame(Since(last));
+        const Micros since = Since(last);
         last = Clock::now();
-        Draw();
+        RunPacedFrame(since);
     }
     return 0;
 }
@@ -311,6 +514,7 @@ int GameWindow::RunScript(const std::string& file) {
     dc.frameTime = ToMicros(app_.options().frameTime);
     dc.screenshotDir = app_.options().screenshotDir;
     Driver driver(app_, dc);
+    scripted_ = true;
     bool closed = false;
     driver.frame = [this, &closed, frameTime = dc.frameTime] {
         if (!PollEvents()) closed = true;
@@ -349,6 +553,7 @@ int GameWindow::RunScript(const std::string& file) {
     };
     RunFrame(0);
     Draw(true);
+    StartSound();
     std::string line;
     while (!driver.finished() && !closed && std::getline(in, line)) {
         std::cout << driver.Execute(line) << "\n" << std::flush;
@@ -390,6 +595,7 @@ int RunWindow(const Options& options, const std::vector<std::string>& /*args*/) 
         if (const char* path = std::getenv("VX_WINDOW_STATS"); path && *path)
             std::fprintf(stderr, "vornel-xo: video up at %.1f ms, game launched at %.1f ms\n",
                          before / 1000.0, Since(kProcessStart) / 1000.0);
+        const sdl::RendererChoice choice = sdl::ChooseRenderer();
         sdl::WindowConfig config;
         // WIDTHxHEIGHT in VX_WINDOW_SIZE opens the window at another size (screenshots at several
         // sizes); anything else keeps the default.
@@ -402,8 +608,9 @@ int RunWindow(const Options& options, const std::vector<std::string>& /*args*/) 
                 config.height = h;
             }
         }
-        if (const char* r = std::getenv("SDL_RENDER_DRIVER"); r && std::string(r) == "software")
-            config.software = true;
+        config.software = choice.software;
+        config.accelerated = choice.forced && !choice.software;
+        config.why = choice.reason;
         sdl::GameWindow window(app, config);
         status =
             options.script.empty() ? window.RunInteractive() : window.RunScript(options.script);

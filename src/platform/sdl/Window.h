@@ -3,18 +3,22 @@
 //
 // Supports: a resizable, high-density-aware window (540x960 to start, VX_WINDOW_SIZE=WxH for
 // another size, never below kMinWindowW x kMinWindowH) showing the 1080x1920 canvas letterboxed
-// in the colour of the screen's background; the software or an accelerated renderer; drawing only
-// when the tree changed or something animates, and sleeping in SDL_WaitEventTimeout until the
-// scheduler's next deadline otherwise; mouse, touch and keyboard (Input); SDL2_mixer sound, or
-// silence without an audio device; links opened with SDL_OpenURL, texts copied with
-// SDL_SetClipboardText; `screenshot` PNGs in script mode.
-// Limits: no display ends the start with one line (exit 1) unless a video driver is named in
-// SDL_VIDEODRIVER; the driver mode (--driver) never comes here. Depends on: SDL2, SDL2_ttf,
-// SDL2_mixer, cairo, fontconfig and the application (app/).
+// in the colour of the screen's background; an accelerated renderer only where a graphics card
+// backs it, SDL's software renderer otherwise (ChooseRenderer), which then draws straight into
+// the window's surface and shows only the rectangles that changed; drawing only when the tree
+// changed or something animates, and sleeping in SDL_WaitEventTimeout until the scheduler's
+// next deadline otherwise, the frame after a still sleep counting one display period
+// (FramePacer); mouse, touch and keyboard (Input); SDL2_mixer sound from a device opened on a
+// thread after the first frame, or silence without an audio device; links opened with
+// SDL_OpenURL, texts copied with SDL_SetClipboardText; `screenshot` PNGs in script mode. Limits: no
+// display ends the start with one line (exit 1) unless a video driver is named in SDL_VIDEODRIVER;
+// the driver mode (--driver) never comes here. Depends on: SDL2, SDL2_ttf, SDL2_mixer, cairo,
+// fontconfig and the application (app/).
 #pragma once
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -47,9 +51,46 @@ inline constexpr int kMinWindowW = 360, kMinWindowH = 640;
 
 struct WindowConfig {
     int width = 540, height = 960;
-    bool software = false;  // SDL's software renderer rather than an accelerated one
+    bool software = false;     // SDL's software renderer, whatever the machine has
+    bool accelerated = false;  // an accelerated renderer even if it rasterises in software
     bool hidden = false;
     bool sound = true;
+    std::string why;  // how the renderer was chosen, for VX_WINDOW_STATS
+};
+
+// Which renderer a window gets, and why, before any renderer exists: VX_RENDERER=software or
+// =accelerated forces one (so does SDL_RENDER_DRIVER naming one); otherwise an accelerated one
+// is tried only where a graphics card is evident (Linux: a DRM render node of a real driver),
+// and the window checks then that OpenGL is not a software rasteriser.
+struct RendererChoice {
+    bool software = true, forced = false;
+    std::string reason;
+};
+RendererChoice ChooseRenderer();
+// An OpenGL renderer whose GL_RENDERER is Mesa's llvmpipe, softpipe or swrast.
+bool RasterisesInSoftware(SDL_Renderer* renderer, std::string* name = nullptr);
+
+// How much time a frame stands for. A window that drew a still picture sleeps until something
+// happens; when the game had asked for no wake-up (no deadline, no frame), the frame a tap
+// wakes counts at most one display period, so what the tap starts runs at a phone's frame
+// pace. After a sleep with a deadline, the frame counts the real time, so waits end on time.
+class FramePacer {
+  public:
+    explicit FramePacer(Micros period = 16667) : period_(period) {}
+    // The state before the next sleep: whether the game asked to be woken.
+    void Sleeping(bool scheduled) { idle_ = !scheduled; }
+    // The delta of the frame after the sleep, which lasted `elapsed` real time.
+    Micros Delta(Micros elapsed) {
+        const Micros d = idle_ ? std::min(elapsed, period_) : elapsed;
+        idle_ = false;
+        return d;
+    }
+    Micros period() const { return period_; }
+    void SetPeriod(Micros period) { period_ = period > 0 ? period : period_; }
+
+  private:
+    Micros period_;
+    bool idle_ = false;
 };
 
 // One window showing one Application. SDL video must be initialised before.
@@ -67,6 +108,12 @@ class GameWindow {
     // One game frame that lasted `delta` of real time (the back key goes down for it when
     // pressed since the previous frame).
     void RunFrame(Micros delta);
+    // The interactive loop's frame: `elapsed` real time since the previous one, paced by the
+    // FramePacer, then drawn; notes for the pacer whether the game wants a wake-up.
+    void RunPacedFrame(Micros elapsed);
+    FramePacer& pacer() { return pacer_; }
+    // The first frame is shown: the audio device may now be opened (on a thread).
+    void StartSound();
     // Draws when the picture may have changed (or always with `force`); true when it drew.
     bool Draw(bool force = false, bool present = true);
     bool Screenshot(const std::string& path, std::string& error);
@@ -83,6 +130,10 @@ class GameWindow {
     Input& input() { return input_; }
     Renderer& renderer() { return *renderer_; }
     SDL_Window* window() const { return window_; }
+    // The software renderer draws into the window's surface and shows changed rectangles.
+    bool drawsDirect() const { return direct_; }
+    const std::string& rendererReason() const { return rendererReason_; }
+    MixerOutput& mixer() { return mixer_; }
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     std::uint64_t gameFrames() const { return gameFrames_; }
 
@@ -91,6 +142,9 @@ class GameWindow {
     // Keeps the renderer's canvas below the test banner while it is shown.
     void SyncAdInset();
     void KeepMinimumSize();
+    void Present();
+    // Attaches the device once its background open has ended, or says there is none.
+    void SoundOpened(bool wait);
     double Seconds() const;
     double AnimationSeconds() const;
 
@@ -106,6 +160,11 @@ class GameWindow {
     Input input_;
     std::uint64_t drawnChanges_ = ~0ull, drawnInput_ = ~0ull;
     bool drawnCaret_ = false, exposed_ = true;
+    bool direct_ = false;
+    std::string rendererReason_;
+    FramePacer pacer_;
+    Uint32 wakeEvent_ = 0;
+    bool soundStarted_ = false, interactive_ = false, scripted_ = false;
     std::uint64_t framesDrawn_ = 0, gameFrames_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point caretSince_ = start_;

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The window on a real X server (Xvfb), from exec, on the path a player gets (no renderer or
+# audio overrides), side by side with a GTK board game of the desktop (four-in-a-row): time
+# to the first frame, memory, threads, CPU and context switches over 50 scripted taps, and the
+# idle main menu; medians of RUNS runs each, then the ratios. Also the one-cell board frame and
+# the 5x5 hard computer move from vx_bench.
+# Usage: bench/xvfb_bench.sh [RUNS] [BUILD_DIR]     (defaults: 7, build)
+# Installs xvfb, xdotool, x11-utils and four-in-a-row with apt-get when missing (not in CI).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS=${1:-7}
+BUILD=${2:-build}
+PACKAGES=(xvfb xdotool x11-utils four-in-a-row)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -q >/dev/null
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}" >/dev/null
+fi
+[[ -x "$BUILD/vornel-xo" && -x "$BUILD/vx_bench" ]] || scripts/setup.sh >/dev/null
+GAME=$(cd "$BUILD" && pwd)/vornel-xo
+PEER=/usr/games/four-in-a-row
+TMP=$(mktemp -d)
+XPID=""
+cleanup() {
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
+  rm -rf "$TMP"
+}
+trap cleanup EXIT
+# A display of our own, tall enough for a 1080x1920 window.
+DPY=:$((90 + RANDOM % 100))
+Xvfb "$DPY" -screen 0 1280x2000x24 -nolisten tcp >/dev/null 2>&1 &
+XPID=$!
+export DISPLAY=$DPY
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER SDL_RENDER_DRIVER VX_RENDERER LIBGL_ALWAYS_SOFTWARE
+TCK=$(getconf CLK_TCK)
+
+now_ms() { echo "${EPOCHREALTIME/./}" | awk '{ printf "%.3f", $1 / 1000 }'; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Context switches of every thread of the process.
+ctx() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n + 0 }'; }
+field() { awk -v k="$2" '$1 == k":" { print $2 }' "/proc/$1/status"; }
+# Waits for a visible window of the process; prints its id.
+window_of() {
+  local pid=$1 w=""
+  for _ in $(seq 2000); do
+    w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.002
+  done
+  return 1
+}
+# A left click at (x, y) inside window $1.
+tap() { xdotool mousemove --window "$1" "$2" "$3" click 1 >/dev/null 2>&1 || true; }
+
+# The game's controls in window points (540x960 shows the 1080x1920 canvas at half size).
+declare -A AT
+while read -r name x y; do AT[$name]="$x $y"; done < <(python3 - <<'PY'
+import json
+for e in json.load(open('assets/scenes/game.json'))['elements']:
+    x, y, w, h = e['rect']
+    print(e['name'], int((x + w / 2) / 2), int((y + h / 2) / 2))
+PY
+)
+
+# One run of one program: prints "first visible idle_frames idle_cpu play_cpu play_ctx
+# threads_idle threads_max peak_rss steady_rss" (ms, frames, % of a core, switches/s, MB).
+measure() {
+  local who=$1 run=$2 stats="$TMP/stats-$run.txt" t0 pid win first visible
+  rm -f "$stats"
+  # The clock is read in the child, right before its exec.
+  if [ "$who" = game ]; then
+    ( echo "${EPOCHREALTIME/./}" > "$TMP/t0"
+      exec env VX_WINDOW_STATS="$stats" "$GAME" --prefs "$TMP/p$run.sqlite3" \
+        --language English >/dev/null 2>"$TMP/err-$run.txt" ) &
+  else
+    ( echo "${EPOCHREALTIME/./}" > "$TMP/t0"
+      exec env HOME="$TMP/home$run" XDG_CONFIG_HOME="$TMP/home$run" "$PEER" \
+        >/dev/null 2>"$TMP/err-$run.txt" ) &
+  fi
+  pid=$!
+  for _ in $(seq 100); do [ -s "$TMP/t0" ] && break; sleep 0.001; done
+  t0=$(awk '{ printf "%.3f", $1 / 1000 }' "$TMP/t0"); rm -f "$TMP/t0"
+  win=$(window_of "$pid")
+  visible=$(awk -v a="$(now_ms)" -v b="$t0" 'BEGIN { printf "%.1f", a - b }')
+  first=-1
+  if [ "$who" = game ]; then
+    for _ in $(seq 500); do grep -q first-present "$stats" 2>/dev/null && break; sleep 0.002; done
+    first=$(awk -v b="$t0" '$1 == "first-present" { printf "%.1f", $2 - b }' "$stats")
+    sleep 9  # the intro, then the main menu
+  else
+    sleep 3
+  fi
+  # Idle on the main menu.
+  local d0 c0 s0 d1 c1 s1 thr_idle
+  d0=$(grep -c '^draw' "$stats" 2>/dev/null || echo 0)
+  c0=$(cpu_ticks "$pid"); s0=$(now_ms)
+  sleep 10
+  d1=$(grep -c '^draw' "$stats" 2>/dev/null || echo 0)
+  c1=$(cpu_ticks "$pid"); s1=$(now_ms)
+  thr_idle=$(field "$pid" Threads)
+  local idle_frames=$((d1 - d0)) idle_cpu
+  [ "$who" = game ] || idle_frames=-1
+  idle_cpu=$(awk -v t=$((c1 - c0)) -v hz="$TCK" -v a="$s0" -v b="$s1" \
+    'BEGIN { printf "%.2f", 100 * t / hz / ((b - a) / 1000) }')
+  # 50 taps over 10 s: a match against the computer, or columns of the peer's board.
+  local thr_max=0 x0 c2 s2 x1 c3 s3 n=0 geo ww wh
+  x0=$(ctx "$pid"); c2=$(cpu_ticks "$pid"); s2=$(now_ms)
+  if [ "$who" = game ]; then
+    local seq=(bu_new_game bu_com_x3 player1Input TYPE bu_start)
+    for _ in 1 2 3 4 5 6; do
+      seq+=(cellX3_5 cellX3_1 cellX3_9 cellX3_3 cellX3_7 cellX3_2 cellX3_8 bu_next_winner)
+    done
+    for name in "${seq[@]}"; do
+      [ $n -ge 50 ] && break
+      if [ "$name" = TYPE ]; then xdotool type --window "$win" Ann >/dev/null 2>&1; continue; fi
+      # shellcheck disable=SC2086
+      tap "$win" ${AT[$name]}
+      n=$((n + 1))
+      local t; t=$(field "$pid" Threads); [ "$t" -gt "$thr_max" ] && thr_max=$t
+      sleep 0.19
+    done
+  else
+    geo=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ { print $2 }')
+    ww=${geo%x*}; wh=${geo#*x}
+    for i in $(seq 0 49); do
+      tap "$win" $(( (i * 3 % 7) * ww / 7 + ww / 14 )) $((wh / 2))
+      local t; t=$(field "$pid" Threads); [ "$t" -gt "$thr_max" ] && thr_max=$t
+      sleep 0.19
+    done
+  fi
+  x1=$(ctx "$pid"); c3=$(cpu_ticks "$pid"); s3=$(now_ms)
+  sleep 2
+  local peak steady
+  peak=$(field "$pid" VmHWM); steady=$(field "$pid" VmRSS)
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  awk -v first="$first" -v vis="$visible" -v idf="$idle_frames" -v idc="$idle_cpu" \
+    -v t=$((c3 - c2)) -v hz="$TCK" -v a="$s2" -v b="$s3" -v x=$((x1 - x0)) \
+    -v ti="$thr_idle" -v tm="$thr_max" -v pk="$peak" -v st="$steady" 'BEGIN {
+      s = (b - a) / 1000
+      printf "%s %s %s %s %.2f %.0f %s %s %.1f %.1f\n", first, vis, idf, idc, 100 * t / hz / s,
+        x / s, ti, tm, pk / 1024, st / 1024 }'
+}
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+for who in game peer; do
+  : > "$TMP/$who.txt"
+  for run in $(seq "$RUNS"); do
+    measure "$who" "$who$run" >> "$TMP/$who.txt"
+    echo "  $who run $run: $(tail -1 "$TMP/$who.txt")" >&2
+  done
+done
+[ -s "$TMP/err-game1.txt" ] && { echo "the game's stderr (first run):"; sed 's/^/  /' "$TMP/err-game1.txt"; }
+grep '^renderer' "$TMP/stats-game1.txt" 2>/dev/null | sed 's/^/the game ran with: /' || true
+
+names=("exec -> first presented frame (ms)" "exec -> window visible (ms)"
+       "idle main menu: frames in 10 s" "idle main menu: CPU (% of a core)"
+       "50 taps in 10 s: CPU (% of a core)" "50 taps: context switches per s"
+       "threads, idle" "threads, most while playing" "peak RSS after play (MB)"
+       "steady RSS after play (MB)")
+printf '\n%-38s %12s %12s %8s\n' "median of $RUNS runs" vornel-xo four-in-a-row ratio
+for i in "${!names[@]}"; do
+  g=$(awk -v c=$((i + 1)) '{ print $c }' "$TMP/game.txt" | median)
+  p=$(awk -v c=$((i + 1)) '{ print $c }' "$TMP/peer.txt" | median)
+  [ "$i" -eq 0 ] || [ "$i" -eq 2 ] && p="-"
+  r=$(awk -v g="$g" -v p="$p" 'BEGIN { if (p == "-" || p + 0 == 0) print "-"; else printf "%.2f", g / p }')
+  printf '%-38s %12s %12s %8s\n' "${names[$i]}" "$g" "$p" "$r"
+done
+
+echo
+echo "== vx_bench on this display: one-cell board frame at 1080x1920 (software renderer,"
+echo "   shown with SDL_UpdateWindowSurfaceRects on X11) and the 5x5 hard computer move"
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$BUILD/vx_bench" \
+  --benchmark_filter='BM_DrawBoard|BM_ComputerMoveX4' 2>/dev/null | grep BM_ || true
