@@ -41,6 +41,24 @@ struct Run {
     int status = -1;
 };
 
+// Runs a shell command line and parses every line it writes to standard output as one answer.
+inline Run ReadAnswers(const std::string& cmd) {
+    Run run;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::string line;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        run.answers.push_back(json::parse(line, nullptr, false));
+        line.clear();
+    }
+    run.status = ::pclose(pipe);
+    return run;
+}
+
 enum class Mode { Driver, WindowScript };
 
 // `extra` is added to the command line as it stands ("--platform Linux").
@@ -62,20 +80,7 @@ inline Run Drive(const TempDir& dir, const std::vector<std::string>& commands,
            "' --language English --seed 1 --screenshot-dir '" + dir.path().string() + "' " + extra;
     if (mode == Mode::Driver) cmd += " < '" + script.string() + "'";
     cmd += " 2>/dev/null";
-    Run run;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::string line;
-    for (int c; (c = std::fgetc(pipe)) != EOF;) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        run.answers.push_back(json::parse(line, nullptr, false));
-        line.clear();
-    }
-    run.status = ::pclose(pipe);
-    return run;
+    return ReadAnswers(cmd);
 }
 
 // Commands from the launch to the board, two players on the 3x3 board.

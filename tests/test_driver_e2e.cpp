@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_run.h"
 #include "prefs/StoredKeys.h"
 #include "text/LanguageManager.h"
 #include "text/UITranstaleScript.h"
@@ -20,31 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// One store per test, removed at the end.
-class TempDir {
-  public:
-    TempDir() {
-        static int counter = 0;
-        path_ = fs::temp_directory_path() /
-                ("vx_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-struct DriverRun {
-    std::vector<json> answers;
-    int status = -1;
-};
+using driver_run::TempDir;
+using DriverRun = driver_run::Run;
 
 // Runs the binary on `commands` (one a line) and returns every answer line, parsed.
-DriverRun Drive(const TempDir& dir, const std::vector<std::string>& commands,
-                const std::string& language = "English", int seed = 1,
-                const std::string& extraOptions = "") {
+DriverRun RunDriver(const TempDir& dir, const std::vector<std::string>& commands,
+                    const std::string& language = "English", int seed = 1,
+                    const std::string& extraOptions = "") {
     const fs::path script = dir.path() / "script.txt";
     {
         std::ofstream out(script);
@@ -55,20 +38,7 @@ DriverRun Drive(const TempDir& dir, const std::vector<std::string>& commands,
                             " --seed " + std::to_string(seed) + " " + extraOptions +
                             " --screenshot-dir '" + dir.path().string() + "' < '" +
                             script.string() + "' 2>/dev/null";
-    DriverRun run;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::string line;
-    for (int c; (c = std::fgetc(pipe)) != EOF;) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        run.answers.push_back(json::parse(line, nullptr, false));
-        line.clear();
-    }
-    run.status = ::pclose(pipe);
-    return run;
+    return driver_run::ReadAnswers(cmd);
 }
 
 // Commands that lead to the board with two players on the 3x3 board.
@@ -119,7 +89,7 @@ TEST(DriverE2E, EveryCommandAnswersOneLine) {
                                                "screenshot shot.png",
                                                "restart",
                                                "state"};
-    DriverRun r = Drive(dir, commands);
+    DriverRun r = RunDriver(dir, commands);
     ASSERT_EQ(r.answers.size(), commands.size());
     for (std::size_t i = 0; i < commands.size(); ++i) {
         ASSERT_TRUE(r.answers[i].is_object()) << commands[i];
@@ -138,8 +108,8 @@ TEST(DriverE2E, EveryCommandAnswersOneLine) {
 // With the window's renderer built in, the headless driver draws screenshots in memory.
 TEST(WindowDriver, ScreenshotWritesAPngIntoTheScreenshotFolder) {
     TempDir dir;
-    DriverRun r = Drive(dir, With(ToBoard(), {"press cellX3_5", "screenshot board.png",
-                                              "screenshot ../outside.png", "state"}));
+    DriverRun r = RunDriver(dir, With(ToBoard(), {"press cellX3_5", "screenshot board.png",
+                                                  "screenshot ../outside.png", "state"}));
     ASSERT_EQ(r.answers.size(), 10u);
     const json& shot = r.answers[7];
     ASSERT_TRUE(shot["ok"].get<bool>()) << shot.dump();
@@ -173,7 +143,7 @@ TEST(DriverE2E, RefusedCommandsChangeNothing) {
         commands.push_back("state");
     }
     commands.push_back("frames 1");
-    DriverRun r = Drive(dir, commands);
+    DriverRun r = RunDriver(dir, commands);
     ASSERT_EQ(r.answers.size(), commands.size());
     const json before = r.answers[1];
     ASSERT_TRUE(before["ok"].get<bool>());
@@ -190,7 +160,7 @@ TEST(DriverE2E, RefusedCommandsChangeNothing) {
 TEST(DriverE2E, WonThreeByThreeRound) {
     TempDir dir;
     // Crosses take the top row; the noughts answer on the middle row.
-    DriverRun r = Drive(
+    DriverRun r = RunDriver(
         dir, With(ToBoard(),
                   {"press cellX3_1", "press cellX3_4", "press cellX3_2", "press cellX3_5",
                    "press cellX3_3", "state", "element winnerPopup", "element StarsScore1_0",
@@ -224,7 +194,7 @@ TEST(DriverE2E, FrenchStartsInFrench) {
     std::vector<std::string> commands = {"wait 7", "state"};
     const auto labels = vx::UITranstaleScript::LabelTexts();
     for (const auto& l : labels) commands.push_back(std::string("element ") + l.name);
-    DriverRun r = Drive(dir, commands, "French");
+    DriverRun r = RunDriver(dir, commands, "French");
     ASSERT_EQ(r.answers.size(), commands.size());
     EXPECT_EQ(r.answers[1]["controllers"]["UIManager"]["gameLevel"], "Facile");
     std::size_t i = 2;
@@ -264,7 +234,7 @@ TEST(DriverE2E, BackButtonsDoWhatTheBackKeyDoes) {
         std::map<std::string, json> after;
         for (const std::string& how : {std::string("back"), "press " + c.button}) {
             TempDir dir;
-            DriverRun r = Drive(dir, With(c.reach, {how, "visible", "state"}));
+            DriverRun r = RunDriver(dir, With(c.reach, {how, "visible", "state"}));
             ASSERT_GE(r.answers.size(), 3u) << c.button;
             const std::size_t n = r.answers.size();
             ASSERT_TRUE(r.answers[n - 3]["ok"].get<bool>())
@@ -283,9 +253,10 @@ TEST(DriverE2E, BackButtonsDoWhatTheBackKeyDoes) {
 
 TEST(DriverE2E, BackKeyOnTheBoardAbandonsTheMatch) {
     TempDir dir;
-    DriverRun r = Drive(dir, With(ToBoard(), {"press cellX3_1", "press cellX3_4", "press cellX3_2",
-                                              "press cellX3_5", "press cellX3_3", "back", "back",
-                                              "visible", "state"}));
+    DriverRun r = RunDriver(
+        dir,
+        With(ToBoard(), {"press cellX3_1", "press cellX3_4", "press cellX3_2", "press cellX3_5",
+                         "press cellX3_3", "back", "back", "visible", "state"}));
     ASSERT_EQ(r.answers.size(), 15u);
     // With the winner popup up the first press only closes popups.
     const json& panels = r.answers[13]["panels"];
@@ -301,8 +272,8 @@ TEST(DriverE2E, BackKeyOnTheBoardAbandonsTheMatch) {
 TEST(DriverE2E, RestartKeepsTheStore) {
     TempDir dir;
     DriverRun r =
-        Drive(dir, With(ToBoard(), {"prefs", "restart", "wait 7", "press bu_new_game",
-                                    "press bu_player_x3", "element player1Input", "prefs"}));
+        RunDriver(dir, With(ToBoard(), {"prefs", "restart", "wait 7", "press bu_new_game",
+                                        "press bu_player_x3", "element player1Input", "prefs"}));
     ASSERT_EQ(r.answers.size(), 13u);
     EXPECT_EQ(r.answers[6]["prefs"]["player1"]["value"], "Ann");
     EXPECT_TRUE(r.answers[7]["ok"].get<bool>());
@@ -330,7 +301,7 @@ TEST(DriverE2E, EveryStoredKeyIsAKnownKeyOfItsType) {
     for (const char* c :
          {"press bu_next_winner", "back", "back", "press bu_settings", "press bu_sound", "prefs"})
         commands.push_back(c);
-    DriverRun r = Drive(dir, commands);
+    DriverRun r = RunDriver(dir, commands);
     ASSERT_EQ(r.answers.size(), commands.size());
     for (std::size_t i = 0; i + 1 < r.answers.size(); ++i)
         ASSERT_TRUE(r.answers[i]["ok"].get<bool>()) << commands[i] << " " << r.answers[i].dump();
@@ -363,7 +334,7 @@ TEST(DriverE2E, AWaitingComputerMoveDiesWithTheAbandonedMatch) {
     commands.insert(commands.end(), {"press cellX3_1", "back"});
     commands.insert(commands.end(), start.begin() + 1, start.end());
     commands.insert(commands.end(), {"wait 1.5", "state", "element cellX3_1", "element cellX3_5"});
-    DriverRun r = Drive(dir, commands);
+    DriverRun r = RunDriver(dir, commands);
     ASSERT_EQ(r.answers.size(), commands.size());
     for (std::size_t i = 0; i + 3 < r.answers.size(); ++i)
         ASSERT_TRUE(r.answers[i]["ok"].get<bool>()) << commands[i] << " " << r.answers[i].dump();
@@ -403,7 +374,7 @@ TEST(DriverE2E, StateListsTheRunningTasksByName) {
                                                "press cellX3_9",
                                                "back",
                                                "state"};
-    DriverRun r = Drive(dir, commands);
+    DriverRun r = RunDriver(dir, commands);
     ASSERT_EQ(r.answers.size(), commands.size());
     for (std::size_t i = 0; i < r.answers.size(); ++i)
         ASSERT_TRUE(r.answers[i]["ok"].get<bool>()) << commands[i] << " " << r.answers[i].dump();
@@ -432,7 +403,7 @@ TEST(DriverE2E, RangeEndsAreAccepted) {
                                                "timescale 100",  "timescale 1", "wait 0.5",
                                                "frames 5184000", "wait 86400"};
     // With ten-second frames a day is a few thousand frames.
-    DriverRun r = Drive(dir, commands, "English", 1, "--frame-time 10");
+    DriverRun r = RunDriver(dir, commands, "English", 1, "--frame-time 10");
     ASSERT_EQ(r.answers.size(), commands.size());
     for (std::size_t i = 0; i < commands.size(); ++i)
         ASSERT_TRUE(r.answers[i]["ok"].get<bool>()) << commands[i] << " " << r.answers[i].dump();
@@ -501,7 +472,7 @@ TEST(WindowDriver, ScreenshotsWriteOnlyNewOrPngFilesInsideTheFolder) {
     for (const Case& c : cases) commands.push_back("screenshot " + c.file);
     commands.push_back("restart");
     commands.push_back("prefs");
-    DriverRun r = Drive(dir, commands);
+    DriverRun r = RunDriver(dir, commands);
     ASSERT_EQ(r.answers.size(), commands.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const json& a = r.answers[first + i];
@@ -547,7 +518,7 @@ TEST(DriverE2E, TypeRefusesTextThatIsNotValidUtf8) {
         commands.push_back("type player1Input " + text);
         commands.push_back("element player1Input");
     }
-    DriverRun r = Drive(dir, commands);
+    DriverRun r = RunDriver(dir, commands);
     ASSERT_EQ(r.answers.size(), commands.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const json& answer = r.answers[4 + 3 * i];
@@ -572,7 +543,7 @@ TEST(DriverE2E, StateShowsAScenesControllersOnlyOnceItHasStarted) {
         commands.push_back("frames 1");
         commands.push_back("state");
     }
-    DriverRun r = Drive(dir, commands);
+    DriverRun r = RunDriver(dir, commands);
     ASSERT_EQ(r.answers.size(), commands.size());
     EXPECT_EQ(r.answers[0]["scene"], "intro");
     int notStarted = 0, game = 0;

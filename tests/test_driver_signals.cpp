@@ -16,25 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "driver_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class TempDir {
-  public:
-    TempDir() {
-        static int counter = 0;
-        path_ = fs::temp_directory_path() /
-                ("vx_signals_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using driver_run::TempDir;
 
 // The binary started with pipes on its standard input and output, and its errors in a file.
 class Game {

@@ -99,7 +99,15 @@ TEST(WindowSoundAtLaunch, MixerIsSilentFromTheIntrosFirstFrame) {
         c.hidden = true;
         c.software = true;
         vx::sdl::GameWindow window(app, c);
-        if (!Mix_QuerySpec(nullptr, nullptr, nullptr)) GTEST_SKIP() << "no audio device";
+        // The device opens on a thread once the first frame is up; wait for it to attach.
+        window.StartSound();
+        // A few more passes once it is open hand the window its wake-up event.
+        for (int i = 0, settled = 0; i < 500 && settled < 5; ++i) {
+            window.PollEvents();
+            SDL_Delay(10);
+            if (window.mixer().open()) ++settled;
+        }
+        ASSERT_TRUE(window.mixer().open()) << "the dummy audio device did not open";
         EXPECT_EQ(Mix_MasterVolume(-1), 0);
         window.RunFrame(16667);
         window.Draw();
