@@ -18,6 +18,7 @@
 #include "platform/scene.h"
 #include "platform/sdl/Window.h"
 #include "screens/UIManager.h"
+#include "window_game_fixture.h"
 
 namespace {
 
@@ -25,43 +26,9 @@ namespace fs = std::filesystem;
 using namespace vx;
 using namespace vx::sdl;
 
-class WindowDoubleTap : public ::testing::Test {
+class WindowDoubleTap : public WindowGameTest {
   protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dir_ = fs::temp_directory_path() / ("vx_double_tap_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
-        Options o;
-        o.prefsPath = (dir_ / "p.sqlite3").string();
-        o.language = "English";
-        o.seed = 1;
-        app_ = std::make_unique<Application>(o);
-        WindowConfig c;
-        c.hidden = true;
-        c.software = true;
-        window_ = std::make_unique<GameWindow>(*app_, c);
-        Frames(60 * 7);
-        ASSERT_EQ(app_->scene().name(), "game");
-    }
-    void TearDown() override {
-        window_.reset();
-        app_.reset();
-        TTF_Quit();
-        SDL_Quit();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    // As the window's loop: the events so far, then a frame and its picture.
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            window_->PollEvents();
-            window_->RunFrame(16667);
-            window_->Draw();
-        }
-    }
+    void SetUp() override { Launch("vx_double_tap", true, 60 * 7); }
     // The centre of an element in window coordinates, and as a fraction of the output.
     void Centre(const std::string& name, int& x, int& y, float& fx, float& fy) {
         Element* e = app_->scene().Find(name);
@@ -171,10 +138,6 @@ class WindowDoubleTap : public ::testing::Test {
         const GameManager& g = *GameManager::instance;
         return g.player1.empty() && g.player2.empty();
     }
-
-    fs::path dir_;
-    std::unique_ptr<Application> app_;
-    std::unique_ptr<GameWindow> window_;
 };
 
 // The exit question on the main menu: its "no" button closes it, and the scene puts another

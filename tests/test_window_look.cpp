@@ -29,6 +29,7 @@
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/Window.h"
 #include "text/LanguageManager.h"
+#include "window_game_fixture.h"
 
 namespace {
 
@@ -228,41 +229,9 @@ TEST(WindowTextFit, EveryLabelFitsItsBoxInBothLanguagesAtEverySize) {
 }
 
 // The game in a hidden window, driven by SDL events as a person drives it.
-class WindowLookGame : public ::testing::Test {
+class WindowLookGame : public WindowGameTest {
   protected:
-    void SetUp() override {
-        UseHeadlessSdl();
-        dir_ = fs::temp_directory_path() / ("vx_look_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
-        Options o;
-        o.prefsPath = (dir_ / "p.sqlite3").string();
-        o.language = "English";
-        o.seed = 1;
-        app_ = std::make_unique<Application>(o);
-        WindowConfig c;
-        c.hidden = true;
-        c.software = true;
-        c.sound = false;
-        window_ = std::make_unique<GameWindow>(*app_, c);
-        Frames(60 * 8);
-        ASSERT_EQ(app_->scene().name(), "game");
-    }
-    void TearDown() override {
-        window_.reset();
-        app_.reset();
-        TTF_Quit();
-        SDL_Quit();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            window_->PollEvents();
-            window_->RunFrame(16667);
-            window_->Draw();
-        }
-    }
+    void SetUp() override { Launch("vx_look", false, 60 * 8); }
     Element* Find(const char* name) {
         Element* e = app_->scene().Find(name);
         EXPECT_NE(e, nullptr) << name;
@@ -322,10 +291,6 @@ class WindowLookGame : public ::testing::Test {
     const Element* Focused() {
         return window_->input().editing() ? window_->input().editing() : window_->input().focus();
     }
-
-    fs::path dir_;
-    std::unique_ptr<Application> app_;
-    std::unique_ptr<GameWindow> window_;
 };
 
 // Typing into one field leaves the other field's picture exactly as it was.
