@@ -19,8 +19,6 @@ class StoreOnlyHost : public vx::GameHost {
     vx::Runtime& runtime() override { return runtime_; }
     vx::Device& device() override { throw std::logic_error("no device"); }
     vx::PreferenceStore& store() override { return store_; }
-    vx::RecordingAndroidBridge* recordingBridge() override { return nullptr; }
-    vx::StandInAdsSdk* standInAds() override { return nullptr; }
     void RunFrame(vx::Micros) override {}
     void Restart() override {}
     bool quitRequested() override { return false; }
@@ -40,7 +38,7 @@ void BM_PrefsAnswer(benchmark::State& state) {
         else
             host.store_.SetString(key, "Ann");
     }
-    vx::Driver driver(host, vx::Driver::Config{});
+    vx::Driver driver(host, nullptr, vx::Driver::Config{});
     if (driver.Execute("prefs").rfind("{\"ok\":true", 0) != 0) state.SkipWithError("refused");
     for (auto _ : state) benchmark::DoNotOptimize(driver.Execute("prefs"));
     state.SetComplexityN(state.range(0));

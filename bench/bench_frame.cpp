@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/Application.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ void BM_HeadlessFrameOnMainMenu(benchmark::State& state) {
     options.language = "English";
     options.seed = 1;
     {
-        vx::Application app(options);
+        vx::HeadlessPlatform platform;
+        vx::Application app(platform, options);
         const vx::Micros frame = vx::ToMicros(options.frameTime);
         // Past the intro (3.5 s and the load) and the logo phase (2.5 s).
         for (int i = 0; i < 60 * 8; ++i) app.RunFrame(frame);

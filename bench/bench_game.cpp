@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "game/GameManager.h"
 #include "game/GameManagerX4.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/scene.h"
 #include "screens/UIManager.h"
 #include "text/LanguageManager.h"
@@ -28,7 +29,7 @@ class Game {
         o.language = "English";
         o.seed = 7;
         if (logToFile) o.logFile = (dir_ / "game.log").string();
-        app_ = std::make_unique<vx::Application>(o);
+        app_ = std::make_unique<vx::Application>(platform_, o);
         for (int i = 0; i < 60 * 8; ++i) Frame();
     }
     ~Game() {
@@ -58,6 +59,7 @@ class Game {
   private:
     static inline int count_ = 0;
     std::filesystem::path dir_;
+    vx::HeadlessPlatform platform_;
     std::unique_ptr<vx::Application> app_;
     vx::Micros frame_ = vx::ToMicros(0.0166667);
 };

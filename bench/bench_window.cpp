@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 struct BoardScreen {
     fs::path dir;
+    vx::sdl::SdlPlatform platform;
     std::unique_ptr<vx::Application> app;
     std::unique_ptr<vx::sdl::GameWindow> window;
 
@@ -47,15 +48,15 @@ struct BoardScreen {
             store.SetInt("rewardedPurple", 1);
             store.SetString("theme", theme);
         }
-        app = std::make_unique<vx::Application>(o);
+        app = std::make_unique<vx::Application>(platform, o);
         vx::sdl::WindowConfig c;
         c.width = 1080;
         c.height = 1920;
         c.software = true;
         c.hidden = std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
         c.sound = false;
-        window = std::make_unique<vx::sdl::GameWindow>(*app, c);
-        vx::Driver driver(*app, vx::Driver::Config{});
+        window = std::make_unique<vx::sdl::GameWindow>(*app, platform, c);
+        vx::Driver driver(*app, &platform.standIns(), vx::Driver::Config{});
         for (const char* cmd :
              {"wait 7", "press bu_new_game", "press bu_player_x3", "type player1Input Ann",
               "type player2Input Bob", "press bu_start", "press cellX3_1", "press cellX3_5"})
@@ -117,7 +118,7 @@ BENCHMARK(BM_DrawBoardFrameColdCaches)->Unit(benchmark::kMillisecond);
 // The round just won: the winning line across the top row and the winner popup over the board.
 void WinRound(BoardScreen& s) {
     s.window->Draw(true);  // the board as it was: the win then comes in as a change
-    vx::Driver driver(*s.app, vx::Driver::Config{});
+    vx::Driver driver(*s.app, &s.platform.standIns(), vx::Driver::Config{});
     for (const char* cmd : {"press cellX3_2", "press cellX3_9", "press cellX3_3"})
         driver.Execute(cmd);
 }

@@ -15,6 +15,7 @@
 #include "app/Application.h"
 #include "app/Options.h"
 #include "platform/headless/Driver.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/number_text.h"
 
 namespace {
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 
 struct Game {
     fs::path dir;
+    vx::HeadlessPlatform platform;
     std::unique_ptr<vx::Application> app;
     std::unique_ptr<vx::Driver> driver;
 
@@ -35,7 +37,7 @@ struct Game {
         vx::Options o = vx::ParseOptions({"--driver", "--prefs", (dir / "p.sqlite3").string(),
                                           "--language", "English", "--seed", "1", "--assets",
                                           VX_ASSETS_DIR, "--screenshot-dir", dir.string()});
-        app = std::make_unique<vx::Application>(o);
+        app = std::make_unique<vx::Application>(platform, o);
         NewDriver();
         driver->Execute("wait 7");
     }
@@ -50,7 +52,7 @@ struct Game {
         // Ten-second frames keep a day-long wait to a few thousand frames.
         config.frameTime = vx::ToMicros(10);
         config.screenshotDir = dir.string();
-        driver = std::make_unique<vx::Driver>(*app, config);
+        driver = std::make_unique<vx::Driver>(*app, &platform.standIns(), config);
     }
 };
 

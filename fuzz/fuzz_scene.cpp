@@ -12,8 +12,8 @@
 
 #include "app/GameScenes.h"
 #include "app/SoundClips.h"
-#include "platform/ads_standin.h"
-#include "platform/android_bridge.h"
+#include "platform/standin/ads_standin.h"
+#include "platform/standin/recording_bridge.h"
 #include "platform/device.h"
 #include "platform/operations.h"
 #include "platform/preference_store.h"

@@ -14,9 +14,10 @@
 
 #include "app/Application.h"
 #include "app/Options.h"
-#include "platform/ads_standin.h"
 #include "platform/headless/Driver.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/preference_store.h"
+#include "platform/standin/ads_standin.h"
 
 namespace vx_test {
 
@@ -46,8 +47,8 @@ class GameDriver : public ::testing::Test {
                                         "--language", "English", "--seed",
                                         "1",          "--today", "2026-12-23"};
         all.insert(all.end(), args.begin(), args.end());
-        app_ = std::make_unique<vx::Application>(vx::ParseOptions(all));
-        driver_ = std::make_unique<vx::Driver>(*app_, vx::Driver::Config{});
+        app_ = std::make_unique<vx::Application>(platform_, vx::ParseOptions(all));
+        driver_ = std::make_unique<vx::Driver>(*app_, &platform_.standIns(), vx::Driver::Config{});
         Do("wait 7");
         Do("log");
     }
@@ -83,7 +84,7 @@ class GameDriver : public ::testing::Test {
 
     vx::Application& app() { return *app_; }
     vx::PreferenceStore& store() { return app_->store(); }
-    vx::StandInAdsSdk& sdk() { return *app_->standInAds(); }
+    vx::StandInAdsSdk& sdk() { return *standIns_->ads(); }
 
     // The main menu to the theme screen.
     void OpenThemeScreen() { Press({"bu_settings", "bu_themes"}); }
@@ -107,6 +108,9 @@ class GameDriver : public ::testing::Test {
     }
 
     std::filesystem::path dir_;
+    vx::HeadlessPlatform platform_;
+    // The stand-ins of the platform the game runs on.
+    vx::StandIns* standIns_ = &platform_.standIns();
     std::unique_ptr<vx::Application> app_;
     std::unique_ptr<vx::Driver> driver_;
 };

@@ -14,8 +14,8 @@
 #include "ads/AdController.h"
 #include "ads/GoogleAdMobController.h"
 #include "game_driver_fixture.h"
-#include "platform/ads_standin.h"
 #include "platform/device.h"
+#include "platform/standin/ads_standin.h"
 
 #ifdef VX_HAVE_WINDOW
 #include <SDL.h>
@@ -350,15 +350,16 @@ class WindowAds : public GameDriver {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+        standIns_ = &sdlPlatform_.standIns();
         app_ = std::make_unique<vx::Application>(
-            vx::ParseOptions({"--prefs", (dir_ / "p.sqlite3").string(), "--language", "English",
-                              "--seed", "1", "--today", "2026-12-23"}));
+            sdlPlatform_, vx::ParseOptions({"--prefs", (dir_ / "p.sqlite3").string(), "--language",
+                                            "English", "--seed", "1", "--today", "2026-12-23"}));
         vx::sdl::WindowConfig c;
         c.hidden = true;
         c.software = true;
         c.sound = false;
-        window_ = std::make_unique<vx::sdl::GameWindow>(*app_, c);
-        driver_ = std::make_unique<vx::Driver>(*app_, vx::Driver::Config{});
+        window_ = std::make_unique<vx::sdl::GameWindow>(*app_, sdlPlatform_, c);
+        driver_ = std::make_unique<vx::Driver>(*app_, standIns_, vx::Driver::Config{});
         Frames(60 * 8);
     }
     void TearDown() override {
@@ -395,6 +396,7 @@ class WindowAds : public GameDriver {
         TapAt(r.x + r.w / 2, r.y + r.h / 2);
     }
     int Width() { return window_->renderer().layout().outW; }
+    vx::sdl::SdlPlatform sdlPlatform_;
     std::unique_ptr<vx::sdl::GameWindow> window_;
 };
 

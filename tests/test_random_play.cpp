@@ -28,6 +28,7 @@
 #include "game/GameManager.h"
 #include "game/GameManagerX4.h"
 #include "platform/headless/Driver.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/hit_test.h"
 #include "platform/scene.h"
 #include "screens/UIManager.h"
@@ -233,10 +234,12 @@ TEST_P(RandomPlay, WhatAPlayerReliesOnHoldsAfterEveryStep) {
     fs::create_directories(dir);
     const long events = EventsPerSeed();
     {
+        vx::HeadlessPlatform platform;
         vx::Application app(
+            platform,
             vx::ParseOptions({"--driver", "--prefs", (dir / "p.sqlite3").string(), "--language",
                               "English", "--seed", std::to_string(seed), "--today", "2026-12-23"}));
-        vx::Driver driver(app, vx::Driver::Config{});
+        vx::Driver driver(app, &platform.standIns(), vx::Driver::Config{});
         CommandSource source(static_cast<std::uint64_t>(seed));
         BoardWatch x3, x4;
         // The name warning closes itself 2 s after it opens, with a delayed call that clears the

@@ -123,11 +123,12 @@ TEST(WindowShareDesktop, ShareCopiesToTheClipboardAndDrawsTheCheckMark) {
         o.language = "English";
         o.platform = "Linux";
         o.seed = 1;
-        vx::Application app(o);
+        vx::sdl::SdlPlatform platform;
+        vx::Application app(platform, o);
         vx::sdl::WindowConfig c;
         c.hidden = true;
         c.software = true;
-        vx::sdl::GameWindow window(app, c);
+        vx::sdl::GameWindow window(app, platform, c);
         auto frames = [&](int n) {
             for (int i = 0; i < n; ++i) {
                 window.PollEvents();

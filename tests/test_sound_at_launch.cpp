@@ -94,11 +94,12 @@ TEST(WindowSoundAtLaunch, MixerIsSilentFromTheIntrosFirstFrame) {
         o.prefsPath = (dir.path() / "p.sqlite3").string();
         o.language = "English";
         o.seed = 1;
-        vx::Application app(o);
+        vx::sdl::SdlPlatform platform;
+        vx::Application app(platform, o);
         vx::sdl::WindowConfig c;
         c.hidden = true;
         c.software = true;
-        vx::sdl::GameWindow window(app, c);
+        vx::sdl::GameWindow window(app, platform, c);
         // The device opens on a thread once the first frame is up; wait for it to attach.
         window.StartSound();
         // A few more passes once it is open hand the window its wake-up event.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/sdl/Input.h"
@@ -647,7 +648,8 @@ TEST(WindowMixer, ClipsAreMadeOnFirstPlayAndADeviceOpenedLateHearsWhatPlays) {
     o.driver = true;
     o.prefsPath = (dir / "p.sqlite3").string();
     o.language = "English";
-    Application app(o);
+    HeadlessPlatform platform;
+    Application app(platform, o);
     AudioSystem& audio = app.runtime().audio;
     ASSERT_FALSE(audio.clips().empty());
     for (int i = 0; i < 600; ++i) app.RunFrame(16667);  // the intro and the menu music played
@@ -754,7 +756,7 @@ class WindowGame : public ::testing::Test {
         o.seed = 1;
         o.screenshotDir = dir_.string();
         try {
-            app_ = std::make_unique<Application>(o);
+            app_ = std::make_unique<Application>(platform_, o);
         } catch (const std::exception& e) {
             skip_ = e.what();
             return;
@@ -762,7 +764,7 @@ class WindowGame : public ::testing::Test {
         WindowConfig c;
         c.hidden = true;
         c.software = true;
-        window_ = std::make_unique<GameWindow>(*app_, c);
+        window_ = std::make_unique<GameWindow>(*app_, platform_, c);
     }
     void TearDown() override {
         window_.reset();
@@ -785,6 +787,7 @@ class WindowGame : public ::testing::Test {
     }
     fs::path dir_;
     std::string skip_;
+    SdlPlatform platform_;
     std::unique_ptr<Application> app_;
     std::unique_ptr<GameWindow> window_;
 };
@@ -948,7 +951,8 @@ TEST_F(WindowGame, ScriptedRoundIsWonWithCrossesNoughtsAndAStar) {
     // next round (under the popup's dim layer it is darkened).
     Options o;
     o.prefsPath = (dir_ / "r.sqlite3").string();
-    Application probe(o);
+    HeadlessPlatform probePlatform;
+    Application probe(probePlatform, o);
     probe.ReplaceScene(1);
     auto rectOf = [&](const char* n) { return probe.scene().Find(n)->rect; };
     struct Ink {

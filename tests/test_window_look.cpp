@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/sdl/Renderer.h"
@@ -181,7 +182,8 @@ TEST(WindowTextFit, EveryLabelFitsItsBoxInBothLanguagesAtEverySize) {
         o.prefsPath = (dir / (std::string(language) + ".sqlite3")).string();
         o.language = language;
         o.seed = 1;
-        Application app(o);
+        HeadlessPlatform platform;
+        Application app(platform, o);
         for (int scene : {0, 1}) {
             app.ReplaceScene(scene);
             app.RunFrame(16667);

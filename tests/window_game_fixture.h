@@ -29,18 +29,20 @@ class WindowGameTest : public ::testing::Test {
         o.prefsPath = (dir_ / "p.sqlite3").string();
         o.language = "English";
         o.seed = 1;
-        app_ = std::make_unique<vx::Application>(o);
+        platform_ = std::make_unique<vx::sdl::SdlPlatform>();
+        app_ = std::make_unique<vx::Application>(*platform_, o);
         vx::sdl::WindowConfig c;
         c.hidden = true;
         c.software = true;
         c.sound = sound;
-        window_ = std::make_unique<vx::sdl::GameWindow>(*app_, c);
+        window_ = std::make_unique<vx::sdl::GameWindow>(*app_, *platform_, c);
         Frames(frames);
         ASSERT_EQ(app_->scene().name(), "game");
     }
     void TearDown() override {
         window_.reset();
         app_.reset();
+        platform_.reset();
         TTF_Quit();
         SDL_Quit();
         std::error_code ec;
@@ -56,6 +58,7 @@ class WindowGameTest : public ::testing::Test {
     }
 
     std::filesystem::path dir_;
+    std::unique_ptr<vx::sdl::SdlPlatform> platform_;
     std::unique_ptr<vx::Application> app_;
     std::unique_ptr<vx::sdl::GameWindow> window_;
 };

@@ -1,8 +1,6 @@
 // One launch of the game and the replacement of its scenes.
 #include "app/Application.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <random>
 
@@ -20,32 +18,9 @@ constexpr float kLoadStep = 0.05f;
 constexpr float kLoadHold = 0.9f;
 }  // namespace
 
-std::string DefaultPrefsPath() {
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = fs::path(home) / ".local" / "share";
-    else
-        base = fs::temp_directory_path();
-    return (base / "vornel-xo" / "prefs.sqlite3").string();
-}
-
-std::string FindAssetsDir(const std::string& given) {
-    if (!given.empty()) return given;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (const fs::path& candidate :
-             {exe.parent_path().parent_path() / "assets", exe.parent_path() / "assets"}) {
-            if (fs::exists(candidate / "scenes" / "game.json", ec)) return candidate.string();
-        }
-    }
-    return std::string(VX_SOURCE_DIR) + "/assets";
-}
-
-Application::Application(Options options) : options_(std::move(options)) {
-    assetsDir_ = FindAssetsDir(options_.assetsDir);
+Application::Application(Platform& platform, Options options)
+    : platform_(platform), options_(std::move(options)) {
+    assetsDir_ = options_.assetsDir.empty() ? platform_.AssetsDir() : options_.assetsDir;
     RegisterGameOperations(ops_);
     setups_ = GameSceneSetups(assetsDir_);
     Launch();
@@ -65,28 +40,32 @@ void Application::Launch() {
     if (!options_.logFile.empty() && !rt_->log.OpenFile(options_.logFile))
         throw std::runtime_error("cannot write the log file " + options_.logFile);
 
-    std::string prefs = options_.prefsPath.empty() ? DefaultPrefsPath() : options_.prefsPath;
-    store_ = std::make_unique<SqlitePreferenceStore>(prefs);
+    const std::string prefs = options_.prefsPath.empty()
+                                  ? (fs::path(platform_.UserDataDir()) / kStoreFileName).string()
+                                  : options_.prefsPath;
+    store_ = platform_.OpenStore(prefs);
+    device_ = platform_.OpenDevice();
+    bridge_ = platform_.OpenAndroidBridge();
+    ads_ = platform_.OpenAds(!options_.adsManual);
+    if (!store_ || !device_ || !bridge_ || !ads_)
+        throw std::runtime_error("the platform did not open every service the game needs");
     rt_->prefs = store_.get();
 
-    device_ = std::make_unique<Device>();
-    device_->language = options_.language ? *options_.language : LanguageNameFromEnvironment();
+    // What the command line fixes wins over what the platform found.
+    if (options_.language) device_->language = *options_.language;
     device_->platform = options_.platform;
     device_->network = options_.network;
-    device_->today = options_.today
-                         ? TodayTextFor(options_.todayYear, options_.todayMonth, options_.todayDay)
-                         : TodayTextNow();
+    if (options_.today)
+        device_->today = TodayTextFor(options_.todayYear, options_.todayMonth, options_.todayDay);
     rt_->device = device_.get();
-
-    bridge_ = std::make_unique<RecordingAndroidBridge>();
     rt_->bridge = bridge_.get();
-    ads_ = std::make_unique<StandInAdsSdk>(!options_.adsManual);
     rt_->ads = ads_.get();
 
     AddGameClips(rt_->audio);
     // Every description is checked now, so a broken one stops the start instead of the game
     // scene failing to load behind the intro.
     for (std::size_t i = 1; i < setups_.size(); ++i) Scene::Load(setups_[i], *rt_, false);
+    if (AudioOutput* out = platform_.OpenAudio()) rt_->audio.AttachOutput(out);
     if (onLaunch) onLaunch(*this);
     ReplaceScene(0);
 }

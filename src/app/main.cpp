@@ -1,4 +1,5 @@
-// The game's front doors: the window (default) and the driver (--driver).
+// The game's front doors: the window (default) and the driver (--driver), each on its backend's
+// platform. The only place that knows at build time which backends exist.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "app/Describe.h"
 #include "app/Options.h"
 #include "platform/headless/Driver.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/scene.h"
 #include "platform/stop_signal.h"
 
@@ -17,22 +19,25 @@
 #include <SDL.h>
 
 #include "platform/sdl/Offscreen.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SpriteArt.h"
 #include "platform/sdl/Window.h"
 #endif
 
 namespace {
 
-int RunDriver(vx::Application& app) {
+int RunDriver(const vx::Options& options) {
+    vx::HeadlessPlatform platform;
+    vx::Application app(platform, options);
     vx::Driver::Config config;
     config.frameTime = vx::ToMicros(app.options().frameTime);
     config.screenshotDir = app.options().screenshotDir;
-    vx::Driver driver(app, config);
+    vx::Driver driver(app, &platform.standIns(), config);
 #ifdef VX_HAVE_WINDOW
     // The window's renderer, drawing into memory: screenshots without opening a window.
     vx::sdl::OffscreenShooter shooter;
     driver.screenshot = [&](const std::string& path, std::string& error) {
-        return shooter.Shoot(app.scene(), path, error, app.standInAds());
+        return shooter.Shoot(app.scene(), path, error, platform.standIns().ads());
     };
 #endif
     return driver.Run(STDIN_FILENO, std::cout);
@@ -86,11 +91,11 @@ int main(int argc, char** argv) {
                     "vornel-xo: --script drives the window; the driver reads standard input\n");
                 return 2;
             }
-            vx::Application app(options);
-            return RunDriver(app);
+            return RunDriver(options);
         }
 #ifdef VX_HAVE_WINDOW
-        return vx::RunWindow(options, args);
+        vx::sdl::SdlPlatform platform;
+        return vx::RunWindow(platform, options);
 #else
         std::fprintf(stderr, "vornel-xo: this build has no window; run it with --driver\n");
         return 2;

@@ -11,8 +11,6 @@ namespace vx {
 class Scene;
 struct Runtime;
 class Device;
-class RecordingAndroidBridge;
-class StandInAdsSdk;
 class PreferenceStore;
 
 class GameHost {
@@ -22,9 +20,6 @@ class GameHost {
     virtual Runtime& runtime() = 0;
     virtual Device& device() = 0;
     virtual PreferenceStore& store() = 0;
-    // The stand-ins used off Android; null where a real one serves.
-    virtual RecordingAndroidBridge* recordingBridge() = 0;
-    virtual StandInAdsSdk* standInAds() = 0;
     // One frame that lasted `realDelta` of real time.
     virtual void RunFrame(Micros realDelta) = 0;
     // Ends the application and launches it again on the same store.

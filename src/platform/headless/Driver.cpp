@@ -17,8 +17,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/ads_standin.h"
-#include "platform/android_bridge.h"
 #include "platform/controller.h"
 #include "platform/device.h"
 #include "platform/hit_test.h"
@@ -27,6 +25,7 @@
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "platform/standin/stand_ins.h"
 #include "platform/stop_signal.h"
 
 namespace vx {
@@ -254,7 +253,8 @@ fs::path MakeTempBeside(const fs::path& target) {
 
 }  // namespace
 
-Driver::Driver(GameHost& host, Config config) : host_(host), config_(std::move(config)) {}
+Driver::Driver(GameHost& host, StandIns* standIns, Config config)
+    : host_(host), standIns_(standIns), config_(std::move(config)) {}
 
 void Driver::RunFrames(long long n) {
     // A stop signal cuts a long wait short; the answer still comes.
@@ -454,7 +454,7 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     if (cmd == "bridge") {
         if (auto r = noArgs("bridge"); !r.empty()) return r;
         Json calls = Json::array();
-        if (RecordingAndroidBridge* b = host_.recordingBridge()) {
+        if (RecordingAndroidBridge* b = (standIns_ ? standIns_->bridge() : nullptr)) {
             for (const auto& c : b->calls()) {
                 Json args = Json::array();
                 for (const JavaValue& v : c.args) args.push_back(JavaValueJson(v));
@@ -470,7 +470,7 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
     }
     if (cmd == "ads") {
         if (auto r = noArgs("ads"); !r.empty()) return r;
-        StandInAdsSdk* ads = host_.standInAds();
+        StandInAdsSdk* ads = standIns_ ? standIns_->ads() : nullptr;
         Json j = Ok();
         j["initialised"] = ads && ads->initialised();
         Json requests = Json::object();
@@ -493,7 +493,7 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
             return Refuse(
                 "'ad' needs an event: loaded, failed, opening, closed, left, failedtoshow or "
                 "reward.");
-        StandInAdsSdk* ads = host_.standInAds();
+        StandInAdsSdk* ads = standIns_ ? standIns_->ads() : nullptr;
         if (!ads) return Refuse("No stand-in ad SDK is running.");
         if (!ads->current(kind))
             return Refuse(std::string("The game has not made a ") + AdKindName(kind) + " ad yet.");

@@ -19,6 +19,7 @@ namespace vx {
 
 class GameHost;
 class Button;
+class StandIns;
 
 class Driver {
   public:
@@ -26,7 +27,9 @@ class Driver {
         Micros frameTime = 16667;
         std::string screenshotDir = ".";
     };
-    Driver(GameHost& host, Config config);
+    // `standIns`: the platform's stand-ins, which the `bridge`, `ads` and `ad` commands read and
+    // drive; null where real services run (the commands then report nothing and refuse).
+    Driver(GameHost& host, StandIns* standIns, Config config);
 
     // Runs one command and returns its answer (one JSON object, no newline).
     std::string Execute(const std::string& line);
@@ -50,6 +53,7 @@ class Driver {
     std::string Dispatch(const std::string& cmd, const std::string& rest);
 
     GameHost& host_;
+    StandIns* standIns_;
     Config config_;
     bool finished_ = false;
 };

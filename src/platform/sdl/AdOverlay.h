@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "platform/ads_standin.h"
+#include "platform/standin/ads_standin.h"
 #include "platform/frame_loop.h"
 #include "platform/sdl/TextCache.h"
 

@@ -138,7 +138,8 @@ bool sdl::RasterisesInSoftware(SDL_Renderer* renderer, std::string* name) {
 
 namespace sdl {
 
-GameWindow::GameWindow(Application& app, WindowConfig config) : app_(app), config_(config) {
+GameWindow::GameWindow(Application& app, SdlPlatform& platform, WindowConfig config)
+    : app_(app), platform_(platform), config_(config) {
     if (!TTF_WasInit() && TTF_Init() != 0)
         throw WindowError(std::string("the text library did not start: ") + TTF_GetError());
     // The back key must reach the game on Android instead of closing the activity.
@@ -200,11 +201,9 @@ GameWindow::GameWindow(Application& app, WindowConfig config) : app_(app), confi
                          static_cast<double>(Since(kProcessStart)) / 1000.0,
                          rendererReason_.c_str());
     }
+    platform_.SetMixer(&mixer_);
     Attach(app_);
-    app_.onLaunch = [this](Application& a) {
-        mixer_.Reset();
-        Attach(a);
-    };
+    app_.onLaunch = [this](Application& a) { Attach(a); };
     app_.onSceneLoaded = [this](Scene&) {
         input_.Reset();
         exposed_ = true;
@@ -217,8 +216,7 @@ GameWindow::~GameWindow() {
     app_.onLaunch = nullptr;
     app_.onSceneLoaded = nullptr;
     if (CurrentRuntime()) app_.runtime().audio.SetOutput(nullptr);
-    app_.device().launcher = nullptr;
-    app_.device().clipboard = nullptr;
+    platform_.SetMixer(nullptr);
     if (stats_) std::fclose(stats_);
     ads_.reset();
     renderer_.reset();
@@ -261,13 +259,9 @@ void GameWindow::SoundOpened(bool wait) {
 }
 
 void GameWindow::Attach(Application& app) {
-    if (mixer_.open()) app.runtime().audio.AttachOutput(&mixer_);
     // A person playing reads no debug lines from memory; a script's driver does.
     if (interactive_) app.runtime().log.SetKeepInMemory(false);
-    // The platform's own handler opens links; never a shell.
-    app.device().launcher = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
-    app.device().clipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
-    ads_->Attach(app.standInAds());
+    ads_->Attach(platform_.standIns().ads());
     input_.Reset();
 }
 
@@ -513,7 +507,7 @@ int GameWindow::RunScript(const std::string& file) {
     Driver::Config dc;
     dc.frameTime = ToMicros(app_.options().frameTime);
     dc.screenshotDir = app_.options().screenshotDir;
-    Driver driver(app_, dc);
+    Driver driver(app_, &platform_.standIns(), dc);
     scripted_ = true;
     bool closed = false;
     driver.frame = [this, &closed, frameTime = dc.frameTime] {
@@ -563,7 +557,7 @@ int GameWindow::RunScript(const std::string& file) {
 
 }  // namespace sdl
 
-int RunWindow(const Options& options, const std::vector<std::string>& /*args*/) {
+int RunWindow(sdl::SdlPlatform& platform, const Options& options) {
     const char* named = std::getenv("SDL_VIDEODRIVER");
     auto set = [](const char* var) {
         const char* v = std::getenv(var);
@@ -591,7 +585,7 @@ int RunWindow(const Options& options, const std::vector<std::string>& /*args*/) 
     int status = 1;
     try {
         const Micros before = Since(kProcessStart);
-        Application app(options);
+        Application app(platform, options);
         if (const char* path = std::getenv("VX_WINDOW_STATS"); path && *path)
             std::fprintf(stderr, "vornel-xo: video up at %.1f ms, game launched at %.1f ms\n",
                          before / 1000.0, Since(kProcessStart) / 1000.0);
@@ -611,7 +605,7 @@ int RunWindow(const Options& options, const std::vector<std::string>& /*args*/) 
         config.software = choice.software;
         config.accelerated = choice.forced && !choice.software;
         config.why = choice.reason;
-        sdl::GameWindow window(app, config);
+        sdl::GameWindow window(app, platform, config);
         status =
             options.script.empty() ? window.RunInteractive() : window.RunScript(options.script);
     } catch (const std::exception& e) {

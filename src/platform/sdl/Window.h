@@ -13,7 +13,7 @@
 // SDL_OpenURL, texts copied with SDL_SetClipboardText; `screenshot` PNGs in script mode. Limits: no
 // display ends the start with one line (exit 1) unless a video driver is named in SDL_VIDEODRIVER;
 // the driver mode (--driver) never comes here. Depends on: SDL2, SDL2_ttf, SDL2_mixer, cairo,
-// fontconfig and the application (app/).
+// fontconfig, the application (app/) and its platform (SdlPlatform).
 #pragma once
 
 #include <SDL.h>
@@ -31,12 +31,13 @@
 #include "platform/sdl/Input.h"
 #include "platform/sdl/MixerOutput.h"
 #include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/TextCache.h"
 
 namespace vx {
 
-// Runs the game in a window; returns the exit status.
-int RunWindow(const Options& options, const std::vector<std::string>& args);
+// Runs the game in a window on `platform`; returns the exit status.
+int RunWindow(sdl::SdlPlatform& platform, const Options& options);
 
 namespace sdl {
 
@@ -93,10 +94,11 @@ class FramePacer {
     bool idle_ = false;
 };
 
-// One window showing one Application. SDL video must be initialised before.
+// One window showing one Application running on `platform`, which gets the window's mixer
+// while the window lives. SDL video must be initialised before.
 class GameWindow {
   public:
-    GameWindow(Application& app, WindowConfig config);
+    GameWindow(Application& app, SdlPlatform& platform, WindowConfig config);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -149,6 +151,7 @@ class GameWindow {
     double AnimationSeconds() const;
 
     Application& app_;
+    SdlPlatform& platform_;
     WindowConfig config_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;

@@ -1,5 +1,5 @@
 // The recording stand-in of the Android bridge.
-#include "platform/android_bridge.h"
+#include "platform/standin/recording_bridge.h"
 
 #include <cctype>
 #include <map>

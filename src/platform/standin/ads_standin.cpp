@@ -1,6 +1,6 @@
 // The stand-in advertising SDK: test ads, their state, and the SDK's own thread that raises
 // their events for the frame loop.
-#include "platform/ads_standin.h"
+#include "platform/standin/ads_standin.h"
 
 #include <utility>
 
