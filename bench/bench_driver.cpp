@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/headless/Driver.h"
+#include "platform/driver/Driver.h"
 #include "platform/host.h"
 #include "platform/preference_store.h"
 #include "platform/runtime.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "platform/headless/Driver.h"
+#include "platform/driver/Driver.h"
 #include "platform/preference_store.h"
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/Window.h"

@@ -14,7 +14,7 @@
 
 #include "app/Application.h"
 #include "app/Options.h"
-#include "platform/headless/Driver.h"
+#include "platform/driver/Driver.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/number_text.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/Application.h"
 #include "app/Options.h"
-#include "platform/headless/Driver.h"
+#include "platform/driver/Driver.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/preference_store.h"
 #include "platform/standin/ads_standin.h"

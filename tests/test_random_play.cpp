@@ -27,7 +27,7 @@
 #include "app/Options.h"
 #include "game/GameManager.h"
 #include "game/GameManagerX4.h"
-#include "platform/headless/Driver.h"
+#include "platform/driver/Driver.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/hit_test.h"
 #include "platform/scene.h"

@@ -10,7 +10,8 @@
 #include "app/Application.h"
 #include "app/Describe.h"
 #include "app/Options.h"
-#include "platform/headless/Driver.h"
+#include "platform/driver/Driver.h"
+#include "platform/headless/DriverLoop.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/scene.h"
 #include "platform/stop_signal.h"
@@ -40,7 +41,7 @@ int RunDriver(const vx::Options& options) {
         return shooter.Shoot(app.scene(), path, error, platform.standIns().ads());
     };
 #endif
-    return driver.Run(STDIN_FILENO, std::cout);
+    return vx::RunDriverLoop(driver, STDIN_FILENO, std::cout);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/headless/Driver.h"
+#include "platform/driver/Driver.h"
 #include "platform/scene.h"
 
 namespace vx {

@@ -1,5 +1,6 @@
-// The driver: plays the game from a script of text commands, one per line, and answers each with
-// one JSON line. It runs the very same scenes and controllers as the window.
+// The driver's command core: plays the game from text commands, one per line, and answers each
+// with one JSON line. It runs the very same scenes and controllers as the window. Its front doors
+// feed it lines: standard input (headless/DriverLoop.h) and the window's --script file.
 //
 // Supports: every command of the driver protocol (press, type, back, frames, wait, timescale,
 // state, element, visible, log, prefs, sounds, device, bridge, ads, ad, restart, screenshot,
@@ -10,7 +11,6 @@
 #pragma once
 
 #include <functional>
-#include <iosfwd>
 #include <string>
 
 #include "platform/frame_loop.h"
@@ -33,12 +33,6 @@ class Driver {
 
     // Runs one command and returns its answer (one JSON object, no newline).
     std::string Execute(const std::string& line);
-    // Reads commands until the end of input, `quit` or a stop signal; returns the exit status.
-    // Output that can no longer be written (a closed pipe) ends the run quietly.
-    int Run(std::istream& in, std::ostream& out);
-    // The same, reading the descriptor directly, so that a stop signal also ends a wait for
-    // the next line.
-    int Run(int inFd, std::ostream& out);
     bool finished() const { return finished_; }
 
     // A backend that can draw lends these: writing a PNG of the screen (false and a sentence in
