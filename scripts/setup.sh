@@ -6,7 +6,12 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev
           libbenchmark-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcairo2-dev
-          libfontconfig-dev fonts-dejavu-core libutfcpp-dev clang-14 libclang-rt-14-dev)
+          libfontconfig-dev fonts-dejavu-core libutfcpp-dev clang-14 libclang-rt-14-dev
+          chromium)
+# The browser tests run in chromium through playwright-core (npm): Debian's Node.js and npm
+# only where the machine has none of its own.
+command -v node >/dev/null || PACKAGES+=(nodejs)
+command -v npm >/dev/null || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,196 @@
+// What the browser tests, the screenshots and the benchmarks share: a static server for the
+// built page on 127.0.0.1 that can be stopped (to go offline), Debian's chromium found on PATH
+// and started headless through playwright-core, a phone's browser context, and the page's
+// script API (window.vornel) with real taps at the centres of the game's elements.
+import { createServer } from 'node:http';
+import { readFile, access, stat } from 'node:fs/promises';
+import { constants } from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
+  '.png': 'image/png',
+};
+
+// Serves ROOT; `requests` lists every path served, `stop()` closes the server and every
+// open connection, so the page can only start from its service worker afterwards.
+// EXTRA(req, res, body) may answer a request itself (the stub page's driver) and return true.
+export async function serve(root, { port = 0, extra = null } = {}) {
+  const requests = [];
+  const sockets = new Set();
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    if (extra) {
+      const chunks = [];
+      for await (const c of req) chunks.push(c);
+      if (await extra(req, res, Buffer.concat(chunks).toString())) return;
+    }
+    let name = decodeURIComponent(url.pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
+    if (!file.startsWith(path.resolve(root) + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      if (!(await stat(file)).isFile()) throw new Error('not a file');
+      const body = await readFile(file);
+      requests.push(url.pathname);
+      res.writeHead(200, {
+        'content-type': types[path.extname(file)] ?? 'application/octet-stream',
+        'cache-control': 'no-cache',
+      });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  server.on('connection', (s) => {
+    sockets.add(s);
+    s.on('close', () => sockets.delete(s));
+  });
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  return {
+    base,
+    requests,
+    port: server.address().port,
+    stop: () =>
+      new Promise((resolve) => {
+        for (const s of sockets) s.destroy();
+        server.close(() => resolve());
+      }),
+  };
+}
+
+async function findOnPath(names) {
+  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      try {
+        await access(candidate, constants.X_OK);
+        return candidate;
+      } catch {}
+    }
+  }
+  return null;
+}
+
+// Debian's chromium (or VX_CHROMIUM), headless; never a browser of playwright's own.
+export async function launch() {
+  const executablePath = process.env.VX_CHROMIUM || (await findOnPath(['chromium', 'chromium-browser']));
+  if (!executablePath) throw new Error('chromium is not on PATH (apt-get install chromium)');
+  // Without the background-networking flags chromium keeps trying hosts this machine cannot reach.
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--disable-quic'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath, headless: true, args });
+}
+
+// A phone in portrait: 390x844 CSS pixels at three device pixels each, touch and mobile on.
+export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+export async function phoneContext(browser, locale = 'en-US') {
+  return browser.newContext({ ...phone, locale });
+}
+
+// Collects the page's errors (uncaught exceptions and console errors) as they come.
+export function watchErrors(page) {
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => {
+    // A browser asks for /favicon.ico on its own when a page names no icon: not the page's fault.
+    if (m.type() === 'error' && !/\/favicon\.ico$/.test(m.location()?.url ?? '')) errors.push(m.text());
+  });
+  return errors;
+}
+
+// Waits for vornel.ready; the page's own state goes into the error when it does not come.
+export async function waitReady(page, errors, timeout = 30000) {
+  try {
+    await page.waitForFunction(() => window.vornel && window.vornel.ready, null, { timeout });
+    await page.evaluate(() => window.vornel.ready);
+  } catch (e) {
+    throw new Error(`the game did not start: ${e.message.split('\n')[0]}\n  page errors: ${errors.join('\n  ')}`);
+  }
+}
+
+export const state = (page) => page.evaluate(() => window.vornel.state());
+export const prefs = (page) => page.evaluate(() => window.vornel.prefs().prefs);
+export const command = (page, line) => page.evaluate((l) => JSON.parse(window.vornel.command(l)), line);
+
+export async function visiblePanels(page) {
+  const answer = await command(page, 'visible');
+  if (!answer.ok) throw new Error(`visible refused: ${answer.error}`);
+  return answer.panels;
+}
+
+export async function element(page, name) {
+  const answer = await command(page, `element ${name}`);
+  if (!answer.ok) throw new Error(`element ${name} refused: ${answer.error}`);
+  return answer.element;
+}
+
+// Polls FN (run in node, may be async) until it returns a truthy value; that value is returned.
+export async function until(what, fn, timeout = 15000, every = 50) {
+  const end = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      last = await fn();
+      if (last) return last;
+    } catch (e) {
+      last = e.message;
+    }
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
+    await new Promise((r) => setTimeout(r, every));
+  }
+}
+
+// A real touch at the centre of the element NAME, found through vornel.rect.
+export async function tap(page, name) {
+  const r = await page.evaluate((n) => window.vornel.rect(n), name);
+  if (!r || !(r.width > 0) || !(r.height > 0)) throw new Error(`no rectangle for ${name}: ${JSON.stringify(r)}`);
+  await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// Taps NAME once it can be pressed (shown, visible and enabled: a Button may appear a few
+// frames into an animation), then waits until CHANGED (a node predicate) holds.
+export async function tapUntil(page, name, changed, timeout = 15000) {
+  await until(`${name} to be tappable`, async () => {
+    const e = await element(page, name);
+    return e.visible && e.enabled !== false;
+  }, timeout);
+  await tap(page, name);
+  return until(`the tap on ${name} to take effect`, changed, timeout);
+}
+
+export const controller = (s, name) => (s.controllers ?? {})[name] ?? {};
+
+// The test runner's bookkeeping: one line per check, and the closing count.
+export function checks() {
+  let passed = 0;
+  let failed = 0;
+  return {
+    check(name, ok, detail = '') {
+      if (ok) passed++;
+      else failed++;
+      console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+      return ok;
+    },
+    get failed() {
+      return failed;
+    },
+    summary() {
+      console.log(`${passed} passed, ${failed} failed`);
+      return failed;
+    },
+  };
+}

@@ -1,0 +1,63 @@
+// Screenshots of the browser build as a phone shows it (390x844 CSS pixels at 3x, so
+// 1170x2532 PNGs), with the browser's language English and then French: the intro, the main
+// menu, the settings, the names screen, the 3x3 board mid-round and the winner popup.
+//   node web/tests/screenshots.mjs [BUILD_DIR] [OUT_DIR]   (default build-web, web/tests/out)
+import { mkdir } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve, launch, phoneContext, watchErrors, waitReady, visiblePanels, command, until, tapUntil } from './lib.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const buildDir = path.resolve(process.argv[2] ?? path.join(here, '..', '..', 'build-web'));
+const outDir = path.resolve(process.argv[3] ?? path.join(here, 'out'));
+const shown = (page, panel) => async () => (await visiblePanels(page)).includes(panel);
+// The game draws on its own frames: give an animation time to settle before a picture.
+const settle = (page) => page.waitForTimeout(800);
+
+const server = await serve(buildDir);
+const browser = await launch();
+let failed = false;
+try {
+  for (const [language, locale] of [['en', 'en-US'], ['fr', 'fr-FR']]) {
+    const dir = path.join(outDir, language);
+    await mkdir(dir, { recursive: true });
+    const context = await phoneContext(browser, locale);
+    const page = await context.newPage();
+    const errors = watchErrors(page);
+    const shot = async (name) => {
+      await settle(page);
+      await page.screenshot({ path: path.join(dir, `${name}.png`) });
+      console.log(path.join(dir, `${name}.png`));
+    };
+    await page.goto(server.base);
+    await waitReady(page, errors);
+    await page.waitForTimeout(1000);
+    await shot('intro');
+    await until('the main menu', shown(page, 'MenuPanel'), 30000);
+    await page.waitForTimeout(1500);
+    await shot('menu');
+    await tapUntil(page, 'bu_settings', shown(page, 'SettingPanel'));
+    await shot('settings');
+    await tapUntil(page, 'bu_back_setting', shown(page, 'MenuPanel'));
+    await tapUntil(page, 'bu_new_game', shown(page, 'TypePlayerPanel'));
+    await tapUntil(page, 'bu_player_x3', shown(page, 'PlayerInputFieldsPanel'));
+    await command(page, 'type player1Input Ann');
+    await command(page, 'type player2Input Bob');
+    await shot('names');
+    await tapUntil(page, 'bu_start', shown(page, 'MainGamePanel'));
+    for (const cell of [5, 1, 3]) await command(page, `press cellX3_${cell}`);
+    await shot('board');
+    for (const cell of [9, 7]) await command(page, `press cellX3_${cell}`);
+    await until('the winner popup', shown(page, 'winnerPopup'));
+    await shot('winner');
+    if (errors.length) {
+      failed = true;
+      console.error(`${language}: page errors: ${errors.join('; ')}`);
+    }
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  await server.stop();
+}
+process.exit(failed ? 1 : 0);
