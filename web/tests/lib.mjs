@@ -154,22 +154,39 @@ export async function until(what, fn, timeout = 15000, every = 50) {
   }
 }
 
-// A real touch at the centre of the element NAME, found through vornel.rect.
-export async function tap(page, name) {
+async function rectOf(page, name) {
   const r = await page.evaluate((n) => window.vornel.rect(n), name);
   if (!r || !(r.width > 0) || !(r.height > 0)) throw new Error(`no rectangle for ${name}: ${JSON.stringify(r)}`);
+  return r;
+}
+
+// A real touch at the centre of the element NAME, found through vornel.rect; the rectangle
+// tapped is returned.
+export async function tap(page, name) {
+  const r = await rectOf(page, name);
   await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+  return r;
 }
 
 // Taps NAME once it can be pressed (shown, visible and enabled: a Button may appear a few
-// frames into an animation), then waits until CHANGED (a node predicate) holds.
+// frames into an animation), then waits until CHANGED (a node predicate) holds. The menu
+// screens' banner comes in a moment after a screen and moves what is under it: when the tap
+// has not taken and the Button has moved since, it is tapped again where it now is, as a
+// person would.
 export async function tapUntil(page, name, changed, timeout = 15000) {
   await until(`${name} to be tappable`, async () => {
     const e = await element(page, name);
     return e.visible && e.enabled !== false;
   }, timeout);
-  await tap(page, name);
-  return until(`the tap on ${name} to take effect`, changed, timeout);
+  const end = Date.now() + timeout;
+  let tapped = await tap(page, name);
+  for (;;) {
+    const done = await until(`the tap on ${name} to take effect`, changed, 1000).catch(() => null);
+    if (done) return done;
+    if (Date.now() > end) throw new Error(`the tap on ${name} at ${JSON.stringify(tapped)} did not take effect`);
+    const now = await rectOf(page, name).catch(() => tapped);
+    if (JSON.stringify(now) !== JSON.stringify(tapped)) tapped = await tap(page, name);
+  }
 }
 
 export const controller = (s, name) => (s.controllers ?? {})[name] ?? {};

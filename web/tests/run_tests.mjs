@@ -40,7 +40,12 @@ let server = await serve(buildDir, { extra: bridge && bridge.handle });
 const browser = await launch();
 
 const numbers = (v) => (Array.isArray(v) ? v.map(Number) : []);
-const isMenuUp = async (page) => (await visiblePanels(page)).includes('MenuPanel');
+// Up, or an error naming what is up instead (until() reports the last one on a timeout).
+const isMenuUp = async (page) => {
+  const panels = await visiblePanels(page);
+  if (panels.includes('MenuPanel')) return true;
+  throw new Error(`${panels} at ${(await state(page)).time} s`);
+};
 
 try {
   const context = await phoneContext(browser, 'en-US');
@@ -61,7 +66,7 @@ try {
       canvas && canvas.cssW === 390 && canvas.cssH === 844 && canvas.w === 390 * 3 && canvas.h === 844 * 3,
       JSON.stringify(canvas));
   }
-  await until('the main menu', () => isMenuUp(page), 30000);
+  await until('the main menu', () => isMenuUp(page), 60000);
   const atMenu = await state(page);
   t.check('the intro gives way to the main menu', atMenu.scene === 'game', `scene ${atMenu.scene}`);
 
@@ -106,10 +111,18 @@ try {
   // the noughts 4, 5 and 9 (never a line), whoever begins the round
   await tapUntil(page, 'bu_new_game', async () => (await visiblePanels(page)).includes('TypePlayerPanel'));
   await tapUntil(page, 'bu_player_x3', async () => (await visiblePanels(page)).includes('PlayerInputFieldsPanel'));
+  // The names with the keyboard: a tap on the field, then keystrokes.
+  const typedNames = [];
   for (const [input, name] of [['player1Input', 'Ann'], ['player2Input', 'Bob']]) {
-    const typed = await command(page, `type ${input} ${name}`);
-    if (!typed.ok) throw new Error(`type ${input} refused: ${typed.error}`);
+    await tap(page, input);
+    await page.waitForTimeout(300); // a person's pace from the tap to the first key
+    await page.keyboard.type(name, { delay: 30 });
+    typedNames.push(await until(`${input} to read ${name}`, async () => {
+      const text = (await element(page, input)).text;
+      return text === name ? text : Promise.reject(new Error(`"${text}"`));
+    }, 5000).catch((e) => e.message));
   }
+  t.check('the names typed with the keyboard are in their fields', typedNames.join() === 'Ann,Bob', typedNames.join(', '));
   await tapUntil(page, 'bu_start', async () => (await visiblePanels(page)).includes('MainGamePanel'));
   const plan = { x: [1, 2, 3], o: [4, 5, 9] };
   const board = async () => controller(await state(page), 'GameManager');
@@ -162,7 +175,7 @@ try {
   const reloadAndCheck = async (what) => {
     await page.reload();
     await waitReady(page, errors);
-    await until('the main menu', () => isMenuUp(page), 30000);
+    await until('the main menu', () => isMenuUp(page), 60000);
     const p = await prefs(page);
     const s = await command(page, 'sounds');
     t.check(`${what}: the sound stays off`, p.sound?.value === 0 && s.masterVolume === 0,
@@ -172,6 +185,10 @@ try {
     t.check(`${what}: the scores screen shows the won match`, p.easy_wins?.value === 1 && shown === '1',
       `easy_wins ${JSON.stringify(p.easy_wins)}, shown "${shown}"`);
     await tapUntil(page, 'bu_back_score', () => isMenuUp(page));
+    await tapUntil(page, 'bu_settings', async () => (await visiblePanels(page)).includes('SettingPanel'));
+    const label = (await element(page, 'SoundTxt')).text;
+    t.check(`${what}: the settings screen says the sound is off`, label === 'Off', `"${label}"`);
+    await tapUntil(page, 'bu_back_setting', () => isMenuUp(page));
   };
   await reloadAndCheck('after a reload');
 

@@ -12,7 +12,7 @@ const buildDir = path.resolve(process.argv[2] ?? path.join(here, '..', '..', 'bu
 const outDir = path.resolve(process.argv[3] ?? path.join(here, 'out'));
 const shown = (page, panel) => async () => (await visiblePanels(page)).includes(panel);
 // The game draws on its own frames: give an animation time to settle before a picture.
-const settle = (page) => page.waitForTimeout(800);
+const settle = (page, ms = 800) => page.waitForTimeout(ms);
 
 const server = await serve(buildDir);
 const browser = await launch();
@@ -24,8 +24,8 @@ try {
     const context = await phoneContext(browser, locale);
     const page = await context.newPage();
     const errors = watchErrors(page);
-    const shot = async (name) => {
-      await settle(page);
+    const shot = async (name, ms) => {
+      await settle(page, ms);
       await page.screenshot({ path: path.join(dir, `${name}.png`) });
       console.log(path.join(dir, `${name}.png`));
     };
@@ -49,7 +49,7 @@ try {
     await shot('board');
     for (const cell of [9, 7]) await command(page, `press cellX3_${cell}`);
     await until('the winner popup', shown(page, 'winnerPopup'));
-    await shot('winner');
+    await shot('winner', 3000); // the popup and the winning line come in
     if (errors.length) {
       failed = true;
       console.error(`${language}: page errors: ${errors.join('; ')}`);
