@@ -12,8 +12,9 @@ self.addEventListener('install', (event) => {
   event.waitUntil(
     (async () => {
       const cache = await caches.open(CACHE);
-      // Past the browser's HTTP cache: the files must be this build's, not an older one's.
-      await cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })));
+      // Each file checked with the server first: the copy in the browser's HTTP cache may be an
+      // older build's; when it is current (the page has just loaded it) it is not sent again.
+      await cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' })));
       await self.skipWaiting();
     })(),
   );
