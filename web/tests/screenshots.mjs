@@ -5,7 +5,7 @@
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve, launch, phoneContext, watchErrors, waitReady, visiblePanels, command, until, tapUntil } from './lib.mjs';
+import { serve, launch, phoneContext, watchErrors, waitReady, visiblePanels, command, element, until, tapUntil } from './lib.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const buildDir = path.resolve(process.argv[2] ?? path.join(here, '..', '..', 'build-web'));
@@ -45,10 +45,17 @@ try {
     await command(page, 'type player2Input Bob');
     await shot('names');
     await tapUntil(page, 'bu_start', shown(page, 'MainGamePanel'));
-    for (const cell of [5, 1, 3]) await command(page, `press cellX3_${cell}`);
+    // The marks by taps: the page draws what its own frames bring (frames the driver's
+    // commands run may not be on the canvas yet).
+    const marks = async (cells) => {
+      for (const cell of cells) {
+        await tapUntil(page, `cellX3_${cell}`, async () => (await element(page, `cellX3_${cell}`)).enabled === false);
+      }
+    };
+    await marks([5, 1, 3]);
     await shot('board');
-    for (const cell of [9, 7]) await command(page, `press cellX3_${cell}`);
-    await until('the winner popup', shown(page, 'winnerPopup'));
+    await marks([9]);
+    await tapUntil(page, 'cellX3_7', shown(page, 'winnerPopup'));
     await shot('winner', 3000); // the popup and the winning line come in
     if (errors.length) {
       failed = true;
