@@ -28,7 +28,12 @@ def paint_icons(game, out_dir):
     os.makedirs(out_dir, exist_ok=True)
     for size in SIZES:
         path = os.path.join(out_dir, f"icon-{size}.png")
-        subprocess.run([game, "--icon", str(size), path], check=True)
+        try:
+            ok = subprocess.run([game, "--icon", str(size), path]).returncode == 0
+        except OSError as e:
+            sys.exit(f"{game}: {e.strerror} (build the game first: scripts/setup.sh)")
+        if not ok:
+            sys.exit(f"{game} --icon {size} {path} failed")
         with open(path, "rb") as f:
             head = f.read(24)
         dims = (int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big"))
