@@ -83,22 +83,33 @@ async function findOnPath(names) {
   return null;
 }
 
-// Debian's chromium (or VX_CHROMIUM), headless; never a browser of playwright's own.
-export async function launch() {
+async function browserOptions() {
   const executablePath = process.env.VX_CHROMIUM || (await findOnPath(['chromium', 'chromium-browser']));
   if (!executablePath) throw new Error('chromium is not on PATH (apt-get install chromium)');
   // Without the background-networking flags chromium keeps trying hosts this machine cannot reach.
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--disable-quic'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath, headless: true, args });
+  return { executablePath, headless: true, args };
+}
+
+// Debian's chromium (or VX_CHROMIUM), headless; never a browser of playwright's own.
+export async function launch() {
+  return chromium.launch(await browserOptions());
 }
 
 // A phone in portrait: 390x844 CSS pixels at three device pixels each, touch and mobile on.
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
+// A fresh context of a launched browser (an incognito profile: nothing kept after it).
 export async function phoneContext(browser, locale = 'en-US') {
   return browser.newContext({ ...phone, locale });
+}
+
+// The phone's browser with a profile of its own in PROFILE_DIR, as a person's is: chromium
+// tells whether a page can be installed only outside incognito profiles.
+export async function launchPhone(profileDir, locale = 'en-US') {
+  return chromium.launchPersistentContext(profileDir, { ...(await browserOptions()), ...phone, locale });
 }
 
 // Collects the page's errors (uncaught exceptions and console errors) as they come.

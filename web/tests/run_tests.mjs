@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  serve, launch, phoneContext, watchErrors, waitReady, state, prefs, command, visiblePanels,
+  serve, launchPhone, watchErrors, waitReady, state, prefs, command, visiblePanels,
   element, until, tap, tapUntil, controller, checks,
 } from './lib.mjs';
 import { driverBridge } from './stub/driver_bridge.mjs';
@@ -37,7 +37,7 @@ const t = checks();
 const temp = await mkdtemp(path.join(os.tmpdir(), 'vx-web-tests-'));
 const bridge = stub ? driverBridge(game, path.join(temp, 'stub.sqlite3')) : null;
 let server = await serve(buildDir, { extra: bridge && bridge.handle });
-const browser = await launch();
+const context = await launchPhone(path.join(temp, 'profile'));
 
 const numbers = (v) => (Array.isArray(v) ? v.map(Number) : []);
 // Up, or an error naming what is up instead (until() reports the last one on a timeout).
@@ -48,8 +48,7 @@ const isMenuUp = async (page) => {
 };
 
 try {
-  const context = await phoneContext(browser, 'en-US');
-  const page = await context.newPage();
+  const page = context.pages()[0] ?? (await context.newPage());
   const errors = watchErrors(page);
 
   // --- first start: the intro, then the main menu
@@ -97,6 +96,11 @@ try {
   }
   await page.evaluate(() => navigator.serviceWorker.ready);
   await until('the worker to control the page', () => page.evaluate(() => !!navigator.serviceWorker.controller));
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  t.check('chromium finds the page installable', installabilityErrors.length === 0,
+    JSON.stringify(installabilityErrors));
+  await cdp.detach();
   const loaded = [...new Set(server.requests)].filter((p) => !p.startsWith('/__driver') && p !== '/sw.js');
   const cached = await page.evaluate(async () => {
     const names = (await caches.keys()).filter((n) => n.startsWith('vornel-xo-'));
@@ -235,7 +239,7 @@ try {
 } catch (e) {
   t.check('the browser tests ran to their end', false, e.stack ?? String(e));
 } finally {
-  await browser.close();
+  await context.close();
   await server.stop();
   bridge?.close();
   await rm(temp, { recursive: true, force: true });
