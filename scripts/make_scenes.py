@@ -52,6 +52,15 @@ def theme_list(theme):
     return [f"{role}_{theme}" for role in THEME_ROLES]
 
 
+# What the drawing needs to know of a sprite beyond its name: the players' marks on the boards
+# (content, not control faces), and the winner frames' empty and filled looks.
+SPRITE_FLAGS = {
+    "cross": {"mark": 1}, "nought": {"mark": 2},
+    **{name: {"frame": "filled"} for name in ("winX3", "winO3", "winX4", "winO4")},
+    **{f"{role}_{theme}": {"frame": "empty"} for theme in THEMES for role in ("winnerFrame3", "winnerFrame4")},
+}
+
+
 class Scene:
     def __init__(self):
         self.sprites = []
@@ -81,15 +90,17 @@ class Scene:
         self.elements.append(e)
         return name
 
-    def panel(self, name, parent, rect, shown=True, sprite=None, color=None, logo=None):
-        return self.add("Panel", name, parent, rect, shown=shown, sprite=sprite, color=color, logo=logo)
+    def panel(self, name, parent, rect, shown=True, sprite=None, color=None, logo=None, grid=None):
+        return self.add("Panel", name, parent, rect, shown=shown, sprite=sprite, color=color, logo=logo,
+                        grid=grid)
 
-    def label(self, name, parent, rect, text, size=56, color=None, align=None, bold=None, shown=True):
+    def label(self, name, parent, rect, text, size=56, color=None, align=None, bold=None, shown=True,
+              **flags):
         return self.add("Label", name, parent, rect, text=text, fontSize=size,
-                        color=color or INK, align=align, bold=bold, shown=shown)
+                        color=color or INK, align=align, bold=bold, shown=shown, **flags)
 
-    def picture(self, name, parent, rect, sprite=None, color=None, shown=True):
-        return self.add("Picture", name, parent, rect, sprite=sprite, color=color, shown=shown)
+    def picture(self, name, parent, rect, sprite=None, color=None, shown=True, **flags):
+        return self.add("Picture", name, parent, rect, sprite=sprite, color=color, shown=shown, **flags)
 
     def button(self, name, parent, rect, calls, sprite="button", label=None, text="", size=56,
                color=None, shown=True, click=True):
@@ -107,7 +118,8 @@ class Scene:
                             "playOnAwake": play_on_awake})
 
     def document(self):
-        return {"sprites": self.sprites, "sounds": self.sounds, "elements": self.elements,
+        sprites = [{"name": n, **SPRITE_FLAGS[n]} if n in SPRITE_FLAGS else n for n in self.sprites]
+        return {"sprites": sprites, "sounds": self.sounds, "elements": self.elements,
                 "controllers": self.controllers}
 
     def write(self, path):
@@ -212,7 +224,7 @@ def build_menu(s):
     s.panel("MainGameMenu", None, (0, 0, W, H))
     s.picture("MainMenuImage_panel", "MainGameMenu", (0, 0, W, H), sprite=theme_list("default")[0])
     s.panel("LogoPanel", "MainGameMenu", (90, 100, 900, 520), logo=True)
-    s.picture("logoImg", "LogoPanel", (290, 130, 500, 340), sprite="logo")
+    s.picture("logoImg", "LogoPanel", (290, 130, 500, 340), sprite="logo", pulse=True)
     s.label("app_name_txt", "LogoPanel", (90, 490, 900, 110), t["app_name"], size=80, bold=True)
 
     # The main menu appears when the logo phase ends.
@@ -245,7 +257,10 @@ def build_names_screen(s):
         s.text(f"tv_player{side}_txt", "PlayerInputFieldsPanel", centred(720, top, 90), f"tv_player{side}",
                size=60, bold=True)
         field = centred(720, top + 100, 120)
-        s.picture(f"player{side}InputBg", "PlayerInputFieldsPanel", field, sprite="input")
+        # The field's picture, greyed while the field cannot be edited.
+        s.sprite("inputLocked")
+        s.picture(f"player{side}InputBg", "PlayerInputFieldsPanel", field, sprite="input",
+                  backdropOf=f"player{side}Input", lockedSprite="inputLocked")
         s.add("TextInput", f"player{side}Input", "PlayerInputFieldsPanel", field,
               text="", fontSize=56, maxLength=len(NAME_SAMPLE))
         # The hint sits inside its field, where the name goes; the window shows it while the field
@@ -253,7 +268,7 @@ def build_names_screen(s):
         hint = "if_enter_name_txt" + ("" if side == 1 else "_2")
         x, y, w, h = field
         s.text(hint, "PlayerInputFieldsPanel", (x + 30, y, w - 150, h), "if_enter_name", size=48,
-               color=HINT, align="left")
+               color=HINT, align="left", onlyWhileEmpty=f"player{side}Input")
     # The level switch shows only against the computer, where the mode buttons lead: the name screen.
     rect = centred(520, 1340, 130)
     s.button("BuLevel", "PlayerInputFieldsPanel", rect, s.on_click("BuLevel"), sprite="buttonSmall", shown=False)
@@ -267,7 +282,7 @@ def build_names_screen(s):
     s.panel("WarningPanel", "PlayerInputFieldsPanel", (0, 0, W, H), shown=False, color=[0, 0, 0, 0])
     for side in (1, 2):
         s.picture(f"player{side}InputAlert", "WarningPanel", centred(720, 820 + (side - 1) * 290, 120),
-                  sprite="inputAlert")
+                  sprite="inputAlert", onlyWhileEmpty=f"player{side}Input")
 
 
 def build_score_screen(s):
@@ -376,10 +391,11 @@ def build_board_screen(s):
     s.panel("LevelGameTxtObj", "MainGamePanel", centred(440, 480, 90), shown=False)
     s.label("LevelGameTxt", "LevelGameTxtObj", centred(440, 480, 90), s.texts["tv_easy"], size=56, bold=True)
 
-    for board, n, name, size, gap in (("GridPanelX3", 3, "cellX3", 960, 24), ("GridPanelX4", 5, "cellX4", 1000, 14)):
+    for board, n, line, name, size, gap in (("GridPanelX3", 3, 3, "cellX3", 960, 24),
+                                            ("GridPanelX4", 5, 4, "cellX4", 1000, 14)):
         # Centred in the space below the header.
         left, top = (W - size) / 2, HEADER_H + (H - HEADER_H - size) / 2
-        s.panel(board, "MainGamePanel", (left, top, size, size), shown=False)
+        s.panel(board, "MainGamePanel", (left, top, size, size), shown=False, grid={"size": n, "line": line})
         for number, rect in enumerate(grid(left, top, size, n, gap), start=1):
             s.button(f"{name}_{number}", board, rect,
                      [{"call": f"{'GameManager' if n == 3 else 'GameManagerX4'}.BuSelected", "arg": number}],
@@ -469,7 +485,7 @@ def check_scene(scene_name, doc, described):
     """The problems of one scene description, each a line naming the entry."""
     problems = []
     elements = {e.get("name"): e.get("kind") for e in doc.get("elements", [])}
-    sprites = set(doc.get("sprites", []))
+    sprites = {s if isinstance(s, str) else s.get("name") for s in doc.get("sprites", [])}
     sounds = {s.get("name") for s in doc.get("sounds", [])}
     known_sprites = described.get("sprites")
     controllers = described["controllers"]

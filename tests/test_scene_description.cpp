@@ -346,6 +346,79 @@ TEST_F(SceneDescriptionTest, ElementsLieOnTheCanvas) {
     }
 }
 
+// What the window goes by instead of names: the boards as grids whose cells are in the order of
+// their numbers, with the rules' winning lengths; the players' marks and the winner frames' two
+// looks; each name field's picture, hint and warning outline; the menu logo's pulse.
+TEST_F(SceneDescriptionTest, TheDescriptionMarksBoardsMarksFramesAndFields) {
+    Load(1);
+    struct Board {
+        const char* panel;
+        const char* cells;
+        int size, line;
+    };
+    for (const Board& b :
+         {Board{"GridPanelX3", "cellX3_", 3, 3}, Board{"GridPanelX4", "cellX4_", 5, 4}}) {
+        for (int n = 1; n <= b.size * b.size; ++n) {
+            const std::string name = b.cells + std::to_string(n);
+            const vx::Scene::Cell c = scene->CellOf(&Get(name));
+            ASSERT_NE(c.grid, nullptr) << name;
+            EXPECT_EQ(c.grid->host, &Get(b.panel)) << name;
+            EXPECT_EQ(c.grid->size, b.size) << name;
+            EXPECT_EQ(c.grid->line, b.line) << name;
+            // The cell's place on the board is the number it passes to its board.
+            const auto& calls = static_cast<vx::Button&>(Get(name)).onClick;
+            ASSERT_EQ(calls.size(), 2u) << name;
+            EXPECT_EQ(c.index, calls[1].arg.i - 1) << name;
+        }
+    }
+    EXPECT_EQ(scene->CellOf(&Get("bu_start")).grid, nullptr);
+
+    auto* ui = dynamic_cast<vx::UIManager*>(scene->FindController("UIManager"));
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->XSprite->mark, 1);
+    EXPECT_EQ(ui->OSprite->mark, 2);
+    using Frame = vx::Sprite::Frame;
+    for (const vx::Sprite* s :
+         {ui->XImgWinSprite3, ui->OImgWinSprite3, ui->XImgWinSprite4, ui->OImgWinSprite4})
+        EXPECT_EQ(s->frame, Frame::Filled) << s->name;
+    for (const auto* theme : {&ui->defaultTheme, &ui->darkTheme, &ui->purpleTheme}) {
+        ASSERT_EQ(theme->size(), 6u);
+        for (std::size_t role = 0; role < theme->size(); ++role) {
+            const vx::Sprite* s = (*theme)[role];
+            // The theme lists' third and fourth entries are the winner frames of the two boards.
+            EXPECT_EQ(s->frame, role == 2 || role == 3 ? Frame::Empty : Frame::None) << s->name;
+            EXPECT_EQ(s->mark, 0) << s->name;
+        }
+    }
+
+    for (int side : {1, 2}) {
+        const std::string field = "player" + std::to_string(side) + "Input";
+        std::vector<std::string> backdrops, whileEmpty;
+        for (const vx::FieldPart& p : scene->fieldParts()) {
+            if (p.field != &Get(field)) continue;
+            (p.backdrop ? backdrops : whileEmpty).push_back(p.part->name());
+            if (p.backdrop) {
+                ASSERT_NE(p.locked, nullptr);
+                EXPECT_EQ(p.locked->name, "inputLocked");
+                const vx::Rect &under = p.part->rect, &over = Get(field).rect;
+                EXPECT_TRUE(under.x <= over.x && under.y <= over.y &&
+                            under.x + under.w >= over.x + over.w &&
+                            under.y + under.h >= over.y + over.h)
+                    << "the field picture lies under its field";
+            }
+        }
+        EXPECT_EQ(backdrops, std::vector<std::string>{field + "Bg"});
+        std::sort(whileEmpty.begin(), whileEmpty.end());
+        const std::string hint = side == 1 ? "if_enter_name_txt" : "if_enter_name_txt_2";
+        EXPECT_EQ(whileEmpty, (std::vector<std::string>{hint, field + "Alert"}));
+    }
+
+    for (const vx::Element* e : scene->elements())
+        EXPECT_EQ(scene->Pulses(e), e->name() == "logoImg") << e->name();
+    Load(0);
+    for (const vx::Element* e : scene->elements()) EXPECT_FALSE(scene->Pulses(e)) << e->name();
+}
+
 // Every sprite either description lists has a drawing; a name without one stops the load.
 TEST_F(SceneDescriptionTest, EveryListedSpriteHasADrawing) {
     if (!vx::GetSpriteNameCheck()) GTEST_SKIP() << "a build without drawings";
@@ -356,8 +429,11 @@ TEST_F(SceneDescriptionTest, EveryListedSpriteHasADrawing) {
             doc = json::parse(in);
         }
         ASSERT_FALSE(doc["sprites"].empty());
-        for (const json& name : doc["sprites"])
-            EXPECT_TRUE(vx::GetSpriteNameCheck()(name.get<std::string>())) << name;
+        for (const json& sprite : doc["sprites"]) {
+            const std::string name =
+                sprite.is_string() ? sprite.get<std::string>() : sprite["name"].get<std::string>();
+            EXPECT_TRUE(vx::GetSpriteNameCheck()(name)) << name;
+        }
         EXPECT_NO_THROW(Load(index));
     }
 }
@@ -424,6 +500,66 @@ TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
         {"element field naming no element",
          [&](json& d) { d["controllers"]["UIManager"]["winnerTxt"] = "winnerNope"; },
          {"UIManager", "winnerTxt", "winnerNope"}},
+        // What the drawing and the keys go by: each flag checked as the names are.
+        {"key an element of its kind does not have",
+         [&](json& d) {
+             element(d, "bu_exit")["colour"] = {0, 0, 0};
+         },
+         {"bu_exit", "colour"}},
+        {"key of another kind",
+         [&](json& d) { element(d, "winnerTxt")["sprite"] = "popup"; },
+         {"winnerTxt", "sprite"}},
+        {"grid missing a cell",
+         [&](json& d) {
+             auto& list = d["elements"];
+             list.erase(std::find_if(list.begin(), list.end(),
+                                     [](const json& e) { return e["name"] == "cellX4_25"; }));
+             d["controllers"]["GameManagerX4"]["buCells"].erase(24);
+         },
+         {"GridPanelX4", "25", "24"}},
+        {"grid line longer than its side",
+         [&](json& d) { element(d, "GridPanelX3")["grid"]["line"] = 4; },
+         {"GridPanelX3", "line"}},
+        {"grid with an unknown key",
+         [&](json& d) { element(d, "GridPanelX3")["grid"]["diagonals"] = false; },
+         {"GridPanelX3", "diagonals"}},
+        {"grid on a Button",
+         [&](json& d) {
+             element(d, "bu_exit")["grid"] = {{"size", 1}, {"line", 1}};
+         },
+         {"bu_exit", "grid"}},
+        {"backdrop of an element that is no field",
+         [&](json& d) { element(d, "player1InputBg")["backdropOf"] = "winnerTxt"; },
+         {"player1InputBg", "backdropOf", "winnerTxt", "TextInput"}},
+        {"hint of no element",
+         [&](json& d) { element(d, "if_enter_name_txt")["onlyWhileEmpty"] = "player9Input"; },
+         {"if_enter_name_txt", "onlyWhileEmpty", "player9Input"}},
+        {"locked look that is not listed",
+         [&](json& d) { element(d, "player2InputBg")["lockedSprite"] = "inputNope"; },
+         {"player2InputBg", "inputNope"}},
+        {"locked look without a field",
+         [&](json& d) { element(d, "resetCard")["lockedSprite"] = "input"; },
+         {"resetCard", "lockedSprite"}},
+        {"pulse outside a logo",
+         [&](json& d) { element(d, "resetCard")["pulse"] = true; },
+         {"resetCard", "pulse"}},
+        {"mark of no player",
+         [&](json& d) {
+             for (json& sp : d["sprites"])
+                 if (sp.is_object() && sp["name"] == "nought") sp["mark"] = 3;
+         },
+         {"nought", "mark"}},
+        {"frame of an unknown look",
+         [&](json& d) {
+             for (json& sp : d["sprites"])
+                 if (sp.is_object() && sp["name"] == "winX3") sp["frame"] = "half";
+         },
+         {"winX3", "frame"}},
+        {"sprite with an unknown key",
+         [&](json& d) {
+             d["sprites"].push_back({{"name", "introBackground"}, {"wide", true}});
+         },
+         {"introBackground", "wide"}},
     };
     // Numbers that do not fit what they set must stop the load, never wrap into one that fits.
     const std::vector<Case> numbers = {

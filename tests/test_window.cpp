@@ -206,13 +206,13 @@ class WindowPieces : public ::testing::Test {
 
     void WriteScene() {
         std::ofstream f(dir_ / "pieces.json");
-        f << R"({"sprites": ["gameBackground_default", "cell_default", "cross", "nought", "button",
-                             "popup", "logo", "noSuchArt"],
+        f << R"({"sprites": ["gameBackground_default", "cell_default", {"name": "cross", "mark": 1},
+                             {"name": "nought", "mark": 2}, "button", "popup", "logo", "noSuchArt"],
           "elements": [
             {"name": "Screen", "kind": "Panel", "rect": [0, 0, 1080, 1920], "sprite": "gameBackground_default"},
-            {"name": "Board", "kind": "Panel", "parent": "Screen", "rect": [90, 500, 900, 900]},)";
+            {"name": "Board", "kind": "Panel", "parent": "Screen", "rect": [90, 500, 900, 900], "grid": {"size": 3, "line": 3}},)";
         for (int i = 0; i < 9; ++i) {
-            f << R"({"name": "cellX3_)" << i + 1
+            f << R"({"name": "square)" << i + 1
               << R"(", "kind": "Button", "parent": "Board", "sprite": "cell_default", "rect": [)"
               << 90 + (i % 3) * 300 << ", " << 500 + (i / 3) * 300 << R"(, 300, 300]},)";
         }
@@ -226,7 +226,7 @@ class WindowPieces : public ::testing::Test {
             {"name": "odd", "kind": "Picture", "parent": "Screen", "rect": [0, 1700, 200, 200], "sprite": "noSuchArt"},
             {"name": "Popup", "kind": "Panel", "rect": [40, 1450, 1000, 300], "sprite": "popup", "shown": false},
             {"name": "LogoPanel", "kind": "Panel", "rect": [700, 1700, 380, 220], "logo": true},
-            {"name": "logoImg", "kind": "Picture", "parent": "LogoPanel", "rect": [700, 1700, 380, 220], "sprite": "logo"},
+            {"name": "logoImg", "kind": "Picture", "parent": "LogoPanel", "rect": [700, 1700, 380, 220], "sprite": "logo", "pulse": true},
             {"name": "bu_popup", "kind": "Button", "parent": "Popup", "rect": [340, 1660, 400, 80], "sprite": "button"}
           ]})";
     }
@@ -345,6 +345,27 @@ TEST_F(WindowPieces, DrawsTintsDimsAndLetterboxes) {
     EXPECT_NE(Pixel(400, 400), 0x12141Au);
 }
 
+// What a cell shows decides how a cell that cannot be tapped is drawn: a sprite the description
+// calls a mark keeps its full strength, a cell's own face is greyed like any control.
+TEST_F(WindowPieces, AMarkStaysBrightOnACellThatCannotBeTapped) {
+    auto* open = static_cast<Button*>(scene_->Find("square4"));
+    auto* taken = static_cast<Button*>(scene_->Find("square5"));
+    auto* empty = static_cast<Button*>(scene_->Find("square6"));
+    const Sprite* cross = scene_->FindSprite("cross");
+    ASSERT_NE(cross, nullptr);
+    open->SetSprite(cross);
+    taken->SetSprite(cross);
+    taken->SetInteractable(false);
+    empty->SetInteractable(false);
+    Overlay o;
+    o.atRest = true;
+    renderer_->Draw(*scene_, o);
+    const Mean shownOpen = AreaMean(open->rect), shownTaken = AreaMean(taken->rect);
+    EXPECT_LT(Distance(shownOpen, shownTaken), 1) << "the mark of a taken cell was greyed";
+    const Mean face = AreaMean(scene_->Find("square7")->rect), greyed = AreaMean(empty->rect);
+    EXPECT_GT(Distance(face, greyed), 10) << "an empty cell that cannot be tapped looks usable";
+}
+
 TEST_F(WindowPieces, LogoMovesOnlyWhileItsAnimationIsEnabled) {
     LogoAnimation* anim = scene_->AnimationOf(scene_->Find("LogoPanel"));
     ASSERT_NE(anim, nullptr);
@@ -375,8 +396,8 @@ TEST_F(WindowPieces, TapsNeedPressAndReleaseOnOneEnabledVisibleButton) {
     EXPECT_TRUE(taps_.empty()) << "a disabled Button took a tap";
     Click("bu_on", "bu_off");
     EXPECT_TRUE(taps_.empty()) << "a tap slid off its Button and still counted";
-    Click("cellX3_5", "cellX3_5");
-    EXPECT_EQ(taps_, std::vector<std::string>{"cellX3_5"});
+    Click("square5", "square5");
+    EXPECT_EQ(taps_, std::vector<std::string>{"square5"});
     // A popup in front: its card takes taps, the Button beneath gets none.
     taps_.clear();
     scene_->Find("Popup")->SetActive(true);
@@ -437,7 +458,7 @@ TEST_F(WindowPieces, TypingHonoursFocusLengthAndBackspace) {
     Mean typed = AreaMean(field->rect);
     EXPECT_GT(typed.r, 150);  // the white field is drawn
     // A tap elsewhere ends typing.
-    Click("cellX3_1", "cellX3_1");
+    Click("square1", "square1");
     EXPECT_EQ(input_.editing(), nullptr);
     Type("q");
     EXPECT_EQ(field->text(), "Zo");
@@ -453,7 +474,7 @@ TEST_F(WindowPieces, KeyboardFocusAndBoardArrowsAndBack) {
         visited.push_back(input_.focus() ? input_.focus()->name() : "");
     }
     EXPECT_EQ(visited.front(), "field");
-    EXPECT_EQ(visited[1], "cellX3_1");
+    EXPECT_EQ(visited[1], "square1");
     EXPECT_EQ(visited[10], "bu_on");
     EXPECT_EQ(visited[11], "field");
     EXPECT_EQ(input_.editing(), scene_->Find("field")) << "a field reached by Tab takes typing";
@@ -463,23 +484,23 @@ TEST_F(WindowPieces, KeyboardFocusAndBoardArrowsAndBack) {
     EXPECT_EQ(taps_, std::vector<std::string>{"bu_on"});
     // Arrows: from outside the board to its middle, then across, stopping at the edge.
     Key(SDL_SCANCODE_DOWN);
-    EXPECT_EQ(input_.focus()->name(), "cellX3_5");
+    EXPECT_EQ(input_.focus()->name(), "square5");
     Key(SDL_SCANCODE_RIGHT);
     Key(SDL_SCANCODE_RIGHT);
-    EXPECT_EQ(input_.focus()->name(), "cellX3_6");
+    EXPECT_EQ(input_.focus()->name(), "square6");
     Key(SDL_SCANCODE_UP);
-    EXPECT_EQ(input_.focus()->name(), "cellX3_3");
+    EXPECT_EQ(input_.focus()->name(), "square3");
     // An occupied cell can be crossed but not pressed.
-    static_cast<Button*>(scene_->Find("cellX3_3"))->SetInteractable(false);
+    static_cast<Button*>(scene_->Find("square3"))->SetInteractable(false);
     taps_.clear();
     Key(SDL_SCANCODE_SPACE);
     EXPECT_TRUE(taps_.empty());
     Key(SDL_SCANCODE_LEFT);
     Key(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(taps_, std::vector<std::string>{"cellX3_2"});
+    EXPECT_EQ(taps_, std::vector<std::string>{"square2"});
     // The focus ring is drawn: along the cell's top edge some pixel turns orange.
     Draw();
-    SDL_Rect c = renderer_->layout().ToPixels(scene_->Find("cellX3_2")->rect);
+    SDL_Rect c = renderer_->layout().ToPixels(scene_->Find("square2")->rect);
     bool orange = false;
     for (int y = c.y - 4; y < c.y + 6; ++y) {
         std::uint32_t ring = Pixel(c.x + c.w / 2, y);
@@ -528,7 +549,7 @@ TEST_F(WindowPieces, DirectDrawingShowsOnlyWhatChangedAndMatchesAFullRedraw) {
     draw();
     EXPECT_TRUE(renderer_->changedAreas().empty()) << "an unchanged frame showed something";
 
-    auto* cell = static_cast<Button*>(scene_->Find("cellX3_5"));
+    auto* cell = static_cast<Button*>(scene_->Find("square5"));
     auto* logo = scene_->AnimationOf(scene_->Find("LogoPanel"));
     ASSERT_NE(logo, nullptr);
     struct Step {
@@ -554,7 +575,7 @@ TEST_F(WindowPieces, DirectDrawingShowsOnlyWhatChangedAndMatchesAFullRedraw) {
         {"typed text", [&] { Type("Zo"); }, 0},
         {"the caret blinking off", [&] { caretOn = false; }, 0},
         {"the caret on again", [&] { caretOn = true; }, 0},
-        {"typing ended", [&] { Click("cellX3_1", "cellX3_1"); }, 0},
+        {"typing ended", [&] { Click("square1", "square1"); }, 0},
     };
     for (const Step& step : steps) {
         step.change();

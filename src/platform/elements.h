@@ -22,9 +22,18 @@ struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
-// A named image resource; backends draw it by name.
+// A named image resource; backends draw it by name. The description may say what it stands for
+// ("sprites": [{"name": "cross", "mark": 1}]), which the drawing goes by instead of the name.
 struct Sprite {
+    enum class Frame { None, Empty, Filled };
     std::string name;
+    // A player's mark on a board (1 or 2; 0: none). It is content, not a control face: a cell
+    // that cannot be tapped shows it at full strength; it grows in as it lands; a run of one mark
+    // on a grid gets the winning line.
+    int mark = 0;
+    // A frame's empty look, or the look of a frame filled with the winner's mark: an empty frame
+    // lying exactly under a filled one is left out.
+    Frame frame = Frame::None;
 };
 
 // What a Picture shows: a sprite (none draws nothing) tinted by a colour, alpha included.

@@ -1,16 +1,21 @@
 // Loading a scene description and running a scene's controller steps.
 //
 // The description is one JSON object:
-//   "sprites":     ["cross", ...]                          named images
+//   "sprites":     ["button", {"name": "cross", "mark": 1}, ...]  named images
 //   "sounds":      [{"name", "clip", "loop", "volume", "playOnAwake"}]
 //   "elements":    [{"name", "kind", "parent", "rect": [x, y, w, h], "shown", ...}]
 //   "controllers": {"UIManager": {"XSprite": "cross", "StarsScore1": ["StarsScore1_0", ...]}}
-// Elements are listed parents first. Kind-specific keys: Panel "sprite", "color", "logo";
-// Label "text", "fontSize", "color", "align", "bold"; Picture "sprite", "color"; Button
-// "sprite", "color", "enabled", "onClick": [{"call": "Class.Op", "arg": ...}]; TextInput
-// "text", "hint", "fontSize", "maxLength", "enabled"; Slider "value".
+// A sprite is a name, or an object with its "name" and what it stands for: "mark" (1 or 2, a
+// player's mark on a board) or "frame" ("empty" or "filled", a winner frame's two looks).
+// Elements are listed parents first. Kind-specific keys: Panel "sprite", "color", "logo",
+// "grid": {"size", "line"}; Label "text", "fontSize", "color", "align", "bold",
+// "onlyWhileEmpty"; Picture "sprite", "color", "pulse", "backdropOf", "lockedSprite",
+// "onlyWhileEmpty"; Button "sprite", "color", "enabled", "onClick": [{"call": "Class.Op",
+// "arg": ...}]; TextInput "text", "hint", "fontSize", "maxLength", "enabled"; Slider "value".
+// Any other key stops the load.
 #include "platform/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -272,14 +277,44 @@ class SceneBuilder {
 
     void ReadSprites(const json& doc) {
         if (!doc.contains("sprites")) return;
+        if (!doc["sprites"].is_array())
+            throw SceneError(setup_.file + ": \"sprites\" must be a list");
         for (const json& s : doc["sprites"]) {
-            if (!s.is_string()) throw SceneError(setup_.file + ": \"sprites\" must list names");
-            std::string name = s.get<std::string>();
-            if (scene_->sprites_.count(name))
-                throw SceneError(At("sprite", name) + ": duplicate name");
+            if (!s.is_string() && !s.is_object())
+                throw SceneError(setup_.file + ": \"sprites\" must list names or objects");
+            auto sprite = std::make_unique<Sprite>();
+            if (s.is_string()) {
+                sprite->name = s.get<std::string>();
+            } else {
+                sprite->name = Get<std::string>(s, "name", "", setup_.file + ": sprite");
+                if (sprite->name.empty())
+                    throw SceneError(setup_.file + ": a sprite has no \"name\"");
+            }
+            const std::string& name = sprite->name;
+            const std::string where = At("sprite", name);
+            if (scene_->sprites_.count(name)) throw SceneError(where + ": duplicate name");
             if (SpriteNameCheck known = GetSpriteNameCheck(); known && !known(name))
-                throw SceneError(At("sprite", name) + ": no drawing of that name");
-            auto sprite = std::make_unique<Sprite>(Sprite{name});
+                throw SceneError(where + ": no drawing of that name");
+            if (s.is_object()) {
+                OnlyKeys(s, {"name", "mark", "frame"}, where);
+                if (s.contains("mark")) {
+                    long long m = 0;
+                    if (!IntegerIn(s["mark"], 1, 2, m))
+                        throw SceneError(where + ": \"mark\" must be 1 or 2");
+                    sprite->mark = static_cast<int>(m);
+                }
+                if (s.contains("frame")) {
+                    const std::string f = Get<std::string>(s, "frame", "", where);
+                    if (f == "empty")
+                        sprite->frame = Sprite::Frame::Empty;
+                    else if (f == "filled")
+                        sprite->frame = Sprite::Frame::Filled;
+                    else
+                        throw SceneError(where + ": \"frame\" must be empty or filled");
+                }
+                if (sprite->mark && sprite->frame != Sprite::Frame::None)
+                    throw SceneError(where + ": a mark is not a frame");
+            }
             scene_->spriteOrder_.push_back(sprite.get());
             scene_->sprites_[name] = std::move(sprite);
         }
@@ -322,6 +357,7 @@ class SceneBuilder {
             if (scene_->byName_.count(name)) throw SceneError(where + ": duplicate name");
             std::string kind = Get<std::string>(e, "kind", "", where);
             std::unique_ptr<Element> el = Make(kind, name, e, where);
+            CheckKeys(*el, e, where);
             if (e.contains("rect")) {
                 const json& r = e["rect"];
                 if (!r.is_array() || r.size() != 4 || !r[0].is_number() || !r[1].is_number() ||
@@ -350,11 +386,130 @@ class SceneBuilder {
                 scene_->animationOrder_.push_back(anim.get());
                 scene_->animations_.push_back(std::move(anim));
             }
+            if (Get<bool>(e, "pulse", false, where)) {
+                if (!InsideLogo(el.get()))
+                    throw SceneError(where + ": only what a logo Panel holds carries its pulse");
+                scene_->pulsing_.insert(el.get());
+            }
+            if (e.contains("grid")) ReadGrid(static_cast<Panel*>(el.get()), e["grid"], where);
+            for (const char* key : {"backdropOf", "onlyWhileEmpty"}) {
+                if (e.contains(key))
+                    pendingParts_.push_back(
+                        {el.get(), Get<std::string>(e, key, "", where), key[0] == 'b', &e, where});
+            }
+            if (e.contains("lockedSprite") && !e.contains("backdropOf"))
+                throw SceneError(where + ": \"lockedSprite\" belongs to a field's \"backdropOf\"");
             scene_->order_.push_back(el.get());
             scene_->byName_[name] = el.get();
             if (e.contains("onClick"))
                 pendingCalls_.push_back({static_cast<Button*>(el.get()), &e, where});
             scene_->owned_.push_back(std::move(el));
+        }
+        ResolveGrids();
+        ResolveFieldParts();
+    }
+
+    // Every key an element of this kind may carry; any other one is a mistake in the file.
+    static void CheckKeys(const Element& el, const json& e, const std::string& where) {
+        static const std::set<std::string> common = {"name", "kind", "parent", "rect", "shown"};
+        std::set<std::string> own;
+        switch (el.kind()) {
+            case ElementKind::Panel:
+                own = {"sprite", "color", "logo", "grid", "pulse"};
+                break;
+            case ElementKind::Label:
+                own = {"text", "fontSize", "color", "align", "bold", "onlyWhileEmpty"};
+                break;
+            case ElementKind::Picture:
+                own = {"sprite", "color", "pulse", "backdropOf", "lockedSprite", "onlyWhileEmpty"};
+                break;
+            case ElementKind::Button:
+                own = {"sprite", "color", "enabled", "onClick"};
+                break;
+            case ElementKind::TextInput:
+                own = {"text", "hint", "fontSize", "maxLength", "enabled"};
+                break;
+            case ElementKind::Slider:
+                own = {"value"};
+                break;
+        }
+        for (const auto& [key, _] : e.items()) {
+            if (!common.count(key) && !own.count(key))
+                throw SceneError(where + ": a " + KindName(el.kind()) + " has no key " +
+                                 Quote(key));
+        }
+    }
+
+    static void OnlyKeys(const json& obj, std::initializer_list<const char*> keys,
+                         const std::string& where) {
+        for (const auto& item : obj.items()) {
+            const std::string& key = item.key();
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+                throw SceneError(where + ": no key " + Quote(key));
+        }
+    }
+
+    bool InsideLogo(const Element* e) const {
+        for (; e; e = e->parent())
+            if (scene_->AnimationOf(e)) return true;
+        return false;
+    }
+
+    void ReadGrid(Panel* host, const json& g, const std::string& where) {
+        if (!g.is_object()) throw SceneError(where + ": \"grid\" must be {\"size\", \"line\"}");
+        OnlyKeys(g, {"size", "line"}, where + ", grid");
+        long long size = 0, line = 0;
+        // A board beyond this many cells a side is no board anyone plays.
+        if (!g.contains("size") || !IntegerIn(g["size"], 1, 16, size))
+            throw SceneError(where + ": a grid's \"size\" must be a whole number from 1 to 16");
+        if (!g.contains("line") || !IntegerIn(g["line"], 1, size, line))
+            throw SceneError(where +
+                             ": a grid's \"line\" must be a whole number from 1 to its size");
+        auto grid = std::make_unique<Grid>();
+        grid->host = host;
+        grid->size = static_cast<int>(size);
+        grid->line = static_cast<int>(line);
+        scene_->gridOrder_.push_back(grid.get());
+        scene_->grids_.push_back(std::move(grid));
+        gridWhere_.push_back(where);
+    }
+
+    // A grid's cells are the Buttons it holds, as many as it has cells; what else it holds
+    // only lies on it.
+    void ResolveGrids() {
+        for (std::size_t g = 0; g < scene_->grids_.size(); ++g) {
+            Grid& grid = *scene_->grids_[g];
+            for (Element* c : grid.host->children()) {
+                if (c->kind() == ElementKind::Button) grid.cells.push_back(static_cast<Button*>(c));
+            }
+            const std::size_t want = static_cast<std::size_t>(grid.size * grid.size);
+            if (grid.cells.size() != want)
+                throw SceneError(gridWhere_[g] + ": a grid of " + std::to_string(grid.size) +
+                                 " x " + std::to_string(grid.size) + " holds " +
+                                 std::to_string(want) + " Buttons, not " +
+                                 std::to_string(grid.cells.size()));
+            for (std::size_t i = 0; i < grid.cells.size(); ++i)
+                scene_->cells_[grid.cells[i]] = Scene::Cell{&grid, static_cast<int>(i)};
+        }
+    }
+
+    // Field parts name their TextInput, which may be listed after them.
+    void ResolveFieldParts() {
+        for (const PendingPart& p : pendingParts_) {
+            const char* key = p.backdrop ? "backdropOf" : "onlyWhileEmpty";
+            Element* field = scene_->Find(p.field);
+            if (!field)
+                throw SceneError(p.where + ": \"" + key + "\" names no element " + Quote(p.field));
+            if (field->kind() != ElementKind::TextInput)
+                throw SceneError(p.where + ": \"" + key + "\" names " + Quote(p.field) + ", a " +
+                                 KindName(field->kind()) + ", not a TextInput");
+            FieldPart part{static_cast<const TextInput*>(field), p.part, p.backdrop, nullptr};
+            if (p.backdrop && p.entry->contains("lockedSprite")) {
+                const std::string name = Get<std::string>(*p.entry, "lockedSprite", "", p.where);
+                part.locked = scene_->FindSprite(name);
+                if (!part.locked) throw SceneError(p.where + ": no sprite named " + Quote(name));
+            }
+            scene_->fieldParts_.push_back(part);
         }
     }
 
@@ -538,6 +693,15 @@ class SceneBuilder {
         const json* entry;
         std::string where;
     };
+    struct PendingPart {
+        Element* part;
+        std::string field;
+        bool backdrop;
+        const json* entry;
+        std::string where;
+    };
+    std::vector<PendingPart> pendingParts_;
+    std::vector<std::string> gridWhere_;
     const SceneSetup& setup_;
     Runtime& rt_;
     bool awake_;
@@ -575,6 +739,11 @@ LogoAnimation* Scene::AnimationOf(const Element* host) const {
         if (a->host == host) return a;
     }
     return nullptr;
+}
+
+Scene::Cell Scene::CellOf(const Element* e) const {
+    auto it = cells_.find(e);
+    return it == cells_.end() ? Cell{} : it->second;
 }
 
 Controller* Scene::FindController(const std::string& className) const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +40,25 @@ struct SceneSetup {
     // Class names in the order their Start steps run; classes not named start after, in
     // creation order.
     std::vector<std::string> startOrder;
+};
+
+// A Panel whose Buttons are the cells of a square board, in the description's order row by row
+// from the top left ("grid": {"size": 3, "line": 3}): the arrow keys move across it, and a run
+// of one mark `line` cells long is drawn through.
+struct Grid {
+    const Panel* host = nullptr;
+    int size = 0, line = 0;
+    std::vector<Button*> cells;
+};
+
+// A part of a TextInput's look drawn by another element: the field picture behind it
+// ("backdropOf", drawn with `locked` while the field cannot be edited), or a hint or warning
+// outline shown only while the field is empty ("onlyWhileEmpty").
+struct FieldPart {
+    const TextInput* field = nullptr;
+    const Element* part = nullptr;
+    bool backdrop = false;
+    const Sprite* locked = nullptr;
 };
 
 class Scene {
@@ -78,6 +98,18 @@ class Scene {
     // The logo animation carried by the element, if it carries one.
     LogoAnimation* AnimationOf(const Element* host) const;
     const std::vector<LogoAnimation*>& animations() const { return animationOrder_; }
+    // Whether the element moves with the logo animation of the Panel holding it ("pulse").
+    bool Pulses(const Element* e) const { return pulsing_.count(e) != 0; }
+
+    // The grid a Button is a cell of, with its index from 0 (no grid: not a cell).
+    struct Cell {
+        const Grid* grid = nullptr;
+        int index = 0;
+    };
+    Cell CellOf(const Element* e) const;
+    const std::vector<const Grid*>& grids() const { return gridOrder_; }
+    // In the order of the description.
+    const std::vector<FieldPart>& fieldParts() const { return fieldParts_; }
 
     const std::vector<Controller*>& controllers() const { return controllerOrder_; }
     Controller* FindController(const std::string& className) const;
@@ -102,6 +134,11 @@ class Scene {
     std::vector<SoundPlayer*> soundOrder_;
     std::vector<std::unique_ptr<LogoAnimation>> animations_;
     std::vector<LogoAnimation*> animationOrder_;
+    std::set<const Element*> pulsing_;
+    std::vector<std::unique_ptr<Grid>> grids_;
+    std::vector<const Grid*> gridOrder_;
+    std::map<const Element*, Cell> cells_;
+    std::vector<FieldPart> fieldParts_;
     std::vector<std::unique_ptr<Controller>> controllers_;
     std::vector<Controller*> controllerOrder_;
     std::vector<Controller*> startOrder_;

@@ -27,23 +27,6 @@ bool Usable(const Element* e) {
     return false;
 }
 
-// The board cell a Button stands for: grid side and index from 0, or side 0.
-struct CellName {
-    int side = 0, index = 0;
-};
-CellName ParseCell(const std::string& name) {
-    for (auto [prefix, side] : {std::pair{"cellX3_", 3}, {"cellX4_", 5}}) {
-        const std::string p = prefix;
-        if (name.rfind(p, 0) != 0) continue;
-        try {
-            std::size_t used = 0;
-            int n = std::stoi(name.substr(p.size()), &used);
-            if (used == name.size() - p.size() && n >= 1 && n <= side * side) return {side, n - 1};
-        } catch (const std::exception&) {
-        }
-    }
-    return {};
-}
 }  // namespace
 
 std::string AppendLimited(const std::string& text, const std::string& add, std::size_t max) {
@@ -86,7 +69,8 @@ void Input::Reset() {
 }
 
 void Input::Validate() {
-    if (focus_ && !Usable(focus_) && !ParseCell(focus_->name()).side) {
+    // A board cell keeps the focus once taken, so the arrows go on across it.
+    if (focus_ && !Usable(focus_) && !focusOnCell_) {
         focus_ = nullptr;
         ++revision_;
     }
@@ -183,6 +167,7 @@ bool Input::MoveFocus(Scene& scene, bool backwards) {
         next = (at + (backwards ? stops.size() - 1 : 1)) % stops.size();
     }
     focus_ = stops[next];
+    focusOnCell_ = scene.CellOf(focus_).grid != nullptr;
     SetEditing(focus_->kind() == ElementKind::TextInput ? static_cast<TextInput*>(focus_)
                                                         : nullptr);
     ++revision_;
@@ -192,25 +177,27 @@ bool Input::MoveFocus(Scene& scene, bool backwards) {
 bool Input::MoveOnBoard(Scene& scene, int dx, int dy) {
     // The board in view: its cells by index, occupied ones included so the arrows cross them.
     std::vector<Element*> cells;
-    int side = 0;
+    const Grid* grid = nullptr;
     for (Element* e : scene.elements()) {
-        CellName c = ParseCell(e->name());
-        if (!c.side || e->kind() != ElementKind::Button || !e->visible()) continue;
-        if (side && c.side != side) continue;
-        side = c.side;
-        if (cells.empty()) cells.assign(static_cast<std::size_t>(side * side), nullptr);
+        const Scene::Cell c = scene.CellOf(e);
+        if (!c.grid || !e->visible()) continue;
+        if (grid && c.grid != grid) continue;
+        grid = c.grid;
+        if (cells.empty()) cells.assign(static_cast<std::size_t>(grid->size * grid->size), nullptr);
         cells[static_cast<std::size_t>(c.index)] = e;
     }
-    if (!side) return false;
-    CellName cur = focus_ ? ParseCell(focus_->name()) : CellName{};
+    if (!grid) return false;
+    const int side = grid->size;
+    const Scene::Cell cur = focus_ ? scene.CellOf(focus_) : Scene::Cell{};
     int index = side * side / 2;  // from elsewhere, start in the middle
-    if (cur.side == side) {
+    if (cur.grid == grid) {
         int x = cur.index % side + dx, y = cur.index / side + dy;
         if (x < 0 || y < 0 || x >= side || y >= side) return false;
         index = y * side + x;
     }
     if (!cells[static_cast<std::size_t>(index)]) return false;
     focus_ = cells[static_cast<std::size_t>(index)];
+    focusOnCell_ = true;
     SetEditing(nullptr);
     ++revision_;
     return true;

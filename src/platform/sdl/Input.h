@@ -8,9 +8,9 @@
 // (UTF-8) with backspace and the field's maxLength in code points, Tab / Shift-Tab through the
 // visible enabled Buttons and fields in the description's order (a field takes typing when Tab
 // reaches it), Enter or Space to press the focused one, arrow keys across the visible board
-// (Buttons cellX3_n, cellX4_n), Escape and AC_BACK as the back key. Limits: one pointer at a
-// time (the first finger down wins); a mouse double click is SDL's click count. Depends on:
-// SDL2 events, the platform layer's elements, scene and hit test; no game code.
+// (the Buttons of a Panel the description marks as a grid), Escape and AC_BACK as the back key.
+// Limits: one pointer at a time (the first finger down wins); a mouse double click is SDL's click
+// count. Depends on: SDL2 events, the platform layer's elements, scene and hit test; no game code.
 #pragma once
 
 #include <SDL.h>
@@ -75,6 +75,8 @@ class Input {
     void Press(Button& b);
 
     Element* focus_ = nullptr;
+    // The focus is a grid's cell (see Validate).
+    bool focusOnCell_ = false;
     Button* pressed_ = nullptr;
     TextInput* editing_ = nullptr;
     // What the first tap of the current double tap began on (null: nothing).

@@ -43,27 +43,8 @@ double EaseOutCubic(double t) {
     return 1 - u * u * u;
 }
 
-// The board a cell Button belongs to: its side and index from 0, or side 0.
-struct Cell {
-    int side = 0, index = 0;
-};
-Cell ParseCell(const std::string& name) {
-    for (auto [prefix, side] : {std::pair{"cellX3_", 3}, {"cellX4_", 5}}) {
-        const std::string p = prefix;
-        if (name.rfind(p, 0) != 0 || name.size() == p.size() || name.size() > p.size() + 2)
-            continue;
-        int n = 0;
-        for (std::size_t i = p.size(); i < name.size(); ++i) {
-            if (name[i] < '0' || name[i] > '9') return {};
-            n = n * 10 + (name[i] - '0');
-        }
-        if (n >= 1 && n <= side * side) return {side, n - 1};
-    }
-    return {};
-}
-
 bool IsMark(const Sprite* s) {
-    return s && (s->name == "cross" || s->name == "nought");
+    return s && s->mark != 0;
 }
 
 // The logo moves when its own element or a containing one carries an enabled animation.
@@ -234,7 +215,7 @@ void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst,
     if (!t) return;
     // A board mark is content, not a control face: a taken cell shows its mark at full
     // strength, while a disabled control is washed out.
-    if (dim && (sprite->name == "cross" || sprite->name == "nought")) dim = false;
+    if (dim && sprite->mark) dim = false;
     auto mod = [dim](std::uint8_t c) { return static_cast<std::uint8_t>(dim ? c * 0.85 : c); };
     SDL_SetTextureColorMod(t, mod(color.r), mod(color.g), mod(color.b));
     SDL_SetTextureAlphaMod(t, dim ? static_cast<std::uint8_t>(color.a * 0.55) : color.a);
@@ -413,7 +394,7 @@ void Renderer::DrawLabel(const Label& label, const SDL_Rect& dst, Color ink) {
 }
 
 void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const Overlay& overlay,
-                             bool hasBackdrop) {
+                             bool hasBackdrop, const Sprite* backdrop) {
     static const Sprite field{"input"}, locked{"inputLocked"};
     const bool usable = input.interactable();
     if (!hasBackdrop) DrawImage(usable ? &field : &locked, Color{}, dst, false);
@@ -455,7 +436,9 @@ void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const 
         const int lineH = text_.LineHeight(px, false);
         const int x = inner.x + std::min(textW, inner.w - 4);
         caret_ = SDL_Rect{x + 1, dst.y + (dst.h - lineH) / 2, std::max(2, px / 14), lineH};
-        DrawFocusRing(dst, hasBackdrop ? "input" : usable ? "input" : "inputLocked");
+        DrawFocusRing(dst, hasBackdrop ? (backdrop ? backdrop->name : std::string())
+                           : usable    ? field.name
+                                       : locked.name);
     }
 }
 
@@ -497,7 +480,7 @@ bool Renderer::Animating(const Scene& scene) {
     for (const Element* e : scene.elements()) {
         Color c;
         const Sprite* s = ImageSprite(*e, c);
-        if (s && s->name == "logo" && e->visible() && LogoAnimated(scene, e)) return true;
+        if (s && scene.Pulses(e) && e->visible() && LogoAnimated(scene, e)) return true;
     }
     return false;
 }
@@ -746,9 +729,9 @@ std::vector<const Element*> Renderer::HiddenFrames(const Scene& scene) {
         if (e->kind() != ElementKind::Picture || !e->visible()) continue;
         const Sprite* s = static_cast<const Picture*>(e)->sprite();
         if (!s) continue;
-        if (s->name.rfind("winnerFrame", 0) == 0)
+        if (s->frame == Sprite::Frame::Empty)
             frames.push_back(e);
-        else if (s->name.rfind("win", 0) == 0)
+        else if (s->frame == Sprite::Frame::Filled)
             marks.push_back(e);
     }
     std::vector<const Element*> hidden;
@@ -846,24 +829,24 @@ Renderer::WinLine Renderer::FindWinLine(const Scene& scene) {
     const auto& elements = scene.elements();
     std::vector<int> marks;
     std::vector<std::size_t> where;
-    int side = 0;
+    const Grid* grid = nullptr;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const Element* e = elements[i];
         if (e->kind() != ElementKind::Button || !e->visible()) continue;
-        const Cell c = ParseCell(e->name());
-        if (!c.side || (side && c.side != side)) continue;
-        if (!side) {
-            side = c.side;
-            marks.assign(static_cast<std::size_t>(side * side), 0);
+        const Scene::Cell c = scene.CellOf(e);
+        if (!c.grid || (grid && c.grid != grid)) continue;
+        if (!grid) {
+            grid = c.grid;
+            marks.assign(static_cast<std::size_t>(grid->size * grid->size), 0);
             where.assign(marks.size(), 0);
         }
         const Sprite* s = static_cast<const Button*>(e)->sprite();
-        marks[static_cast<std::size_t>(c.index)] = !IsMark(s) ? 0 : s->name == "cross" ? 1 : 2;
+        marks[static_cast<std::size_t>(c.index)] = IsMark(s) ? s->mark : 0;
         where[static_cast<std::size_t>(c.index)] = i;
     }
     WinLine best;
-    if (!side) return best;
-    const int need = side == 3 ? 3 : 4;
+    if (!grid) return best;
+    const int side = grid->size, need = grid->line;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {-1, 1}}) {
@@ -979,21 +962,9 @@ const Sprite* Renderer::Backdrop(const Scene& scene) {
 
 std::vector<Renderer::TextInputPart> Renderer::FieldParts(const Scene& scene) {
     std::vector<TextInputPart> parts;
-    const auto& elements = scene.elements();
-    for (const Element* f : elements) {
-        if (f->kind() != ElementKind::TextInput || !f->visible()) continue;
-        const auto* input = static_cast<const TextInput*>(f);
-        for (const Element* e : elements) {
-            if (e == f || !e->visible()) continue;
-            if (e->kind() == ElementKind::Picture) {
-                const Sprite* s = static_cast<const Picture*>(e)->sprite();
-                if (!s || !Inside(f->rect, e->rect)) continue;
-                if (s->name == "input") parts.push_back({input, e, true, false});
-                if (s->name == "inputAlert") parts.push_back({input, e, false, true});
-            } else if (e->kind() == ElementKind::Label && Inside(e->rect, f->rect)) {
-                parts.push_back({input, e, false, true});
-            }
-        }
+    for (const FieldPart& p : scene.fieldParts()) {
+        if (!p.field->visible() || !p.part->visible()) continue;
+        parts.push_back({p.field, p.part, p.backdrop, !p.backdrop, p.locked});
     }
     return parts;
 }
@@ -1053,7 +1024,7 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
             continue;
         Color color;
         const Sprite* s = ImageSprite(*e, color);
-        if (!s || color.a != 255 || s->name == "logo") continue;
+        if (!s || color.a != 255 || scene.Pulses(e)) continue;
         const SDL_Rect dst = layout_.ToPixels(e->rect);
         if (dst.x <= clip_.x && dst.y <= clip_.y && dst.x + dst.w >= clip_.x + clip_.w &&
             dst.y + dst.h >= clip_.y + clip_.h && IsOpaque(s->name, dst.w, dst.h))
@@ -1090,10 +1061,10 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
             case ElementKind::Picture: {
                 Color color;
                 const Sprite* s = ImageSprite(*e, color);
-                static const Sprite lockedField{"inputLocked"};
-                if (part && s && s->name == "input" && !part->input->interactable())
-                    s = &lockedField;
-                if (s && s->name == "logo" && LogoAnimated(scene, e)) {
+                // A field's picture shows whether the field can be edited.
+                if (part && part->backdrop && s && part->locked && !part->input->interactable())
+                    s = part->locked;
+                if (s && scene.Pulses(e) && LogoAnimated(scene, e)) {
                     DrawLogo(s, color, dst, overlay.seconds);
                 } else if (!s && e->kind() == ElementKind::Panel) {
                     // A popup's dim layer comes in with its popup.
@@ -1137,10 +1108,16 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                           InkFor(scene, static_cast<const Label&>(*e)));
                 break;
             case ElementKind::TextInput: {
-                const bool covered = std::any_of(parts.begin(), parts.end(), [&](const auto& p) {
-                    return p.input == e && p.backdrop;
-                });
-                DrawTextInput(static_cast<const TextInput&>(*e), dst, overlay, covered);
+                const Sprite* backdrop = nullptr;
+                bool covered = false;
+                for (const TextInputPart& p : parts) {
+                    if (p.input != e || !p.backdrop) continue;
+                    covered = true;
+                    Color c;
+                    backdrop = ImageSprite(*p.part, c);
+                    break;
+                }
+                DrawTextInput(static_cast<const TextInput&>(*e), dst, overlay, covered, backdrop);
                 break;
             }
             case ElementKind::Slider:

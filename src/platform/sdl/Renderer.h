@@ -123,8 +123,9 @@ class Renderer {
     struct TextInputPart {
         const TextInput* input;
         const Element* part;
-        bool backdrop;        // the field picture behind it
-        bool onlyWhileEmpty;  // its hint, or the warning outline over it
+        bool backdrop;         // the field picture behind it
+        bool onlyWhileEmpty;   // its hint, or the warning outline over it
+        const Sprite* locked;  // the backdrop's look while the field cannot be edited
     };
     static std::vector<TextInputPart> FieldParts(const Scene& scene);
     // The frontmost background covering the whole canvas, which the bars continue.
@@ -153,9 +154,10 @@ class Renderer {
         double r = 0, g = 0, b = 0, a = 0;
     };
     Shade ShadeUnder(const std::string& name, Color tint, const Rect& rect, const Rect& part);
-    // `hasBackdrop`: the description puts a field picture behind it, so no second box is drawn.
+    // `hasBackdrop`: the description puts a field picture behind it (showing `backdrop`), so no
+    // second box is drawn; without one the field draws its own.
     void DrawTextInput(const TextInput& input, const SDL_Rect& dst, const Overlay& overlay,
-                       bool hasBackdrop);
+                       bool hasBackdrop, const Sprite* backdrop);
     void DrawSlider(const Slider& slider, const SDL_Rect& dst);
     // The ring hugs the rounded outline of the sprite `shape` drawn in `dst`.
     void DrawFocusRing(const SDL_Rect& dst, const std::string& shape);
