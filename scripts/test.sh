@@ -61,3 +61,8 @@ TSAN_OPTIONS="halt_on_error=1" build-tsan/vx_ads_tests --gtest_brief=1
 # libFuzzer: the regression cases and seeds replayed, then a few seconds of new inputs per target.
 echo "== fuzzing (build-fuzz/)"
 scripts/fuzz.sh --suite
+
+# The browser build: its libraries (built once with emscripten and cached outside the clone by
+# scripts/web_deps.sh) and the page in build-web/.
+echo "== the page (build-web/)"
+scripts/web.sh --build

@@ -282,34 +282,44 @@ TEST_F(Advertising, LaterClicksCountWithoutStampingTheDate) {
 
 // Events raised on the SDK's own thread reach their handlers only when the frame loop takes
 // them, on the frame loop's thread, in the order raised, however the two threads interleave.
+// Without a thread of its own (the browser's backend) the same holds, and no thread starts.
 TEST(AdsThread, EventsFromTheSdkThreadAreHandledInOrderOnTheFrameLoop) {
-    vx::StandInAdsSdk sdk(false);
-    auto banner = sdk.CreateBanner("b", vx::kFullWidth, vx::AdPosition::Top);
-    auto interstitial = sdk.CreateInterstitial("i");
-    std::vector<std::string> seen;
-    bool offLoop = false;
-    const std::thread::id loop = std::this_thread::get_id();
-    auto record = [&](const std::string& what) {
-        offLoop = offLoop || std::this_thread::get_id() != loop;
-        seen.push_back(what);
-    };
-    banner->events.onFailedToLoad = [&](const std::string& m) { record("b" + m); };
-    interstitial->events.onFailedToLoad = [&](const std::string& m) { record("i" + m); };
-    ASSERT_NE(sdk.sdkThread(), loop);
+    for (const auto mode :
+         {vx::StandInAdsSdk::EventThread::Own, vx::StandInAdsSdk::EventThread::None}) {
+        const bool own = mode == vx::StandInAdsSdk::EventThread::Own;
+        SCOPED_TRACE(own ? "own thread" : "no thread");
+        vx::StandInAdsSdk sdk(false, mode);
+        auto banner = sdk.CreateBanner("b", vx::kFullWidth, vx::AdPosition::Top);
+        auto interstitial = sdk.CreateInterstitial("i");
+        std::vector<std::string> seen;
+        bool offLoop = false;
+        const std::thread::id loop = std::this_thread::get_id();
+        auto record = [&](const std::string& what) {
+            offLoop = offLoop || std::this_thread::get_id() != loop;
+            seen.push_back(what);
+        };
+        banner->events.onFailedToLoad = [&](const std::string& m) { record("b" + m); };
+        interstitial->events.onFailedToLoad = [&](const std::string& m) { record("i" + m); };
+        EXPECT_EQ(sdk.ownThread(), own);
+        if (own)
+            ASSERT_NE(sdk.sdkThread(), loop);
+        else
+            EXPECT_EQ(sdk.sdkThread(), std::thread::id());
 
-    std::vector<std::string> expected;
-    for (int i = 0; i < 400; ++i) {
-        const bool toBanner = i % 3 != 0;
-        sdk.Raise(toBanner ? vx::AdKind::Banner : vx::AdKind::Interstitial,
-                  vx::AdEvent{vx::AdEventType::FailedToLoad, std::to_string(i), "", 0});
-        expected.push_back((toBanner ? "b" : "i") + std::to_string(i));
-        // Frames now and then, while the SDK's thread is still queueing.
-        if (i % 37 == 0) sdk.DeliverEvents();
+        std::vector<std::string> expected;
+        for (int i = 0; i < 400; ++i) {
+            const bool toBanner = i % 3 != 0;
+            sdk.Raise(toBanner ? vx::AdKind::Banner : vx::AdKind::Interstitial,
+                      vx::AdEvent{vx::AdEventType::FailedToLoad, std::to_string(i), "", 0});
+            expected.push_back((toBanner ? "b" : "i") + std::to_string(i));
+            // Frames now and then, while the SDK's thread is still queueing.
+            if (i % 37 == 0) sdk.DeliverEvents();
+        }
+        EXPECT_LT(seen.size(), expected.size()) << "raising must not run the handlers";
+        sdk.DeliverEvents();
+        EXPECT_EQ(seen, expected);
+        EXPECT_FALSE(offLoop);
     }
-    EXPECT_LT(seen.size(), expected.size()) << "raising must not run the handlers";
-    sdk.DeliverEvents();
-    EXPECT_EQ(seen, expected);
-    EXPECT_FALSE(offLoop);
 }
 
 // Through the game: the handlers' log lines come out on the frame after the raise, in order.

@@ -3,13 +3,12 @@
 // keep the day's click counts and pay out the rewarded video.
 #include "ads/GoogleAdMobController.h"
 
-#include <charconv>
-
 #include "ads/AdController.h"
 #include "platform/device.h"
 #include "platform/operations.h"
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
+#include "platform/std_compat.h"
 #include "prefs/ThemeManager.h"
 #include "screens/UIManager.h"
 
@@ -30,9 +29,7 @@ AdController* Counters() {
 // The shortest decimal that reads back as the same number ("1", "0.5"), as numbers print by
 // default.
 std::string NumberText(double d) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return std::string(buf, r.ptr);
+    return ShortestText(d);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "platform/scene.h"
 #include "platform/stop_signal.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
 #ifdef VX_HAVE_WINDOW
 #include <SDL.h>
 
@@ -47,6 +50,10 @@ int RunDriver(const vx::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    // The page: its query's options, no signals, and the browser runs the frames.
+    return vx::web::RunPage(std::vector<std::string>(argv + 1, argv + argc));
+#endif
     // First, before any thread starts: a stop signal ends the game as its exit popup does.
     vx::InstallStopSignals();
 #ifdef VX_HAVE_WINDOW

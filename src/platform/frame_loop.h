@@ -5,14 +5,14 @@
 // every run, and a 0.6 s wait resumes on the first frame at or past 0.6 s without rounding doubts.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
+
+#include "platform/std_compat.h"
 
 namespace vx {
 
@@ -79,12 +79,12 @@ class FrameTask {
         const GameClock* clock = nullptr;
         const char* function;
         FrameTask get_return_object() {
-            return FrameTask(std::coroutine_handle<promise_type>::from_promise(*this));
+            return FrameTask(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept {
+        coro::suspend_always initial_suspend() noexcept {
             return {};
         }
-        std::suspend_always final_suspend() noexcept {
+        coro::suspend_always final_suspend() noexcept {
             return {};
         }
         void return_void() {}
@@ -92,7 +92,7 @@ class FrameTask {
             throw;
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     FrameTask() = default;
     explicit FrameTask(Handle h) : handle_(h) {}

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/std_compat.h"
+
 namespace vx {
 
 namespace {
@@ -29,10 +31,8 @@ bool ParseDecimal(std::string_view text, double& out) {
     }
     if (i != text.size()) return false;
     double value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     // An exponent beyond a double's range reads as out of range: refused, not infinite.
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value))
-        return false;
+    if (!ReadDouble(text, value) || !std::isfinite(value)) return false;
     out = value;
     return true;
 }

@@ -1,13 +1,13 @@
 // The current runtime and the controllers' shorthands for its services.
 #include "platform/runtime.h"
 
-#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/device.h"
 #include "platform/preference_store.h"
+#include "platform/std_compat.h"
 
 namespace vx {
 
@@ -69,9 +69,7 @@ int RandomRange(int lo, int hi) {
 }
 
 std::string FloatText(float f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, r.ptr);
+    return ShortestText(f);
 }
 
 Settings Settings::Load(const std::string& path) {

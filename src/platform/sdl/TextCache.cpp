@@ -1,14 +1,19 @@
 // Font lookup and the text texture cache.
 #include "platform/sdl/TextCache.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vx::sdl {
 
 namespace {
+#ifndef __EMSCRIPTEN__
 constexpr const char* kFamily = "DejaVu Sans";
+#endif
 constexpr const char* kMissing =
     "the font DejaVu Sans is missing; install the package fonts-dejavu-core";
 // Wrapping wins over one shrunk line only when it keeps the text this much larger.
@@ -17,6 +22,17 @@ constexpr float kWrapGain = 1.2f;
 constexpr std::uint64_t kKeepFrames = 600;
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The browser has no font lookup: the page's packed data holds both faces at fixed paths.
+std::string FindDejaVuSans(bool bold) {
+    const char* path = bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf";
+    if (FILE* f = std::fopen(path, "rb")) {
+        std::fclose(f);
+        return path;
+    }
+    throw FontError(kMissing);
+}
+#else
 std::string FindDejaVuSans(bool bold) {
     if (!FcInit()) throw FontError(kMissing);
     FcPattern* pattern = FcPatternCreate();
@@ -42,6 +58,7 @@ std::string FindDejaVuSans(bool bold) {
     if (file.empty()) throw FontError(kMissing);
     return file;
 }
+#endif
 
 TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
     regularPath_ = FindDejaVuSans(false);

@@ -226,6 +226,10 @@ GameWindow::~GameWindow() {
 }
 
 void GameWindow::KeepMinimumSize() {
+#ifdef __EMSCRIPTEN__
+    // The page sizes its canvas to the phone's screen, whatever its size.
+    return;
+#endif
     // Window managers may ignore the minimum SDL hands them; below it the texts would be too
     // small to read, so the window grows back.
     int w = 0, h = 0;
@@ -498,6 +502,45 @@ int GameWindow::RunInteractive() {
     return 0;
 }
 
+SDL_Rect GameWindow::ToWindowPoints(const Rect& canvasRect) {
+    SyncAdInset();
+    renderer_->UpdateLayout();
+    const Layout& l = renderer_->layout();
+    const SDL_Rect r = l.ToPixels(canvasRect);
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const float sx = float(ww) / float(std::max(l.outW, 1));
+    const float sy = float(wh) / float(std::max(l.outH, 1));
+    return SDL_Rect{static_cast<int>(r.x * sx), static_cast<int>(r.y * sy),
+                    static_cast<int>(r.w * sx), static_cast<int>(r.h * sy)};
+}
+
+void GameWindow::TapButton(Button& b) {
+    SyncAdInset();
+    renderer_->UpdateLayout();
+    const Layout& l = renderer_->layout();
+    const SDL_Rect r = l.ToPixels(b.rect);
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>((r.x + r.w / 2) * float(ww) / float(std::max(l.outW, 1)));
+    e.button.y = static_cast<int>((r.y + r.h / 2) * float(wh) / float(std::max(l.outH, 1)));
+    // A script's press is a command, answered as done or refused: it does not wait for a
+    // popup's animation as a finger does.
+    auto settling = std::move(input_.settling);
+    input_.settling = nullptr;
+    HandleEvent(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    HandleEvent(e);
+    input_.settling = std::move(settling);
+}
+
 int GameWindow::RunScript(const std::string& file) {
     std::ifstream in(file);
     if (!in) {
@@ -520,31 +563,7 @@ int GameWindow::RunScript(const std::string& file) {
     };
     // A press by name is a mouse tap on the Button's centre, so whatever would stop a finger
     // (a popup over it) stops the script too.
-    driver.tap = [this](Button& b) {
-        SyncAdInset();
-        renderer_->UpdateLayout();
-        const Layout& l = renderer_->layout();
-        const SDL_Rect r = l.ToPixels(b.rect);
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.windowID = SDL_GetWindowID(window_);
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = SDL_PRESSED;
-        e.button.clicks = 1;
-        e.button.x = static_cast<int>((r.x + r.w / 2) * float(ww) / float(std::max(l.outW, 1)));
-        e.button.y = static_cast<int>((r.y + r.h / 2) * float(wh) / float(std::max(l.outH, 1)));
-        // A script's press is a command, answered as done or refused: it does not wait for a
-        // popup's animation as a finger does.
-        auto settling = std::move(input_.settling);
-        input_.settling = nullptr;
-        HandleEvent(e);
-        e.type = SDL_MOUSEBUTTONUP;
-        e.button.state = SDL_RELEASED;
-        HandleEvent(e);
-        input_.settling = std::move(settling);
-    };
+    driver.tap = [this](Button& b) { TapButton(b); };
     RunFrame(0);
     Draw(true);
     StartSound();

@@ -128,6 +128,11 @@ class GameWindow {
     int RunInteractive();
     // The script's commands through the driver, answers on stdout.
     int RunScript(const std::string& file);
+    // A mouse tap at the Button's centre, as a script's `press` makes it: whatever would stop
+    // a finger (a popup over it) stops it too.
+    void TapButton(Button& b);
+    // Where a rectangle of the canvas lies in the window, in window points.
+    SDL_Rect ToWindowPoints(const Rect& canvasRect);
 
     Input& input() { return input_; }
     Renderer& renderer() { return *renderer_; }

@@ -125,11 +125,12 @@ bool ParseAdEvent(const std::string& text, AdEventType& out) {
     return false;
 }
 
-StandInAdsSdk::StandInAdsSdk(bool autoLoad) : autoLoad_(autoLoad) {
-    worker_ = std::thread([this] { Work(); });
+StandInAdsSdk::StandInAdsSdk(bool autoLoad, EventThread thread) : autoLoad_(autoLoad) {
+    if (thread == EventThread::Own) worker_ = std::thread([this] { Work(); });
 }
 
 StandInAdsSdk::~StandInAdsSdk() {
+    if (!worker_.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -151,6 +152,11 @@ void StandInAdsSdk::Work() {
 }
 
 void StandInAdsSdk::Post(std::shared_ptr<Ad> ad, AdEvent event) {
+    if (!worker_.joinable()) {
+        // Raised where it is asked for: the queue the frame loop takes from.
+        raised_.push_back({std::move(ad), std::move(event)});
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         toRaise_.push_back({std::move(ad), std::move(event)});
@@ -160,6 +166,7 @@ void StandInAdsSdk::Post(std::shared_ptr<Ad> ad, AdEvent event) {
 }
 
 void StandInAdsSdk::Flush() {
+    if (!worker_.joinable()) return;
     std::unique_lock<std::mutex> lock(mutex_);
     flushed_.wait(lock, [this] { return queued_ == posted_; });
 }

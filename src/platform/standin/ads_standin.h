@@ -6,7 +6,9 @@
 // Supports: one banner, interstitial and rewarded video at a time (the latest made of each
 // kind); auto mode (every requested ad loads on the frame after its request) and manual mode
 // (only Raise loads); showing raises the opening event of an interstitial or a video; the
-// person's taps of the window (TapAd, CloseAd, FinishVideo). Limits: never opens a link and
+// person's taps of the window (TapAd, CloseAd, FinishVideo); without a thread of its own
+// (EventThread::None, for a backend without threads such as the browser's), the events are
+// queued on the frame loop's thread directly, in the same order. Limits: never opens a link and
 // never touches the network; Raise, the ad objects and DeliverEvents belong to the frame loop's
 // thread. Depends on: the standard library's threads.
 #pragma once
@@ -28,8 +30,9 @@ enum class AdKind { Banner, Interstitial, Rewarded };
 
 class StandInAdsSdk : public AdsSdk {
   public:
+    enum class EventThread { Own, None };
     // auto: every requested ad is loaded on the frame after its request; manual: only `Raise`.
-    explicit StandInAdsSdk(bool autoLoad);
+    explicit StandInAdsSdk(bool autoLoad, EventThread thread = EventThread::Own);
     ~StandInAdsSdk() override;
     StandInAdsSdk(const StandInAdsSdk&) = delete;
     StandInAdsSdk& operator=(const StandInAdsSdk&) = delete;
@@ -72,8 +75,9 @@ class StandInAdsSdk : public AdsSdk {
     // The current ad of a kind, or null before the first one is made.
     const AdState* current(AdKind kind) const;
     int requests(AdKind kind) const { return requests_[static_cast<int>(kind)]; }
-    // The thread that raises the events.
+    // The thread that raises the events (no thread's id without one of its own).
     std::thread::id sdkThread() const { return worker_.get_id(); }
+    bool ownThread() const { return worker_.joinable(); }
     // Bumps whenever an ad appears, changes or goes, so a viewer knows to redraw.
     std::uint64_t revision() const { return revision_; }
 

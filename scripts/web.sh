@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The game in a browser: builds the page into build-web/ (the libraries first, through
+# scripts/web_deps.sh, if they are not cached yet) and serves it on 127.0.0.1 for a person to
+# open, on this machine or, through a tunnel or a port forward of their own, on a phone.
+#   scripts/web.sh              build, then serve on http://127.0.0.1:8080/ (PORT=... for another)
+#   scripts/web.sh --build      build only (scripts/test.sh)
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+
+# The libraries at -Os: a fifth less to download than at -O2 (docs/web.md).
+export WEB_DEPS_CFLAGS=${WEB_DEPS_CFLAGS:--Os}
+PREFIX=$(scripts/web_deps.sh | tail -n 1)
+eval "$(scripts/web_deps.sh --env)"
+export WEB_DEPS_PREFIX="$PREFIX"
+
+WERROR=OFF
+[ -n "${CI:-}" ] && WERROR=ON
+OUT=build-web
+t0=$(date +%s.%N)
+emcmake cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DVX_WERROR="$WERROR" \
+  >/dev/null
+cmake --build "$OUT"
+# The page and what the installable app needs beside it (those that exist).
+cp web/index.html "$OUT/"
+for f in web/sw.js web/manifest.webmanifest; do
+  [ -f "$f" ] && cp "$f" "$OUT/"
+done
+[ -d web/icons ] && rm -rf "$OUT/icons" && cp -r web/icons "$OUT/icons"
+t1=$(date +%s.%N)
+awk -v a="$t0" -v b="$t1" -v o="$OUT" 'BEGIN { printf "built %s/ in %.1f s\n", o, b - a }'
+total=0 gz=0
+for f in index.html vornel-xo.js vornel-xo.wasm vornel-xo.data; do
+  s=$(stat -c %s "$OUT/$f")
+  g=$(gzip -9c "$OUT/$f" | wc -c)
+  total=$((total + s)) gz=$((gz + g))
+  printf '  %-15s %9d bytes, %9d gzipped\n' "$f" "$s" "$g"
+done
+printf '  %-15s %9d bytes, %9d gzipped\n' "all" "$total" "$gz"
+
+[ "${1:-}" = --build ] && exit 0
+PORT=${PORT:-8080}
+echo "Open http://127.0.0.1:$PORT/ (Ctrl-C stops the server)"
+cd "$OUT"
+exec python3 -m http.server "$PORT" --bind 127.0.0.1

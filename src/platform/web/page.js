@@ -1,0 +1,98 @@
+// The page's side of the game (linked in front of the generated script with --pre-js): the
+// IndexedDB-backed store folder, read back before main() and written back after each write;
+// the page's query as options; the share sheet; and window.vornel, the driver's commands for
+// the page's script (docs/web.md).
+
+Module.canvas = Module.canvas || document.getElementById("canvas");
+
+// ?language=French&seed=1 -> --language French --seed 1 (flags without a value: ?ads=manual).
+Module.arguments = Module.arguments || (function () {
+  const args = [];
+  new URLSearchParams(location.search).forEach(function (value, key) {
+    if (!/^[a-z][a-z-]*$/.test(key)) return;
+    args.push("--" + key);
+    if (value !== "") args.push(value);
+  });
+  return args;
+})();
+
+Module.preRun = [].concat(Module.preRun || [], [function () {
+  FS.mkdir("/store");
+  FS.mount(IDBFS, {}, "/store");
+  addRunDependency("vornel-store");
+  FS.syncfs(true, function (err) {
+    if (err) console.error("vornel-xo: the store could not be read back from IndexedDB", err);
+    removeRunDependency("vornel-store");
+  });
+}]);
+
+(function () {
+  // One write-back at a time; writes during it ask for one more after it.
+  let running = false, again = false, waiters = [];
+  function settle() {
+    if (running || again) return;
+    const w = waiters;
+    waiters = [];
+    w.forEach(function (resolve) { resolve(); });
+  }
+  function run() {
+    running = true;
+    again = false;
+    FS.syncfs(false, function (err) {
+      running = false;
+      if (err) console.error("vornel-xo: the store could not be written to IndexedDB", err);
+      if (again) run(); else settle();
+    });
+  }
+  Module.vornelWriteBack = function () {
+    if (running) again = true; else run();
+  };
+  Module.vornelSynced = function () {
+    return new Promise(function (resolve) { waiters.push(resolve); settle(); });
+  };
+  // A tab going away writes back whatever is still pending.
+  addEventListener("pagehide", function () { if (running) again = true; else if (FS.syncfs) run(); });
+})();
+
+Module.vornelShare = function (text) {
+  function copy() {
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(function () {});
+    }
+  }
+  if (navigator.share) {
+    navigator.share({ title: "VORNEL XO", url: text }).catch(function (err) {
+      // Cancelled by the person: nothing to do. Refused (no gesture, say): the clipboard.
+      if (!err || err.name !== "AbortError") copy();
+    });
+  } else {
+    copy();
+  }
+};
+
+(function () {
+  let resolveReady;
+  const vornel = window.vornel = {
+    ready: new Promise(function (resolve) { resolveReady = resolve; }),
+    firstFrameMs: null,
+    command: function (line) {
+      return Module.ccall("vx_web_command", "string", ["string"], [String(line)]);
+    },
+    press: function (name) { return JSON.parse(vornel.command("press " + name)); },
+    state: function () { return JSON.parse(vornel.command("state")); },
+    prefs: function () { return JSON.parse(vornel.command("prefs")); },
+    rect: function (name) {
+      return JSON.parse(Module.ccall("vx_web_rect", "string", ["string"], [String(name)]));
+    },
+    synced: function () { return Module.vornelSynced(); },
+    drawMs: function (n) { return Module.ccall("vx_web_draw_ms", "number", ["number"], [n | 0]); },
+    audio: function () {
+      const sdl = Module.SDL2;
+      return sdl && sdl.audioContext ? sdl.audioContext.state : "none";
+    },
+  };
+  Module.vornelFirstFrame = function () {
+    vornel.firstFrameMs = performance.now();
+    resolveReady();
+  };
+})();

@@ -1,0 +1,198 @@
+// The browser's frame loop and the page's calls into the game.
+#include "platform/web/web_page.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "app/Options.h"
+#include "platform/headless/Driver.h"
+#include "platform/scene.h"
+#include "platform/sdl/Window.h"
+#include "platform/web/web_store.h"
+
+namespace vx::web {
+
+namespace {
+
+EM_JS(int, vx_js_languages, (char* out, int size), {
+    const list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                   : [navigator.language || ""];
+    return stringToUTF8(list.join(":"), out, size);
+});
+
+EM_JS(void, vx_js_open, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener"); });
+
+EM_JS(void, vx_js_share, (const char* text), { Module.vornelShare(UTF8ToString(text)); });
+
+EM_JS(void, vx_js_first_frame, (), { Module.vornelFirstFrame(); });
+
+EM_JS(double, vx_js_now, (), { return performance.now(); });
+
+struct Page {
+    Options options;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<sdl::GameWindow> window;
+    std::unique_ptr<Driver> driver;
+    double lastMs = 0;
+    bool soundTried = false;
+    std::string answer;
+};
+
+Page* g_page = nullptr;
+
+// The browser's preferred languages, the first the game can name.
+std::string BrowserLanguage() {
+    char buf[512] = {};
+    vx_js_languages(buf, sizeof buf);
+    std::string list = buf, item;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        const std::string name = LanguageNameFromLocale(list.substr(start, end - start));
+        if (!name.empty()) return name;
+        start = end + 1;
+    }
+    return "English";
+}
+
+void HookDevice(Application& app) {
+    app.device().launcher = [](const std::string& url) { vx_js_open(url.c_str()); };
+    // The game copies the share link where it has no share sheet of its own; the browser's is
+    // better where there is one.
+    app.device().clipboard = [](const std::string& text) { vx_js_share(text.c_str()); };
+}
+
+// The first tap or key: the page may now start its audio.
+void OpenSoundOnGesture(const SDL_Event& e) {
+    Page& p = *g_page;
+    if (p.soundTried) return;
+    if (e.type != SDL_FINGERDOWN && e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_KEYDOWN) return;
+    p.soundTried = true;
+    std::string error;
+    if (p.window->mixer().Open(error)) {
+        p.window->mixer().SetReportsPlaying(true);
+        p.app->runtime().audio.AttachOutput(&p.window->mixer());
+    } else {
+        std::fprintf(stderr, "vornel-xo: no audio (%s); the game plays silently\n", error.c_str());
+    }
+}
+
+void Tick() {
+    Page& p = *g_page;
+    sdl::GameWindow& w = *p.window;
+    const double now = vx_js_now();
+    const Micros elapsed = static_cast<Micros>((now - p.lastMs) * 1000.0);
+    bool input = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        OpenSoundOnGesture(e);
+        w.HandleEvent(e);
+        input = true;
+    }
+    // As the window does: a frame after input, at every wake-up the game asked for, and on
+    // every animation frame while something moves; otherwise the page only waits.
+    const Micros wake = w.NextWake();
+    if (!input && !w.NeedsEveryFrame() && !w.input().editing() && (wake < 0 || wake > elapsed))
+        return;
+    p.lastMs = now;
+    w.RunPacedFrame(elapsed);
+    if (p.app->quitRequested()) {
+        // A page cannot close itself: the game starts again, as if opened anew.
+        p.app->Restart();
+        w.RunFrame(0);
+        w.Draw(true);
+    }
+}
+
+}  // namespace
+
+int RunPage(const std::vector<std::string>& args) {
+    g_page = new Page();  // lives as long as the page
+    Page& p = *g_page;
+    try {
+        p.options = ParseOptions(args);
+    } catch (const OptionError& e) {
+        std::fprintf(stderr, "vornel-xo: %s; the page's query is ignored\n", e.what());
+        p.options = Options();
+    }
+    p.options.driver = false;
+    if (!p.options.language) p.options.language = BrowserLanguage();
+    // The browser is not Android: no back key reaches the page, and the share link goes to the
+    // browser's share sheet or clipboard.
+    if (!p.options.platformGiven) p.options.platform = "WebGLPlayer";
+    if (p.options.prefsPath.empty())
+        p.options.prefsPath = std::string(kStoreFolder) + "/prefs.sqlite3";
+    if (p.options.assetsDir.empty()) p.options.assetsDir = "/assets";
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "vornel-xo: %s\n", SDL_GetError());
+        return 1;
+    }
+    try {
+        p.app = std::make_unique<Application>(p.options);
+        sdl::WindowConfig config;
+        config.why = "the browser's canvas";
+        p.window = std::make_unique<sdl::GameWindow>(*p.app, config);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vornel-xo: %s\n", e.what());
+        return 1;
+    }
+    HookDevice(*p.app);
+    auto attach = std::move(p.app->onLaunch);
+    p.app->onLaunch = [attach](Application& a) {
+        if (attach) attach(a);
+        HookDevice(a);
+    };
+    Driver::Config dc;
+    dc.frameTime = ToMicros(p.options.frameTime);
+    p.driver = std::make_unique<Driver>(*p.app, dc);
+    p.driver->frame = [] {
+        g_page->window->RunFrame(ToMicros(g_page->options.frameTime));
+        g_page->window->Draw();
+    };
+    p.driver->tap = [](Button& b) { g_page->window->TapButton(b); };
+    p.app->runtime().log.SetKeepInMemory(false);
+    p.window->RunFrame(0);
+    p.window->Draw(true);
+    vx_js_first_frame();
+    p.lastMs = vx_js_now();
+    // 0 frames a second: the browser's own animation frames.
+    emscripten_set_main_loop(Tick, 0, 0);
+    return 0;
+}
+
+}  // namespace vx::web
+
+// The page's script calls these (page.js).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* vx_web_command(const char* line) {
+    vx::web::Page& p = *vx::web::g_page;
+    p.answer = p.driver->Execute(line ? line : "");
+    return p.answer.c_str();
+}
+
+// The element's rectangle in CSS pixels, as JSON; "null" for an unknown name.
+EMSCRIPTEN_KEEPALIVE const char* vx_web_rect(const char* name) {
+    vx::web::Page& p = *vx::web::g_page;
+    vx::Element* e = p.app->scene().Find(name ? name : "");
+    if (!e) return "null";
+    const SDL_Rect r = p.window->ToWindowPoints(e->rect);
+    p.answer = "{\"x\":" + std::to_string(r.x) + ",\"y\":" + std::to_string(r.y) +
+               ",\"width\":" + std::to_string(r.w) + ",\"height\":" + std::to_string(r.h) + "}";
+    return p.answer.c_str();
+}
+
+// Draws `n` full frames of what is on screen; the mean milliseconds of one.
+EMSCRIPTEN_KEEPALIVE double vx_web_draw_ms(int n) {
+    vx::web::Page& p = *vx::web::g_page;
+    if (n <= 0) return 0;
+    const double start = vx::web::vx_js_now();
+    for (int i = 0; i < n; ++i) p.window->Draw(true);
+    return (vx::web::vx_js_now() - start) / n;
+}
+}

@@ -1,0 +1,45 @@
+# The browser build (scripts/web.sh): the game, the window backend and src/platform/web/ compiled
+# with emscripten against the static libraries of scripts/web_deps.sh, whose prefix's pkg-config
+# files name them (PKG_CONFIG_PATH). Writes vornel-xo.js, .wasm and .data and the page into the
+# build folder. No tests here: the page is tested in a browser.
+set(CMAKE_EXECUTABLE_SUFFIX ".js")
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(WEB_LIBS REQUIRED sdl2 SDL2_ttf SDL2_mixer cairo sqlite3
+                  nlohmann_json)
+# utf8cpp is headers only: Debian's copy serves every target.
+find_path(VX_UTF8CPP_DIR utf8.h PATHS /usr/include/utf8cpp NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+          REQUIRED)
+find_path(VX_WEB_FONTS DejaVuSans.ttf PATHS "$ENV{WEB_DEPS_PREFIX}/share/fonts" NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+file(GLOB VX_WEB_SOURCES CONFIGURE_DEPENDS
+  src/platform/*.cpp src/platform/headless/*.cpp src/platform/sdl/*.cpp src/platform/web/*.cpp
+  src/game/*.cpp src/screens/*.cpp src/text/*.cpp src/prefs/*.cpp src/ads/*.cpp src/app/*.cpp)
+add_executable(vornel-xo ${VX_WEB_SOURCES})
+target_include_directories(vornel-xo PRIVATE src)
+target_include_directories(vornel-xo SYSTEM PRIVATE ${VX_UTF8CPP_DIR})
+target_compile_definitions(vornel-xo PRIVATE VX_HAVE_WINDOW=1 VX_SOURCE_DIR="/")
+# The game throws and catches (a bad option, a missing font): emcc ignores exceptions otherwise.
+target_compile_options(vornel-xo PRIVATE -fexceptions
+  # libc++ 13's coroutines live in std::experimental, which clang 14 calls deprecated.
+  -Wno-deprecated-experimental-coroutine)
+set(VX_WEB_PAGE_JS ${CMAKE_SOURCE_DIR}/src/platform/web/page.js)
+# The flags as pkg-config writes them: CMake cannot find these archives itself, as they lie
+# outside emscripten's root.
+target_compile_options(vornel-xo PRIVATE ${WEB_LIBS_CFLAGS})
+# zlib comes first: the linker takes each symbol from the first archive that offers it, and
+# freetype's archive offers a copy of zlib's inflate of its own (see freetype_gzip.cpp).
+target_link_libraries(vornel-xo PRIVATE "$ENV{WEB_DEPS_PREFIX}/lib/libz.a" ${WEB_LIBS_LDFLAGS})
+target_link_options(vornel-xo PRIVATE -fexceptions
+  "SHELL:--pre-js ${VX_WEB_PAGE_JS}"
+  "SHELL:--preload-file ${VX_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+  "SHELL:--preload-file ${VX_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_vx_web_command,_vx_web_rect,_vx_web_draw_ms
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  # SDL's audio needs these two; a file, as their dollar signs do not survive the build tool.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json"
+  -lGL -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
+set_target_properties(vornel-xo PROPERTIES LINK_DEPENDS ${VX_WEB_PAGE_JS}
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
