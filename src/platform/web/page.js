@@ -96,3 +96,40 @@ Module.vornelShare = function (text) {
     resolveReady();
   };
 })();
+
+// The phone's keyboard: while the game edits a field, the page's own (invisible) text field has
+// the focus. What is typed there reaches the game as text and backspaces; its keypresses do not
+// reach SDL's window listeners as well, or every letter would come twice.
+(function () {
+  let field = null;
+  function make() {
+    field = document.createElement("input");
+    field.type = "text";
+    field.autocomplete = "off";
+    field.setAttribute("autocapitalize", "words");
+    field.setAttribute("aria-hidden", "true");
+    field.style.cssText = "position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;" +
+                          "border:0;padding:0;font-size:16px;";
+    document.body.appendChild(field);
+    field.addEventListener("beforeinput", function (e) {
+      e.preventDefault();
+      if (e.inputType === "insertText" || e.inputType === "insertReplacementText" ||
+          e.inputType === "insertFromPaste") {
+        const text = e.data != null ? e.data :
+                     (e.dataTransfer ? e.dataTransfer.getData("text/plain") : "");
+        if (text) Module.ccall("vx_web_text", null, ["string"], [text]);
+      } else if (e.inputType === "deleteContentBackward") {
+        Module.ccall("vx_web_backspace", null, [], []);
+      }
+    });
+    field.addEventListener("keypress", function (e) { e.stopPropagation(); });
+    field.addEventListener("keydown", function (e) {
+      // Deleting comes through beforeinput; Enter, Tab and the arrows go on to the game.
+      if (e.key === "Backspace") e.stopPropagation();
+    });
+  }
+  Module.vornelKeyboard = function (on) {
+    if (!field) make();
+    if (on) field.focus({ preventScroll: true }); else field.blur();
+  };
+})();

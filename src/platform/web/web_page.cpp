@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -34,6 +36,8 @@ EM_JS(void, vx_js_first_frame, (), { Module.vornelFirstFrame(); });
 
 EM_JS(double, vx_js_now, (), { return performance.now(); });
 
+EM_JS(void, vx_js_keyboard, (int on), { Module.vornelKeyboard(!!on); });
+
 struct Page {
     Options options;
     std::unique_ptr<Application> app;
@@ -41,6 +45,7 @@ struct Page {
     std::unique_ptr<Driver> driver;
     double lastMs = 0;
     bool soundTried = false;
+    bool keyboard = false;  // the page's text field has the focus (a phone shows its keyboard)
     std::string answer;
 };
 
@@ -101,6 +106,11 @@ void Tick() {
         return;
     p.lastMs = now;
     w.RunPacedFrame(elapsed);
+    // A field being edited wants the phone's keyboard: the page focuses its own text field.
+    if (const bool editing = w.input().editing() != nullptr; editing != p.keyboard) {
+        p.keyboard = editing;
+        vx_js_keyboard(editing);
+    }
     if (p.app->quitRequested()) {
         // A page cannot close itself: the game starts again, as if opened anew.
         p.app->Restart();
@@ -135,6 +145,7 @@ int RunPage(const std::vector<std::string>& args) {
     try {
         p.app = std::make_unique<Application>(p.options);
         sdl::WindowConfig config;
+        // WebGL: SDL's software renderer would draw at the page's CSS pixels, not the device's.
         config.why = "the browser's canvas";
         p.window = std::make_unique<sdl::GameWindow>(*p.app, config);
     } catch (const std::exception& e) {
@@ -187,12 +198,50 @@ EMSCRIPTEN_KEEPALIVE const char* vx_web_rect(const char* name) {
     return p.answer.c_str();
 }
 
+// Text typed into the page's own field (a phone's keyboard), as the window's text events.
+EMSCRIPTEN_KEEPALIVE void vx_web_text(const char* utf8) {
+    std::string text = utf8 ? utf8 : "";
+    while (!text.empty()) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        // An event holds up to 31 bytes: cut before a continuation byte, never inside a letter.
+        std::size_t n = std::min<std::size_t>(text.size(), sizeof e.text.text - 1);
+        while (n < text.size() && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+        if (n == 0) break;
+        std::memcpy(e.text.text, text.data(), n);
+        SDL_PushEvent(&e);
+        text.erase(0, n);
+    }
+}
+
+// A deletion typed into the page's field: the backspace key.
+EMSCRIPTEN_KEEPALIVE void vx_web_backspace() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+    e.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
 // Draws `n` full frames of what is on screen; the mean milliseconds of one.
 EMSCRIPTEN_KEEPALIVE double vx_web_draw_ms(int n) {
     vx::web::Page& p = *vx::web::g_page;
     if (n <= 0) return 0;
     const double start = vx::web::vx_js_now();
-    for (int i = 0; i < n; ++i) p.window->Draw(true);
+    for (int i = 0; i < n; ++i) {
+        p.window->Draw(true);
+    }
+    // Reading a pixel back waits for the graphics process to have drawn them all.
+    if (SDL_Renderer* r = SDL_GetRenderer(p.window->window())) {
+        Uint32 pixel = 0;
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    }
     return (vx::web::vx_js_now() - start) / n;
 }
 }
