@@ -21,12 +21,13 @@ t0=$(date +%s.%N)
 emcmake cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DVX_WERROR="$WERROR" \
   >/dev/null
 cmake --build "$OUT"
-# The page and what the installable app needs beside it (those that exist).
 cp web/index.html "$OUT/"
-for f in web/sw.js web/manifest.webmanifest; do
-  [ -f "$f" ] && cp "$f" "$OUT/"
-done
-[ -d web/icons ] && rm -rf "$OUT/icons" && cp -r web/icons "$OUT/icons"
+# What makes the page an installable app that plays offline (the manifest, the icons painted by
+# the game's own art, the service worker stamped with this build's files): web/pwa.py, last.
+if [ -f web/pwa.py ]; then
+  [ -x build/vornel-xo ] || scripts/setup.sh
+  python3 web/pwa.py "$OUT" --game build/vornel-xo
+fi
 t1=$(date +%s.%N)
 awk -v a="$t0" -v b="$t1" -v o="$OUT" 'BEGIN { printf "built %s/ in %.1f s\n", o, b - a }'
 total=0 gz=0
