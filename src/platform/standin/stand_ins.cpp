@@ -10,7 +10,7 @@ std::shared_ptr<AndroidBridge> StandIns::OpenAndroidBridge() {
 }
 
 std::shared_ptr<AdsSdk> StandIns::OpenAds(bool autoLoad) {
-    auto ads = std::make_shared<StandInAdsSdk>(autoLoad);
+    auto ads = std::make_shared<StandInAdsSdk>(autoLoad, thread_);
     ads_ = ads;
     return ads;
 }

@@ -18,6 +18,9 @@ class StandIns {
   public:
     std::shared_ptr<AndroidBridge> OpenAndroidBridge();
     std::shared_ptr<AdsSdk> OpenAds(bool autoLoad);
+    // Whether the test-ad SDKs opened from now on raise their events on a thread of their own
+    // (the default) or on the frame loop's (a backend without threads).
+    void SetEventThread(StandInAdsSdk::EventThread thread) { thread_ = thread; }
 
     // The running launch's stand-ins; null while none runs.
     RecordingAndroidBridge* bridge() const { return bridge_.lock().get(); }
@@ -26,6 +29,7 @@ class StandIns {
   private:
     std::weak_ptr<RecordingAndroidBridge> bridge_;
     std::weak_ptr<StandInAdsSdk> ads_;
+    StandInAdsSdk::EventThread thread_ = StandInAdsSdk::EventThread::Own;
 };
 
 }  // namespace vx

@@ -15,22 +15,11 @@
 #include "platform/headless/Driver.h"
 #include "platform/scene.h"
 #include "platform/sdl/Window.h"
-#include "platform/web/web_store.h"
+#include "platform/web/web_platform.h"
 
 namespace vx::web {
 
 namespace {
-
-EM_JS(int, vx_js_languages, (char* out, int size), {
-    const list = navigator.languages && navigator.languages.length ? navigator.languages
-                                                                   : [navigator.language || ""];
-    return stringToUTF8(list.join(":"), out, size);
-});
-
-EM_JS(void, vx_js_open, (const char* url),
-      { window.open(UTF8ToString(url), "_blank", "noopener"); });
-
-EM_JS(void, vx_js_share, (const char* text), { Module.vornelShare(UTF8ToString(text)); });
 
 EM_JS(void, vx_js_first_frame, (), { Module.vornelFirstFrame(); });
 
@@ -39,6 +28,7 @@ EM_JS(double, vx_js_now, (), { return performance.now(); });
 EM_JS(void, vx_js_keyboard, (int on), { Module.vornelKeyboard(!!on); });
 
 struct Page {
+    WebPlatform platform;
     Options options;
     std::unique_ptr<Application> app;
     std::unique_ptr<sdl::GameWindow> window;
@@ -50,27 +40,6 @@ struct Page {
 };
 
 Page* g_page = nullptr;
-
-// The browser's preferred languages, the first the game can name.
-std::string BrowserLanguage() {
-    char buf[512] = {};
-    vx_js_languages(buf, sizeof buf);
-    std::string list = buf, item;
-    for (std::size_t start = 0; start <= list.size();) {
-        const std::size_t end = std::min(list.find(':', start), list.size());
-        const std::string name = LanguageNameFromLocale(list.substr(start, end - start));
-        if (!name.empty()) return name;
-        start = end + 1;
-    }
-    return "English";
-}
-
-void HookDevice(Application& app) {
-    app.device().launcher = [](const std::string& url) { vx_js_open(url.c_str()); };
-    // The game copies the share link where it has no share sheet of its own; the browser's is
-    // better where there is one.
-    app.device().clipboard = [](const std::string& text) { vx_js_share(text.c_str()); };
-}
 
 // The first tap or key: the page may now start its audio.
 void OpenSoundOnGesture(const SDL_Event& e) {
@@ -84,6 +53,23 @@ void OpenSoundOnGesture(const SDL_Event& e) {
         p.app->runtime().audio.AttachOutput(&p.window->mixer());
     } else {
         std::fprintf(stderr, "vornel-xo: no audio (%s); the game plays silently\n", error.c_str());
+    }
+}
+
+// What follows every frame, the page's own and the driver's.
+void AfterFrame() {
+    Page& p = *g_page;
+    sdl::GameWindow& w = *p.window;
+    // A field being edited wants the phone's keyboard: the page focuses its own text field.
+    if (const bool editing = w.input().editing() != nullptr; editing != p.keyboard) {
+        p.keyboard = editing;
+        vx_js_keyboard(editing);
+    }
+    if (p.app->quitRequested()) {
+        // A page cannot close itself: the game starts again, as if opened anew.
+        p.app->Restart();
+        w.RunFrame(0);
+        w.Draw(true);
     }
 }
 
@@ -106,17 +92,7 @@ void Tick() {
         return;
     p.lastMs = now;
     w.RunPacedFrame(elapsed);
-    // A field being edited wants the phone's keyboard: the page focuses its own text field.
-    if (const bool editing = w.input().editing() != nullptr; editing != p.keyboard) {
-        p.keyboard = editing;
-        vx_js_keyboard(editing);
-    }
-    if (p.app->quitRequested()) {
-        // A page cannot close itself: the game starts again, as if opened anew.
-        p.app->Restart();
-        w.RunFrame(0);
-        w.Draw(true);
-    }
+    AfterFrame();
 }
 
 }  // namespace
@@ -131,39 +107,30 @@ int RunPage(const std::vector<std::string>& args) {
         p.options = Options();
     }
     p.options.driver = false;
-    if (!p.options.language) p.options.language = BrowserLanguage();
     // The browser is not Android: no back key reaches the page, and the share link goes to the
     // browser's share sheet or clipboard.
     if (!p.options.platformGiven) p.options.platform = "WebGLPlayer";
-    if (p.options.prefsPath.empty())
-        p.options.prefsPath = std::string(kStoreFolder) + "/prefs.sqlite3";
-    if (p.options.assetsDir.empty()) p.options.assetsDir = "/assets";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vornel-xo: %s\n", SDL_GetError());
         return 1;
     }
     try {
-        p.app = std::make_unique<Application>(p.options);
+        p.app = std::make_unique<Application>(p.platform, p.options);
         sdl::WindowConfig config;
         // WebGL: SDL's software renderer would draw at the page's CSS pixels, not the device's.
         config.why = "the browser's canvas";
-        p.window = std::make_unique<sdl::GameWindow>(*p.app, config);
+        p.window = std::make_unique<sdl::GameWindow>(*p.app, p.platform, config);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vornel-xo: %s\n", e.what());
         return 1;
     }
-    HookDevice(*p.app);
-    auto attach = std::move(p.app->onLaunch);
-    p.app->onLaunch = [attach](Application& a) {
-        if (attach) attach(a);
-        HookDevice(a);
-    };
     Driver::Config dc;
     dc.frameTime = ToMicros(p.options.frameTime);
-    p.driver = std::make_unique<Driver>(*p.app, dc);
+    p.driver = std::make_unique<Driver>(*p.app, &p.platform.standIns(), dc);
     p.driver->frame = [] {
         g_page->window->RunFrame(ToMicros(g_page->options.frameTime));
         g_page->window->Draw();
+        AfterFrame();
     };
     p.driver->tap = [](Button& b) { g_page->window->TapButton(b); };
     p.app->runtime().log.SetKeepInMemory(false);
