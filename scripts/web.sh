@@ -11,6 +11,13 @@ cd "$ROOT"
 # The libraries at -Os: a fifth less to download than at -O2 (docs/web.md).
 export WEB_DEPS_CFLAGS=${WEB_DEPS_CFLAGS:--Os}
 PREFIX=$(scripts/web_deps.sh | tail -n 1)
+# The fonts are cut down for the page with Debian's fontTools.
+if ! dpkg-query -W -f='${Status}' python3-fonttools 2>/dev/null | grep -q "install ok installed"; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q python3-fonttools
+fi
 eval "$(scripts/web_deps.sh --env)"
 export WEB_DEPS_PREFIX="$PREFIX"
 

@@ -25,6 +25,25 @@ target_compile_options(vornel-xo PRIVATE -fexceptions
   # libc++ 13's coroutines live in std::experimental, which clang 14 calls deprecated.
   -Wno-deprecated-experimental-coroutine)
 set(VX_WEB_PAGE_JS ${CMAKE_SOURCE_DIR}/src/platform/web/page.js)
+
+# The fonts, cut down to the scripts a player's name is likely to be written in (Latin, Greek,
+# Cyrillic) and the symbols the game draws: the full faces are two fifths of the download.
+find_program(VX_FONTTOOLS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(VX_WEB_FONT_RANGES "U+0000-036F,U+0370-03FF,U+0400-052F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,\
+U+2100-214F,U+2190-21FF,U+2200-22FF,U+2500-25FF,U+2600-26FF,U+2700-27BF,U+FFFD")
+set(VX_WEB_FONT_FILES)
+foreach(face DejaVuSans DejaVuSans-Bold)
+  set(out ${CMAKE_BINARY_DIR}/fonts/${face}.ttf)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+    COMMAND ${VX_FONTTOOLS_PYTHON} -m fontTools.subset ${VX_WEB_FONTS}/${face}.ttf
+            --unicodes=${VX_WEB_FONT_RANGES} --layout-features=* --drop-tables+=FFTM
+            --output-file=${out}
+    DEPENDS ${VX_WEB_FONTS}/${face}.ttf VERBATIM)
+  list(APPEND VX_WEB_FONT_FILES ${out})
+endforeach()
+add_custom_target(vx_web_fonts DEPENDS ${VX_WEB_FONT_FILES})
+add_dependencies(vornel-xo vx_web_fonts)
 # The flags as pkg-config writes them: CMake cannot find these archives itself, as they lie
 # outside emscripten's root.
 target_compile_options(vornel-xo PRIVATE ${WEB_LIBS_CFLAGS})
@@ -33,8 +52,7 @@ target_compile_options(vornel-xo PRIVATE ${WEB_LIBS_CFLAGS})
 target_link_libraries(vornel-xo PRIVATE "$ENV{WEB_DEPS_PREFIX}/lib/libz.a" ${WEB_LIBS_LDFLAGS})
 target_link_options(vornel-xo PRIVATE -fexceptions
   "SHELL:--pre-js ${VX_WEB_PAGE_JS}"
-  "SHELL:--preload-file ${VX_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-  "SHELL:--preload-file ${VX_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_vx_web_command,_vx_web_rect,_vx_web_draw_ms,_vx_web_text,_vx_web_backspace
@@ -42,5 +60,5 @@ target_link_options(vornel-xo PRIVATE -fexceptions
   # SDL's audio needs these two; a file, as their dollar signs do not survive the build tool.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json"
   -lGL -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
-set_target_properties(vornel-xo PROPERTIES LINK_DEPENDS ${VX_WEB_PAGE_JS}
+set_target_properties(vornel-xo PROPERTIES LINK_DEPENDS "${VX_WEB_PAGE_JS};${VX_WEB_FONT_FILES}"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
