@@ -13,7 +13,8 @@ find_path(VX_WEB_FONTS DejaVuSans.ttf PATHS "$ENV{WEB_DEPS_PREFIX}/share/fonts" 
           NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 file(GLOB VX_WEB_SOURCES CONFIGURE_DEPENDS
-  src/platform/*.cpp src/platform/headless/*.cpp src/platform/standin/*.cpp src/platform/sdl/*.cpp
+  src/platform/*.cpp src/platform/headless/*.cpp src/platform/standin/*.cpp src/platform/driver/*.cpp
+  src/platform/sdl/*.cpp
   src/platform/web/*.cpp
   src/game/*.cpp src/screens/*.cpp src/text/*.cpp src/prefs/*.cpp src/ads/*.cpp src/app/*.cpp)
 add_executable(vornel-xo ${VX_WEB_SOURCES})

@@ -12,7 +12,7 @@
 
 #include "app/Application.h"
 #include "app/Options.h"
-#include "platform/headless/Driver.h"
+#include "platform/driver/Driver.h"
 #include "platform/scene.h"
 #include "platform/sdl/Window.h"
 #include "platform/web/web_platform.h"
