@@ -76,16 +76,23 @@ Module.vornelShare = function (text) {
     ready: new Promise(function (resolve) { resolveReady = resolve; }),
     firstFrameMs: null,
     command: function (line) {
+      if (vornel.firstFrameMs === null) {
+        return JSON.stringify({ ok: false, error: "The game has not started yet." });
+      }
       return Module.ccall("vx_web_command", "string", ["string"], [String(line)]);
     },
     press: function (name) { return JSON.parse(vornel.command("press " + name)); },
     state: function () { return JSON.parse(vornel.command("state")); },
     prefs: function () { return JSON.parse(vornel.command("prefs")); },
     rect: function (name) {
+      if (vornel.firstFrameMs === null) return null;
       return JSON.parse(Module.ccall("vx_web_rect", "string", ["string"], [String(name)]));
     },
     synced: function () { return Module.vornelSynced(); },
-    drawMs: function (n) { return Module.ccall("vx_web_draw_ms", "number", ["number"], [n | 0]); },
+    drawMs: function (n) {
+      if (vornel.firstFrameMs === null) return 0;
+      return Module.ccall("vx_web_draw_ms", "number", ["number"], [n | 0]);
+    },
     audio: function () {
       const sdl = Module.SDL2;
       return sdl && sdl.audioContext ? sdl.audioContext.state : "none";

@@ -41,6 +41,15 @@ struct Page {
 
 Page* g_page = nullptr;
 
+}  // namespace
+
+// The page's calls come only once the game has started (and never if its start failed).
+bool Running() {
+    return g_page && g_page->app && g_page->window && g_page->driver;
+}
+
+namespace {
+
 // The first tap or key: the page may now start its audio.
 void OpenSoundOnGesture(const SDL_Event& e) {
     Page& p = *g_page;
@@ -149,6 +158,7 @@ int RunPage(const std::vector<std::string>& args) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* vx_web_command(const char* line) {
+    if (!vx::web::Running()) return R"({"ok":false,"error":"the game is not running"})";
     vx::web::Page& p = *vx::web::g_page;
     p.answer = p.driver->Execute(line ? line : "");
     return p.answer.c_str();
@@ -156,6 +166,7 @@ EMSCRIPTEN_KEEPALIVE const char* vx_web_command(const char* line) {
 
 // The element's rectangle in CSS pixels, as JSON; "null" for an unknown name.
 EMSCRIPTEN_KEEPALIVE const char* vx_web_rect(const char* name) {
+    if (!vx::web::Running()) return "null";
     vx::web::Page& p = *vx::web::g_page;
     vx::Element* e = p.app->scene().Find(name ? name : "");
     if (!e) return "null";
@@ -197,8 +208,9 @@ EMSCRIPTEN_KEEPALIVE void vx_web_backspace() {
 
 // Draws `n` full frames of what is on screen; the mean milliseconds of one.
 EMSCRIPTEN_KEEPALIVE double vx_web_draw_ms(int n) {
+    if (!vx::web::Running() || n <= 0) return 0;
     vx::web::Page& p = *vx::web::g_page;
-    if (n <= 0) return 0;
+    n = std::min(n, 10000);
     const double start = vx::web::vx_js_now();
     for (int i = 0; i < n; ++i) {
         p.window->Draw(true);

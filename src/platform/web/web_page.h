@@ -19,5 +19,7 @@ namespace vx::web {
 
 // Starts the game on the page and hands the frames to the browser; returns at once.
 int RunPage(const std::vector<std::string>& args);
+// The game has started on the page, so the page's script may call into it.
+bool Running();
 
 }  // namespace vx::web
