@@ -33,7 +33,11 @@ cp web/index.html "$OUT/"
 # the game's own art, the service worker stamped with this build's files): web/pwa.py, last.
 if [ -f web/pwa.py ]; then
   [ -x build/vornel-xo ] || scripts/setup.sh
-  python3 web/pwa.py "$OUT" --game build/vornel-xo
+  if build/vornel-xo --help | grep -q -- '--icon'; then
+    python3 web/pwa.py "$OUT" --game build/vornel-xo
+  else
+    echo "build/vornel-xo cannot paint the icons yet (no --icon): the page is not installable" >&2
+  fi
 fi
 t1=$(date +%s.%N)
 awk -v a="$t0" -v b="$t1" -v o="$OUT" 'BEGIN { printf "built %s/ in %.1f s\n", o, b - a }'
