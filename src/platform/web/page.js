@@ -1,5 +1,6 @@
 // The page's side of the game (linked in front of the generated script with --pre-js): the
-// IndexedDB-backed store folder, read back before main() and written back after each write;
+// IndexedDB-backed store folder, read back before main() and written back after each write,
+// and the journal of writes not yet there;
 // the page's query as options; the share sheet; and window.vornel, the driver's commands for
 // the page's script (docs/web.md).
 
@@ -27,6 +28,26 @@ Module.preRun = [].concat(Module.preRun || [], [function () {
 }]);
 
 (function () {
+  // The journal: every write the game made, in order, kept in localStorage (which takes it at
+  // once and keeps it when the tab closes) until a write-back that started after it has ended.
+  const JOURNAL = "vornel-xo:journal";
+  let journal = [];
+  try { journal = JSON.parse(localStorage.getItem(JOURNAL) || "[]"); } catch (e) { journal = []; }
+  if (!Array.isArray(journal)) journal = [];
+  function keep() {
+    try {
+      if (journal.length) localStorage.setItem(JOURNAL, JSON.stringify(journal));
+      else localStorage.removeItem(JOURNAL);
+    } catch (e) {
+      // No localStorage (a private window, say): IndexedDB's write-back alone.
+    }
+  }
+  Module.vornelJournalAdd = function (entry) {
+    try { journal.push(JSON.parse(entry)); } catch (e) { return; }
+    keep();
+  };
+  Module.vornelJournalRead = function () { return JSON.stringify(journal); };
+
   // One write-back at a time; writes during it ask for one more after it.
   let running = false, again = false, waiters = [];
   function settle() {
@@ -38,9 +59,15 @@ Module.preRun = [].concat(Module.preRun || [], [function () {
   function run() {
     running = true;
     again = false;
+    const covered = journal.length;
     FS.syncfs(false, function (err) {
       running = false;
-      if (err) console.error("vornel-xo: the store could not be written to IndexedDB", err);
+      if (err) {
+        console.error("vornel-xo: the store could not be written to IndexedDB", err);
+      } else {
+        journal.splice(0, covered);
+        keep();
+      }
       if (again) run(); else settle();
     });
   }

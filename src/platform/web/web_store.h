@@ -1,12 +1,14 @@
 // The browser's store: the SQLite store on a file of the page's IndexedDB-backed folder, written
-// back to IndexedDB after every committed write, so that a tab closed after a write the game
-// was told of keeps it.
+// back to IndexedDB after every write, so that a tab closed after a write the game was told of
+// keeps it.
 //
 // Supports: every PreferenceStore operation; a write-back started after each write or DeleteAll
-// that committed (the page's script runs one at a time and coalesces those that come while one
-// runs). Limits: IndexedDB's write is asynchronous: a write is durable once the page's
-// `vornel.synced()` resolves, a few milliseconds after it returns. Depends on: the SQLite store
-// and the page's script (src/platform/web/page.js).
+// (the page's script runs one at a time and coalesces those that come while one runs); each
+// write also put, before the call returns, in a journal in localStorage, which outlives a tab
+// closed before IndexedDB's write ended, and replayed at the next opening. Limits: without
+// localStorage (a private window) a write is durable only once `vornel.synced()` resolves; two
+// tabs at once each keep their own copy. Depends on: the SQLite store, nlohmann-json and the
+// page's script (src/platform/web/page.js).
 #pragma once
 
 #include <memory>
