@@ -5,8 +5,8 @@
 // (WebPreferenceStore: written back after every write); the language of navigator.languages;
 // links in a new tab; texts the game copies (the share link) through the Web Share API where the
 // browser has it, else the clipboard; the stand-in ads raising their events on the frame loop.
-// Limits: IndexedDB is written a few milliseconds after the write returns (vornel.synced()
-// resolves then). Depends on: emscripten, the window backend's platform and page.js.
+// Limits: none of its own (the store's are WebPreferenceStore's). Depends on: emscripten, the
+// window backend's platform and page.js.
 #pragma once
 
 #include <string>
