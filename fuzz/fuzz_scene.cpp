@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/GameScenes.h"
-#include "app/SoundClips.h"
+#include "art/SoundClips.h"
 #include "platform/standin/ads_standin.h"
 #include "platform/standin/recording_bridge.h"
 #include "platform/device.h"
@@ -42,7 +42,7 @@ struct Loader {
         rt.device = &device;
         rt.bridge = &bridge;
         rt.ads = &ads;
-        vx::AddGameClips(rt.audio);
+        vx::art::AddGameClips(rt.audio);
         vx::SetRuntime(&rt);
         std::error_code ec;
         const fs::path base =

@@ -15,7 +15,7 @@
 
 #include "ads/AdController.h"
 #include "app/GameScenes.h"
-#include "app/SoundClips.h"
+#include "art/SoundClips.h"
 #include "game/GameManager.h"
 #include "game/GameManagerX4.h"
 #include "platform/standin/ads_standin.h"
@@ -53,7 +53,7 @@ struct SceneBase : vx_test::TestRuntime {
         rt.ads = &ads;
         rt.audio.SetOutput(&audio);
         vx::RegisterGameOperations(ops);
-        vx::AddGameClips(rt.audio);
+        vx::art::AddGameClips(rt.audio);
         scene = vx::Scene::Load(vx::GameSceneSetups(std::string(VX_SOURCE_DIR) + "/assets")[1], rt);
     }
     ~SceneBase() {

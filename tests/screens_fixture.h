@@ -16,7 +16,7 @@
 #include "ads/AdController.h"
 #include "ads/GoogleAdMobController.h"
 #include "app/GameScenes.h"
-#include "app/SoundClips.h"
+#include "art/SoundClips.h"
 #include "platform/standin/ads_standin.h"
 #include "platform/standin/recording_bridge.h"
 #include "platform/audio.h"
@@ -76,7 +76,7 @@ struct RuntimeBase : vx_test::TestRuntime {
         rt.settings.moreGamesLink = "https://store.example/developer?id=Vornel";
         rt.settings.privacyPolicyLink = "https://vornel.example/privacy";
         vx::RegisterGameOperations(ops);
-        vx::AddGameClips(rt.audio);
+        vx::art::AddGameClips(rt.audio);
         vx::SceneSetup setup = vx::GameSceneSetups(std::string(VX_SOURCE_DIR) + "/assets")[1];
         for (auto& entry : setup.controllers) {
             if (entry.className == vx::UIManager::kClassName)

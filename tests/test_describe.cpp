@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "app/GameScenes.h"
-#include "app/SoundClips.h"
+#include "art/SoundClips.h"
+#include "art/SpriteArt.h"
 #include "driver_run.h"
 #include "platform/standin/ads_standin.h"
 #include "platform/standin/recording_bridge.h"
@@ -22,10 +23,6 @@
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
-
-#ifdef VX_HAVE_WINDOW
-#include "platform/sdl/SpriteArt.h"
-#endif
 
 namespace {
 
@@ -56,11 +53,9 @@ class DescribeTest : public ::testing::Test {
         rt.device = &device;
         rt.bridge = &bridge;
         rt.ads = &ads;
-        vx::AddGameClips(rt.audio);
+        vx::art::AddGameClips(rt.audio);
         vx::SetRuntime(&rt);
-#ifdef VX_HAVE_WINDOW
-        vx::SetSpriteNameCheck(&vx::sdl::IsKnownSprite);
-#endif
+        vx::SetSpriteNameCheck(&vx::art::IsKnownSprite);
     }
     ~DescribeTest() override {
         vx::SetSpriteNameCheck(nullptr);
@@ -118,9 +113,7 @@ TEST_F(DescribeTest, NamesWhatTheScenesUse) {
                   described["clips"].end())
             << clip;
     }
-#ifdef VX_HAVE_WINDOW
     EXPECT_TRUE(described["sprites"].is_array());
-#endif
 }
 
 TEST_F(DescribeTest, GeneratorCheckPassesTheCommittedScenesAndItsOwnOutput) {
@@ -196,14 +189,12 @@ TEST_F(DescribeTest, GeneratorCheckRefusesWhatTheLoaderRefuses) {
          [&](json& d) { d["sounds"][0]["clip"] = "nope"; },
          {"player1Sound", "nope"}},
     };
-#ifdef VX_HAVE_WINDOW
     cases.push_back({"sprite without a drawing",
                      [&](json& d) {
                          d["sprites"].push_back("crossNope");
                          element(d, "cellX3_5")["sprite"] = "crossNope";
                      },
                      {"crossNope"}});
-#endif
     const std::string file = (dir.path() / "game.json").string();
     for (const Case& c : cases) {
         json broken = original;

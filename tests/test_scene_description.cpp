@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "app/GameScenes.h"
-#include "app/SoundClips.h"
+#include "art/SoundClips.h"
+#include "art/SpriteArt.h"
 #include "platform/standin/ads_standin.h"
 #include "platform/standin/recording_bridge.h"
 #include "platform/device.h"
@@ -28,10 +29,6 @@
 #include "screens/UIManager.h"
 #include "text/LanguageManager.h"
 #include "text/UITranstaleScript.h"
-
-#ifdef VX_HAVE_WINDOW
-#include "platform/sdl/SpriteArt.h"
-#endif
 
 namespace {
 
@@ -51,12 +48,10 @@ class SceneDescriptionTest : public ::testing::Test {
         rt.device = &device;
         rt.bridge = &bridge;
         rt.ads = &ads;
-        vx::AddGameClips(rt.audio);
+        vx::art::AddGameClips(rt.audio);
         vx::SetRuntime(&rt);
-#ifdef VX_HAVE_WINDOW
         // As the game starts: only sprites the drawings know.
-        vx::SetSpriteNameCheck(&vx::sdl::IsKnownSprite);
-#endif
+        vx::SetSpriteNameCheck(&vx::art::IsKnownSprite);
     }
     ~SceneDescriptionTest() override {
         scene.reset();

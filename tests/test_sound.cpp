@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SoundClips.h"
+#include "art/SoundClips.h"
 #include "screens_fixture.h"
 
 namespace screens_test {
@@ -52,7 +52,7 @@ TEST_F(SoundClick, HeardAgainOnceTheWarningHasEndedByItself) {
 // then no more, also while the game's clock stands still; played as a loop it goes on.
 TEST(SoundEnd, EveryClipEndsByItselfUnlessItLoops) {
     vx::Runtime rt(1);
-    vx::AddGameClips(rt.audio);
+    vx::art::AddGameClips(rt.audio);
     ASSERT_FALSE(rt.audio.clips().empty());
     rt.clock.SetTimeScale(0);
     for (const auto& [name, clip] : rt.audio.clips()) {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "app/GameScenes.h"
-#include "app/SoundClips.h"
+#include "art/SoundClips.h"
 
 namespace vx {
 
@@ -61,7 +61,7 @@ void Application::Launch() {
     rt_->bridge = bridge_.get();
     rt_->ads = ads_.get();
 
-    AddGameClips(rt_->audio);
+    art::AddGameClips(rt_->audio);
     // Every description is checked now, so a broken one stops the start instead of the game
     // scene failing to load behind the intro.
     for (std::size_t i = 1; i < setups_.size(); ++i) Scene::Load(setups_[i], *rt_, false);

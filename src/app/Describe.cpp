@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameScenes.h"
-#include "app/SoundClips.h"
+#include "art/SoundClips.h"
 #include "platform/audio.h"
 #include "platform/frame_loop.h"
 
@@ -38,7 +38,7 @@ std::string DescribeText(const std::vector<std::string>* spriteNames) {
 
     GameClock clock;
     AudioSystem audio(clock);
-    AddGameClips(audio);
+    art::AddGameClips(audio);
     Json clips = Json::array();
     for (const auto& [name, clip] : audio.clips()) clips.push_back(name);
     doc["clips"] = clips;

@@ -10,6 +10,7 @@
 #include "app/Application.h"
 #include "app/Describe.h"
 #include "app/Options.h"
+#include "art/SpriteArt.h"
 #include "platform/driver/Driver.h"
 #include "platform/headless/DriverLoop.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -24,7 +25,6 @@
 
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/SdlPlatform.h"
-#include "platform/sdl/SpriteArt.h"
 #include "platform/sdl/Window.h"
 #endif
 
@@ -66,10 +66,8 @@ int main(int argc, char** argv) {
         }
     });
 #endif
-#ifdef VX_HAVE_WINDOW
     // Scenes may only name sprites that the drawings know.
-    vx::SetSpriteNameCheck(&vx::sdl::IsKnownSprite);
-#endif
+    vx::SetSpriteNameCheck(&vx::art::IsKnownSprite);
     std::vector<std::string> args(argv + 1, argv + argc);
     vx::Options options;
     try {
@@ -83,12 +81,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.describe) {
-#ifdef VX_HAVE_WINDOW
-        const std::vector<std::string> sprites = vx::sdl::SceneSpriteNames();
+        const std::vector<std::string> sprites = vx::art::SceneSpriteNames();
         std::fputs(vx::DescribeText(&sprites).c_str(), stdout);
-#else
-        std::fputs(vx::DescribeText(nullptr).c_str(), stdout);
-#endif
         return 0;
     }
     try {

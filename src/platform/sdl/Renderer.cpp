@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "art/SpriteArt.h"
 #include "platform/scene.h"
-#include "platform/sdl/SpriteArt.h"
 
 namespace vx::sdl {
 
@@ -154,7 +154,7 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& name, int w, int h) {
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
-    cairo_surface_t* surface = RenderSprite(name, w, h);
+    cairo_surface_t* surface = art::RenderSprite(name, w, h);
     if (!surface) {
         // Once per name for the whole run, not per renderer.
         static std::set<std::string> reported;
@@ -292,7 +292,7 @@ Renderer::Shade Renderer::ShadeUnder(const std::string& name, Color tint, const 
               h = std::max(1, Round(rect.h * kShadeScale));
     const std::string key = name + ":" + std::to_string(w) + "x" + std::to_string(h);
     auto it = shadeArt_.find(key);
-    if (it == shadeArt_.end()) it = shadeArt_.emplace(key, RenderSprite(name, w, h)).first;
+    if (it == shadeArt_.end()) it = shadeArt_.emplace(key, art::RenderSprite(name, w, h)).first;
     Shade shade;
     cairo_surface_t* s = it->second;
     if (!s) return shade;
@@ -468,7 +468,8 @@ void Renderer::DrawFocusRing(const SDL_Rect& dst, const std::string& shape) {
     if (auto it = sprites_.find(key); it != sprites_.end()) {
         it->second.lastUsed = frame_;
         ring = it->second.texture;
-    } else if (cairo_surface_t* s = RenderFocusRing(dst.w, dst.h, SpriteOutline(shape), t, t)) {
+    } else if (cairo_surface_t* s =
+                   art::RenderFocusRing(dst.w, dst.h, art::SpriteOutline(shape), t, t)) {
         ring = Upload(s, key);
     }
     if (!ring) return;
@@ -955,7 +956,7 @@ const Sprite* Renderer::Backdrop(const Scene& scene) {
             continue;
         Color color;
         const Sprite* s = ImageSprite(*e, color);
-        if (s && color.a == 255 && IsKnownSprite(s->name)) return s;
+        if (s && color.a == 255 && art::IsKnownSprite(s->name)) return s;
     }
     return nullptr;
 }
@@ -997,8 +998,8 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                 t = it->second.texture;
             } else {
                 if (cairo_surface_t* art =
-                        RenderSpriteAround(bg->name, canvas_.w, canvas_.h, layout_.outW,
-                                           layout_.outH, canvas_.x, canvas_.y))
+                        art::RenderSpriteAround(bg->name, canvas_.w, canvas_.h, layout_.outW,
+                                                layout_.outH, canvas_.x, canvas_.y))
                     t = Upload(art, key);
             }
             if (t) {

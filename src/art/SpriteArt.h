@@ -1,11 +1,12 @@
 // The game's sprites, drawn from code with cairo at the pixel size they are shown at, so they stay
-// crisp on any screen and the game ships no image files.
+// crisp on any screen and the game ships no image files. Every backend that draws with cairo
+// shows these same pictures; the theme colours live here too.
 //
 // Supports: every sprite name the scene descriptions use (pieces, win marks, per-theme
 // backgrounds, cells, stars and frames for "default", "dark" and "purple", the logo, buttons,
-// popups, icons, theme swatches, the text field), plus the window's own slider pieces.
-// Limits: an unknown name draws nothing (the caller reports it once). Depends on: cairo only; no
-// SDL, no game code.
+// popups, icons, theme swatches, the text field), plus a window's own slider pieces and focus
+// ring. Limits: an unknown name draws nothing (the caller reports it once). Depends on: cairo
+// only; no SDL, no game code.
 #pragma once
 
 #include <cairo.h>
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace vx::sdl {
+namespace vx::art {
 
 // Draws sprite `name` filling a w x h area at the context's origin; false when the name is
 // unknown. Sprites are still pictures: the renderer moves the logo as a whole.
@@ -44,4 +45,4 @@ Outline SpriteOutline(const std::string& name);
 // surface `margin` pixels larger than the control on every side.
 cairo_surface_t* RenderFocusRing(int w, int h, Outline outline, double thickness, int margin);
 
-}  // namespace vx::sdl
+}  // namespace vx::art

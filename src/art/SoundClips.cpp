@@ -1,6 +1,6 @@
 // Synthesised clips: soft sine voices with short envelopes, and two small looping tunes, each
 // made on first use.
-#include "app/SoundClips.h"
+#include "art/SoundClips.h"
 
 #include <cmath>
 #include <memory>
@@ -8,7 +8,7 @@
 
 #include "platform/audio.h"
 
-namespace vx {
+namespace vx::art {
 
 namespace {
 
@@ -111,4 +111,4 @@ void AddGameClips(AudioSystem& audio) {
                        {45, 45, 50, 43, 45, 45, 50, 45}, 0.2));
 }
 
-}  // namespace vx
+}  // namespace vx::art

@@ -1,13 +1,13 @@
 // The sprites, drawn with cairo paths and gradients. Every size is a fraction of the area, so a
 // sprite looks the same at any pixel size.
-#include "platform/sdl/SpriteArt.h"
+#include "art/SpriteArt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
-namespace vx::sdl {
+namespace vx::art {
 
 namespace {
 
@@ -770,4 +770,4 @@ cairo_surface_t* RenderSprite(const std::string& name, int w, int h) {
     return s;
 }
 
-}  // namespace vx::sdl
+}  // namespace vx::art
