@@ -60,6 +60,13 @@ TEST(Options, BadOptionsAreRefusedWithOneLine) {
         {"--frame-time", "0.02s"},
         {"--ads", "sometimes"},
         {"driver"},
+        {"--icon"},
+        {"--icon", "192"},
+        {"--icon", "192", ""},
+        {"--icon", "0", "icon.png"},
+        {"--icon", "4097", "icon.png"},
+        {"--icon", "192px", "icon.png"},
+        {"--icon", "-192", "icon.png"},
     };
     for (const auto& args : bad) {
         try {
@@ -71,6 +78,14 @@ TEST(Options, BadOptionsAreRefusedWithOneLine) {
             EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
         }
     }
+}
+
+TEST(Options, IconTakesASizeAndAPath) {
+    const Options o = ParseOptions({"--icon", "512", "icons/icon-512.png"});
+    EXPECT_EQ(o.iconSize, 512);
+    EXPECT_EQ(o.iconPath, "icons/icon-512.png");
+    EXPECT_EQ(ParseOptions({"--icon", "4096", "i.png"}).iconSize, 4096);
+    EXPECT_EQ(ParseOptions({}).iconSize, 0);
 }
 
 TEST(Options, FrameTimeFloorIsOneMicrosecondAndHelpSaysSo) {

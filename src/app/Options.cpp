@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "art/SpriteArt.h"
 #include "platform/number_text.h"
 
 namespace vx {
@@ -30,6 +31,8 @@ std::string UsageText() {
            "                   microsecond, the clock's unit) to 10; default 0.0166667\n"
            "  --describe       prints the controllers' fields and operations and the sprite\n"
            "                   and clip names as JSON, and ends\n"
+           "  --icon SIZE PATH writes the game's icon, SIZE pixels square (1 to 4096), as a PNG\n"
+           "                   to PATH, and ends\n"
            "\n"
            "The window draws with SDL's software renderer unless a graphics card is found (a\n"
            "DRM render node): OpenGL without one is a software rasteriser, slower and far\n"
@@ -49,6 +52,17 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.driver = true;
         } else if (a == "--describe") {
             o.describe = true;
+        } else if (a == "--icon") {
+            std::string v = value();
+            int size = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), size);
+            if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || size < 1 ||
+                size > art::kMaxIconSize)
+                throw OptionError("--icon needs a size in pixels from 1 to " +
+                                  std::to_string(art::kMaxIconSize) + ", not '" + v + "'");
+            o.iconSize = size;
+            o.iconPath = value();
+            if (o.iconPath.empty()) throw OptionError("--icon needs a file path after its size");
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--prefs") {

@@ -39,6 +39,8 @@ struct Options {
     std::string assetsDir;  // empty: found beside the binary or in the source tree
     bool help = false;
     bool describe = false;  // print what scene descriptions may name, and end
+    int iconSize = 0;       // --icon SIZE PATH: write the game's icon as a PNG, and end
+    std::string iconPath;
 };
 
 Options ParseOptions(const std::vector<std::string>& args);

@@ -85,6 +85,12 @@ int main(int argc, char** argv) {
         std::fputs(vx::DescribeText(&sprites).c_str(), stdout);
         return 0;
     }
+    if (options.iconSize > 0) {
+        std::string error;
+        if (vx::art::WriteIconPng(options.iconSize, options.iconPath, error)) return 0;
+        std::fprintf(stderr, "vornel-xo: %s\n", error.c_str());
+        return 1;
+    }
     try {
         if (options.driver) {
             if (!options.script.empty()) {

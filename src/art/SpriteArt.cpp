@@ -2,10 +2,15 @@
 // sprite looks the same at any pixel size.
 #include "art/SpriteArt.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <system_error>
 
 namespace vx::art {
 
@@ -758,6 +763,78 @@ cairo_surface_t* RenderSpriteAround(const std::string& name, int w, int h, int a
     cairo_destroy(cr);
     cairo_surface_flush(s);
     return s;
+}
+
+void DrawIcon(cairo_t* cr, double size) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, size, size);
+    cairo_clip(cr);
+    MenuBackground(cr, size, size, Themes().at("default"));
+    // In the logo's unit m (its height), the star's top lies 0.47 m above the pieces' middle and
+    // the nought's white outline reaches 0.41 m below it: moved down by 0.03 m, the drawing is
+    // centred, and its farthest point (the cross's lower end with its round cap) lies 0.82 m from
+    // the middle.
+    const double shift = 0.03, reach = 0.83;
+    const double m = size * 0.4 / reach;
+    cairo_translate(cr, (size - 1.7 * m) / 2, (size - m) / 2 + shift * m);
+    Logo(cr, 1.7 * m, m);
+    cairo_restore(cr);
+}
+
+cairo_surface_t* RenderIcon(int size) {
+    if (size < 1 || size > kMaxIconSize) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(s);
+    DrawIcon(cr, size);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    return s;
+}
+
+bool WriteIconPng(int size, const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    if (size < 1 || size > kMaxIconSize) {
+        error = "the icon's size must be from 1 to " + std::to_string(kMaxIconSize) +
+                " pixels, not " + std::to_string(size);
+        return false;
+    }
+    if (path.empty()) {
+        error = "the icon needs a file path";
+        return false;
+    }
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::exists(st)) {
+        if (!fs::is_regular_file(st)) {
+            error = "'" + path + "' is not a file; the icon is not written there";
+            return false;
+        }
+        char head[8] = {};
+        std::ifstream in(path, std::ios::binary);
+        in.read(head, sizeof head);
+        static const char kPngSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+        if (in.gcount() != sizeof head || !std::equal(head, head + 8, kPngSignature)) {
+            error = "'" + path + "' exists and is not a PNG; it is left as it was";
+            return false;
+        }
+    }
+    cairo_surface_t* s = RenderIcon(size);
+    // Written beside the target and renamed over it: a failed write leaves no half picture.
+    const std::string partial = path + ".partial-" + std::to_string(::getpid());
+    const cairo_status_t status = cairo_surface_write_to_png(s, partial.c_str());
+    cairo_surface_destroy(s);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        fs::remove(partial, ec);
+        error = "cannot write the icon to '" + path + "': " + cairo_status_to_string(status);
+        return false;
+    }
+    fs::rename(partial, path, ec);
+    if (ec) {
+        fs::remove(partial, ec);
+        error = "cannot write the icon to '" + path + "': " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 cairo_surface_t* RenderSprite(const std::string& name, int w, int h) {

@@ -45,4 +45,17 @@ Outline SpriteOutline(const std::string& name);
 // surface `margin` pixels larger than the control on every side.
 cairo_surface_t* RenderFocusRing(int w, int h, Outline outline, double thickness, int margin);
 
+// The game's icon for a home screen or a web app's manifest, `size` pixels square: the main
+// menu's background to every edge and the logo inside the central circle whose radius is 40% of
+// the side, so a launcher's round or rounded mask cuts none of it.
+constexpr int kMaxIconSize = 4096;
+void DrawIcon(cairo_t* cr, double size);
+// A fresh ARGB32 surface holding the icon; null for a size outside 1..kMaxIconSize.
+cairo_surface_t* RenderIcon(int size);
+// Writes the icon as a PNG to `path`, replacing an earlier PNG there only once the new one is
+// complete. False, with a one-line `error`, for a size outside 1..kMaxIconSize, a path that is a
+// folder or an existing file that is not a PNG (left as it was), or a file that cannot be
+// written.
+bool WriteIconPng(int size, const std::string& path, std::string& error);
+
 }  // namespace vx::art
