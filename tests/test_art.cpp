@@ -154,6 +154,30 @@ TEST(Icon, FillsItsSquareWithTheMarksInsideTheMaskableCircle) {
     for (int size : {0, -1, kMaxIconSize + 1}) EXPECT_EQ(RenderIcon(size), nullptr) << size;
 }
 
+TEST(SpriteArt, AWonLineIsStruckInTheWinnersColourWithALightEdge) {
+    for (const bool cross : {true, false}) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 40);
+        cairo_t* cr = cairo_create(s);
+        DrawWinStroke(cr, 10, 20, 110, 20, 12, 4, cross);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        const Pixel mid = At(s, 60, 20), edge = At(s, 60, 20 + 6 + 2), outside = At(s, 60, 35);
+        cairo_surface_destroy(s);
+        // The cross's red or the nought's blue along the middle.
+        if (cross) {
+            EXPECT_GT(mid.r, 0.8);
+            EXPECT_LT(mid.b, 0.5);
+        } else {
+            EXPECT_GT(mid.b, 0.8);
+            EXPECT_LT(mid.r, 0.3);
+        }
+        EXPECT_EQ(mid.a, 1);
+        EXPECT_GT(std::min({edge.r, edge.g, edge.b}), 0.95) << cross;
+        EXPECT_GT(edge.a, 0.9) << cross;
+        EXPECT_EQ(outside.a, 0) << cross;
+    }
+}
+
 namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& p) {

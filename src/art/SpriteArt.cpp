@@ -765,6 +765,21 @@ cairo_surface_t* RenderSpriteAround(const std::string& name, int w, int h, int a
     return s;
 }
 
+void DrawWinStroke(cairo_t* cr, double x0, double y0, double x1, double y1, double width,
+                   double edge, bool cross) {
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_set_line_width(cr, width + 2 * edge);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, width);
+    Set(cr, cross ? kCross : kNought);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 void DrawIcon(cairo_t* cr, double size) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, size, size);

@@ -5,8 +5,8 @@
 // Supports: every sprite name the scene descriptions use (pieces, win marks, per-theme
 // backgrounds, cells, stars and frames for "default", "dark" and "purple", the logo, buttons,
 // popups, icons, theme swatches, the text field), plus a window's own slider pieces and focus
-// ring. Limits: an unknown name draws nothing (the caller reports it once). Depends on: cairo
-// only; no SDL, no game code.
+// ring, the stroke through a won line and the game's app icon. Limits: an unknown name draws
+// nothing (the caller reports it once). Depends on: cairo only; no SDL, no game code.
 #pragma once
 
 #include <cairo.h>
@@ -44,6 +44,11 @@ Outline SpriteOutline(const std::string& name);
 // A keyboard-focus ring hugging `outline` of a w x h control, `thickness` pixels wide, on a
 // surface `margin` pixels larger than the control on every side.
 cairo_surface_t* RenderFocusRing(int w, int h, Outline outline, double thickness, int margin);
+
+// The stroke through a won line, from (x0, y0) to (x1, y1): `width` wide in the winner's colour,
+// with a light edge `edge` wide on each side that keeps it apart from the marks under it.
+void DrawWinStroke(cairo_t* cr, double x0, double y0, double x1, double y1, double width,
+                   double edge, bool cross);
 
 // The game's icon for a home screen or a web app's manifest, `size` pixels square: the main
 // menu's background to every edge and the logo inside the central circle whose radius is 40% of

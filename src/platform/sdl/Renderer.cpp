@@ -915,19 +915,7 @@ void Renderer::DrawWinLine(const WinLine& line, double now) {
     } else {
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(s);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, x0 - left, y0 - top);
-        cairo_line_to(cr, x1 - left, y1 - top);
-        // A light edge keeps the stroke apart from the marks and the dim layer under it.
-        cairo_set_line_width(cr, width + 2 * edge);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
-        cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, width);
-        if (line.cross)
-            cairo_set_source_rgb(cr, 0.91, 0.30, 0.34);
-        else
-            cairo_set_source_rgb(cr, 0.18, 0.50, 0.93);
-        cairo_stroke(cr);
+        art::DrawWinStroke(cr, x0 - left, y0 - top, x1 - left, y1 - top, width, edge, line.cross);
         cairo_destroy(cr);
         cairo_surface_flush(s);
         t = Upload(s, key);
