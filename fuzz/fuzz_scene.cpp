@@ -12,13 +12,13 @@
 
 #include "app/GameScenes.h"
 #include "art/SoundClips.h"
-#include "platform/standin/ads_standin.h"
-#include "platform/standin/recording_bridge.h"
 #include "platform/device.h"
 #include "platform/operations.h"
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "platform/standin/ads_standin.h"
+#include "platform/standin/recording_bridge.h"
 
 namespace {
 
