@@ -1,7 +1,7 @@
-# The browser build (scripts/web.sh): the game, the window backend and src/platform/web/ compiled
-# with emscripten against the static libraries of scripts/web_deps.sh, whose prefix's pkg-config
-# files name them (PKG_CONFIG_PATH). Writes vornel-xo.js, .wasm and .data and the page into the
-# build folder. No tests here: the page is tested in a browser.
+# The browser build (scripts/web.sh): the game, its art (src/art/), the window backend and
+# src/platform/web/ compiled with emscripten against the static libraries of scripts/web_deps.sh,
+# whose prefix's pkg-config files name them (PKG_CONFIG_PATH). Writes vornel-xo.js, .wasm and
+# .data and the page into the build folder. No tests here: the page is tested in a browser.
 set(CMAKE_EXECUTABLE_SUFFIX ".js")
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEB_LIBS REQUIRED sdl2 SDL2_ttf SDL2_mixer cairo sqlite3
@@ -16,7 +16,8 @@ file(GLOB VX_WEB_SOURCES CONFIGURE_DEPENDS
   src/platform/*.cpp src/platform/headless/*.cpp src/platform/standin/*.cpp src/platform/driver/*.cpp
   src/platform/sdl/*.cpp
   src/platform/web/*.cpp
-  src/game/*.cpp src/screens/*.cpp src/text/*.cpp src/prefs/*.cpp src/ads/*.cpp src/app/*.cpp)
+  src/game/*.cpp src/screens/*.cpp src/text/*.cpp src/prefs/*.cpp src/ads/*.cpp src/app/*.cpp
+  src/art/*.cpp)
 add_executable(vornel-xo ${VX_WEB_SOURCES})
 target_include_directories(vornel-xo PRIVATE src)
 target_include_directories(vornel-xo SYSTEM PRIVATE ${VX_UTF8CPP_DIR})
