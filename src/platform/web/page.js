@@ -166,4 +166,21 @@ Module.vornelShare = function (text) {
     if (!field) make();
     if (on) field.focus({ preventScroll: true }); else field.blur();
   };
+  // A phone's browser (Safari above all) shows its keyboard only for a focus given while the
+  // tap's own event runs, not on the frame after: a tap on a field focuses the page's field at
+  // once, and if the game did not take the tap for typing after all, the focus goes again.
+  function tapped(x, y) {
+    if (vornel.firstFrameMs === null) return;
+    const box = Module.canvas.getBoundingClientRect();
+    if (!Module.ccall("vx_web_field_at", "number", ["number", "number"],
+                      [x - box.left, y - box.top])) return;
+    Module.vornelKeyboard(true);
+    setTimeout(function () {
+      if (!Module.ccall("vx_web_editing", "number", [], [])) Module.vornelKeyboard(false);
+    }, 500);
+  }
+  Module.canvas.addEventListener("touchend", function (e) {
+    const t = e.changedTouches && e.changedTouches[0];
+    if (t) tapped(t.clientX, t.clientY);
+  }, { passive: true });
 })();

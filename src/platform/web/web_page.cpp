@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "app/Options.h"
 #include "platform/driver/Driver.h"
+#include "platform/elements.h"
 #include "platform/scene.h"
 #include "platform/sdl/Window.h"
 #include "platform/web/web_platform.h"
@@ -174,6 +175,26 @@ EMSCRIPTEN_KEEPALIVE const char* vx_web_rect(const char* name) {
     p.answer = "{\"x\":" + std::to_string(r.x) + ",\"y\":" + std::to_string(r.y) +
                ",\"width\":" + std::to_string(r.w) + ",\"height\":" + std::to_string(r.h) + "}";
     return p.answer.c_str();
+}
+
+// Whether a tap at this point of the page (CSS pixels) lands on a field that can be typed in:
+// the page's script asks while the tap's own event runs, as a phone's browser shows its
+// keyboard only for a focus given there.
+EMSCRIPTEN_KEEPALIVE int vx_web_field_at(double x, double y) {
+    if (!vx::web::Running()) return 0;
+    vx::web::Page& p = *vx::web::g_page;
+    for (vx::Element* e : p.app->scene().elements()) {
+        if (e->kind() != vx::ElementKind::TextInput || !e->visible()) continue;
+        if (!static_cast<vx::TextInput*>(e)->interactable()) continue;
+        const SDL_Rect r = p.window->ToWindowPoints(e->rect);
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return 1;
+    }
+    return 0;
+}
+
+// A field is being edited.
+EMSCRIPTEN_KEEPALIVE int vx_web_editing() {
+    return vx::web::Running() && vx::web::g_page->window->input().editing() != nullptr;
 }
 
 // Text typed into the page's own field (a phone's keyboard), as the window's text events.
