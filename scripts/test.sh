@@ -66,3 +66,10 @@ scripts/fuzz.sh --suite
 # scripts/web_deps.sh) and the page in build-web/.
 echo "== the page (build-web/)"
 scripts/web.sh --build
+
+# The page played in Debian's chromium, headless, as a phone: the intro, a match won with taps,
+# the sound switched off, a reload, an offline start from the service worker, a new build's cache
+# (web/tests/run_tests.mjs; playwright-core from npm drives the installed chromium).
+echo "== the page in headless chromium (web/tests/)"
+(cd web/tests && npm ci --no-audit --no-fund --silent)
+node web/tests/run_tests.mjs build-web --game build/vornel-xo
