@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -414,6 +415,47 @@ TEST_F(SceneDescriptionTest, TheDescriptionMarksBoardsMarksFramesAndFields) {
     for (const vx::Element* e : scene->elements()) EXPECT_FALSE(scene->Pulses(e)) << e->name();
 }
 
+// Rects are written relative to the parent's: a card moved in the file carries everything on it
+// (down to a button's caption), and nothing else moves.
+TEST_F(SceneDescriptionTest, AMovedCardMovesWhatLiesOnIt) {
+    std::map<std::string, vx::Rect> before;
+    for (const vx::Element* e : Load(1).elements()) before[e->name()] = e->rect;
+    json doc;
+    {
+        std::ifstream in(setups[1].file);
+        doc = json::parse(in);
+    }
+    for (json& e : doc["elements"]) {
+        if (e["name"] == "unlockCard") {
+            e["rect"][0] = e["rect"][0].get<double>() - 40;
+            e["rect"][1] = e["rect"][1].get<double>() + 100;
+        }
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("vx_scene_moved_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    vx::SceneSetup setup = setups[1];
+    setup.file = (dir / "game.json").string();
+    std::ofstream(setup.file) << doc.dump(1);
+    scene = vx::Scene::Load(setup, rt, false);
+    fs::remove_all(dir);
+    int moved = 0;
+    for (const vx::Element* e : scene->elements()) {
+        const vx::Rect& was = before.at(e->name());
+        const bool onCard = e->name() == "unlockCard" || Inside(*e, "unlockCard");
+        moved += onCard;
+        EXPECT_FLOAT_EQ(e->rect.x, was.x - (onCard ? 40 : 0)) << e->name();
+        EXPECT_FLOAT_EQ(e->rect.y, was.y + (onCard ? 100 : 0)) << e->name();
+        EXPECT_EQ(e->rect.w, was.w) << e->name();
+        EXPECT_EQ(e->rect.h, was.h) << e->name();
+    }
+    // The card, its title and message, both video marks with the connection warning, both buttons
+    // with their captions.
+    EXPECT_EQ(moved, 10);
+    EXPECT_TRUE(Inside(Get("tv_check_connection_msg_txt"), "unlockCard"));
+    EXPECT_TRUE(Inside(Get("tv_bu_watch"), "unlockCard"));
+}
+
 // Every sprite either description lists has a drawing; a name without one stops the load.
 TEST_F(SceneDescriptionTest, EveryListedSpriteHasADrawing) {
     if (!vx::GetSpriteNameCheck()) GTEST_SKIP() << "a build without drawings";
@@ -603,6 +645,12 @@ TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
         {"rect beyond a float",
          [&](json& d) { element(d, "bu_exit")["rect"][0] = -1e300; },
          {"bu_exit", "rect"}},
+        {"rect beyond a float once its parent's place is added",
+         [&](json& d) {
+             element(d, "ResetPanel")["rect"][1] = 3e38;
+             element(d, "resetCard")["rect"][1] = 3e38;
+         },
+         {"resetCard", "rect"}},
         {"volume beyond a float",
          [&](json& d) { d["sounds"][0]["volume"] = 1e39; },
          {"player1Sound", "volume"}},

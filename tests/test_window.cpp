@@ -133,11 +133,11 @@ class WindowPieces : public ::testing::Test {
         for (int i = 0; i < 9; ++i) {
             f << R"({"name": "square)" << i + 1
               << R"(", "kind": "Button", "parent": "Board", "sprite": "cell_default", "rect": [)"
-              << 90 + (i % 3) * 300 << ", " << 500 + (i / 3) * 300 << R"(, 300, 300]},)";
+              << (i % 3) * 300 << ", " << (i / 3) * 300 << R"(, 300, 300]},)";
         }
         f << R"(
-            {"name": "markX", "kind": "Picture", "parent": "Board", "rect": [90, 500, 300, 300], "sprite": "cross"},
-            {"name": "markDim", "kind": "Picture", "parent": "Board", "rect": [390, 500, 300, 300], "sprite": "cross", "color": [255, 255, 255, 150]},
+            {"name": "markX", "kind": "Picture", "parent": "Board", "rect": [0, 0, 300, 300], "sprite": "cross"},
+            {"name": "markDim", "kind": "Picture", "parent": "Board", "rect": [300, 0, 300, 300], "sprite": "cross", "color": [255, 255, 255, 150]},
             {"name": "bu_on", "kind": "Button", "parent": "Screen", "rect": [90, 1500, 400, 140], "sprite": "button"},
             {"name": "bu_off", "kind": "Button", "parent": "Screen", "rect": [590, 1500, 400, 140], "sprite": "button", "enabled": false},
             {"name": "title", "kind": "Label", "parent": "Screen", "rect": [90, 100, 900, 120], "text": "Left", "align": "left", "fontSize": 90, "color": [200, 30, 30, 255]},
@@ -145,8 +145,8 @@ class WindowPieces : public ::testing::Test {
             {"name": "odd", "kind": "Picture", "parent": "Screen", "rect": [0, 1700, 200, 200], "sprite": "noSuchArt"},
             {"name": "Popup", "kind": "Panel", "rect": [40, 1450, 1000, 300], "sprite": "popup", "shown": false},
             {"name": "LogoPanel", "kind": "Panel", "rect": [700, 1700, 380, 220], "logo": true},
-            {"name": "logoImg", "kind": "Picture", "parent": "LogoPanel", "rect": [700, 1700, 380, 220], "sprite": "logo", "pulse": true},
-            {"name": "bu_popup", "kind": "Button", "parent": "Popup", "rect": [340, 1660, 400, 80], "sprite": "button"}
+            {"name": "logoImg", "kind": "Picture", "parent": "LogoPanel", "rect": [0, 0, 380, 220], "sprite": "logo", "pulse": true},
+            {"name": "bu_popup", "kind": "Button", "parent": "Popup", "rect": [300, 210, 400, 80], "sprite": "button"}
           ]})";
     }
 

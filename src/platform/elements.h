@@ -17,7 +17,8 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-// A rectangle in the 1080x1920 reference canvas, relative to the scene's top left corner.
+// A rectangle in the 1080x1920 reference canvas, relative to the scene's top left corner (the
+// description gives it relative to the parent's; the loader resolves it).
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
 };

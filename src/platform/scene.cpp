@@ -7,9 +7,10 @@
 //   "controllers": {"UIManager": {"XSprite": "cross", "StarsScore1": ["StarsScore1_0", ...]}}
 // A sprite is a name, or an object with its "name" and what it stands for: "mark" (1 or 2, a
 // player's mark on a board) or "frame" ("empty" or "filled", a winner frame's two looks).
-// Elements are listed parents first. Kind-specific keys: Panel "sprite", "color", "logo",
-// "grid": {"size", "line"}; Label "text", "fontSize", "color", "align", "bold",
-// "onlyWhileEmpty"; Picture "sprite", "color", "pulse", "backdropOf", "lockedSprite",
+// Elements are listed parents first; an element's "rect" is relative to its parent's (a card moved
+// moves what lies on it), and the loader resolves it to the canvas. Kind-specific keys: Panel
+// "sprite", "color", "logo", "grid": {"size", "line"}; Label "text", "fontSize", "color", "align",
+// "bold", "onlyWhileEmpty"; Picture "sprite", "color", "pulse", "backdropOf", "lockedSprite",
 // "onlyWhileEmpty"; Button "sprite", "color", "enabled", "onClick": [{"call": "Class.Op",
 // "arg": ...}]; TextInput "text", "hint", "fontSize", "maxLength", "enabled"; Slider "value".
 // Any other key stops the load.
@@ -358,26 +359,40 @@ class SceneBuilder {
             std::string kind = Get<std::string>(e, "kind", "", where);
             std::unique_ptr<Element> el = Make(kind, name, e, where);
             CheckKeys(*el, e, where);
+            double rect[4] = {0, 0, 0, 0};
             if (e.contains("rect")) {
                 const json& r = e["rect"];
                 if (!r.is_array() || r.size() != 4 || !r[0].is_number() || !r[1].is_number() ||
                     !r[2].is_number() || !r[3].is_number())
                     throw SceneError(where + ": \"rect\" must be [x, y, w, h]");
-                const std::string what = "\"rect\" entries";
-                el->rect = {FloatOf(r[0], what, where), FloatOf(r[1], what, where),
-                            FloatOf(r[2], what, where), FloatOf(r[3], what, where)};
+                for (int i = 0; i < 4; ++i) rect[i] = FloatOf(r[i], "\"rect\" entries", where);
+                for (int i = 0; i < 4; ++i) rect[i] = r[i].get<double>();
             }
             el->SetActive(Get<bool>(e, "shown", true, where));
             std::string parent = Get<std::string>(e, "parent", "", where);
+            Origin origin;
             if (!parent.empty()) {
                 Element* p = scene_->Find(parent);
                 if (!p)
                     throw SceneError(where + ": parent " + Quote(parent) +
                                      " is not listed before it");
                 el->AttachTo(p);
+                origin = origins_[p];
             } else {
                 scene_->roots_.push_back(el.get());
             }
+            // The parent's place is added in double precision, so that a place written as
+            // 648.4 relative to 40 lands where 688.4 written on the canvas would.
+            origin.x += rect[0];
+            origin.y += rect[1];
+            const double most = std::numeric_limits<float>::max();
+            if (std::abs(origin.x) > most || std::abs(origin.y) > most)
+                throw SceneError(where +
+                                 ": \"rect\" lies beyond what a float holds once its "
+                                 "parents' places are added");
+            el->rect = {static_cast<float>(origin.x), static_cast<float>(origin.y),
+                        static_cast<float>(rect[2]), static_cast<float>(rect[3])};
+            origins_[el.get()] = origin;
             if (Get<bool>(e, "logo", false, where)) {
                 auto anim = std::make_unique<LogoAnimation>();
                 if (el->kind() != ElementKind::Panel)
@@ -701,6 +716,11 @@ class SceneBuilder {
         std::string where;
     };
     std::vector<PendingPart> pendingParts_;
+    // Where each element's rect starts on the canvas, before it is rounded to a float.
+    struct Origin {
+        double x = 0, y = 0;
+    };
+    std::map<const Element*, Origin> origins_;
     std::vector<std::string> gridWhere_;
     const SceneSetup& setup_;
     Runtime& rt_;
