@@ -429,8 +429,19 @@ TEST_F(WindowLookGame, ResultMomentAnimatesThenSettles) {
 }
 
 // Both boards show the winner's mark in the popup the same way: the 3x3 one was veiled by the
-// 5x5 board's empty frame lying over it.
+// 5x5 board's empty frame lying over it. Each draws its winning line: three in a row on 3x3,
+// four on 5x5.
 TEST_F(WindowLookGame, BothBoardsShowTheWinnersFrameAlike) {
+    // The share of line red in the gap between two neighbouring cells of the top row.
+    auto lineBetween = [&](const char* left, const char* right) {
+        const Rect a = Find(left)->rect, b = Find(right)->rect;
+        const Rect gap{a.x + a.w + 2, a.y + a.h / 2 - 4, b.x - a.x - a.w - 4, 8};
+        double n = 0;
+        std::vector<std::uint32_t> px = Pixels(gap);
+        for (std::uint32_t p : px)
+            n += ((p >> 16) & 0xff) > 180 && ((p >> 8) & 0xff) < 110 && (p & 0xff) < 120;
+        return n / double(px.size());
+    };
     auto win = [&](const char* mode, std::vector<const char*> cells) {
         if (Find("MenuPanel")->visible()) Tap("bu_new_game");
         Tap(mode);
@@ -446,12 +457,15 @@ TEST_F(WindowLookGame, BothBoardsShowTheWinnersFrameAlike) {
     };
     const std::vector<std::uint32_t> three =
         win("bu_player_x3", {"cellX3_1", "cellX3_4", "cellX3_2", "cellX3_5", "cellX3_3"});
+    EXPECT_GT(lineBetween("cellX3_2", "cellX3_3"), 0.5) << "no line across three on 3x3";
     Frames(2);
     Tap("bu_next_winner");
     Tap("bu_back_game");
     const std::vector<std::uint32_t> five =
         win("bu_player_x4",
             {"cellX4_1", "cellX4_6", "cellX4_2", "cellX4_7", "cellX4_3", "cellX4_8", "cellX4_4"});
+    EXPECT_GT(lineBetween("cellX4_3", "cellX4_4"), 0.5) << "no line across four on 5x5";
+    EXPECT_LT(lineBetween("cellX4_4", "cellX4_5"), 0.05) << "the line runs past the fourth";
     ASSERT_EQ(three.size(), five.size());
     std::size_t differ = 0;
     for (std::size_t i = 0; i < three.size(); ++i) differ += three[i] != five[i];
