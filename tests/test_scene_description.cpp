@@ -415,6 +415,25 @@ TEST_F(SceneDescriptionTest, TheDescriptionMarksBoardsMarksFramesAndFields) {
     for (const vx::Element* e : scene->elements()) EXPECT_FALSE(scene->Pulses(e)) << e->name();
 }
 
+// A number too large for any double stops the parser itself: that too is a load error naming
+// the file, never an exception of the JSON library escaping the load.
+TEST_F(SceneDescriptionTest, ANumberBeyondAnyRangeIsALoadError) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("vx_scene_huge_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    vx::SceneSetup setup = setups[1];
+    setup.file = (dir / "game.json").string();
+    std::ofstream(setup.file)
+        << R"({"elements": [{"name": "a", "kind": "Panel", "rect": [1e400, 0, 1, 1]}]})";
+    try {
+        vx::Scene::Load(setup, rt, false);
+        ADD_FAILURE() << "loaded";
+    } catch (const vx::SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find(setup.file), std::string::npos) << e.what();
+    }
+    fs::remove_all(dir);
+}
+
 // Rects are written relative to the parent's: a card moved in the file carries everything on it
 // (down to a button's caption), and nothing else moves.
 TEST_F(SceneDescriptionTest, AMovedCardMovesWhatLiesOnIt) {

@@ -269,6 +269,9 @@ class SceneBuilder {
         } catch (const json::parse_error& e) {
             throw SceneError(setup_.file + ": not valid JSON (byte " + std::to_string(e.byte) +
                              ")");
+        } catch (const json::exception&) {
+            // A number beyond a double's range (1e400) is refused by the parser, not mistyped.
+            throw SceneError(setup_.file + ": not valid JSON (a number beyond any range)");
         }
     }
 
