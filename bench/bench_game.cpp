@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -70,7 +71,9 @@ std::string LevelText(int level) {
 }
 
 // One computer move on a board in mid-game: the move's wait of 0 s ends on the next scheduler
-// pass, which chooses and places the nought.
+// pass, which chooses and places the nought. The board's reset for the next move is timed with
+// it (pausing the timer costs about as much as the move), and the log's lines stay in memory
+// under its own bound, as in the driver.
 template <class BoardT>
 void ComputerMove(benchmark::State& state, bool x3Board, std::vector<int> crosses,
                   std::vector<int> noughts, bool logToFile = false) {
@@ -78,6 +81,8 @@ void ComputerMove(benchmark::State& state, bool x3Board, std::vector<int> crosse
     game.StartMatch(true, x3Board);
     vx::UIManager::instance->gameLevel = LevelText(static_cast<int>(state.range(0)));
     BoardT* board = BoardT::instance;
+    // With a file, how much of each move's time is the frame's write of its lines.
+    std::chrono::steady_clock::duration writing{};
     for (auto _ : state) {
         board->player1 = crosses;
         board->player2 = noughts;
@@ -88,13 +93,16 @@ void ComputerMove(benchmark::State& state, bool x3Board, std::vector<int> crosse
         game.rt().clock.Advance(1);
         game.rt().scheduler.RunFrame();
         benchmark::DoNotOptimize(board->player2.size());
-        state.PauseTiming();
         for (vx::Button* b : board->buCells) b->SetInteractable(true);
-        game.DropLog();
-        state.ResumeTiming();
         // The frame's end writes the lines out, as the application does after every frame.
+        const auto before = std::chrono::steady_clock::now();
         game.rt().log.Flush();
+        writing += std::chrono::steady_clock::now() - before;
     }
+    if (logToFile && state.iterations() > 0)
+        state.counters["frame_write_us"] =
+            std::chrono::duration<double, std::micro>(writing).count() /
+            static_cast<double>(state.iterations());
 }
 
 void BM_ComputerMoveX3(benchmark::State& state) {
@@ -103,7 +111,8 @@ void BM_ComputerMoveX3(benchmark::State& state) {
 void BM_ComputerMoveX4(benchmark::State& state) {
     ComputerMove<vx::GameManagerX4>(state, false, {7, 13, 19}, {1, 25});
 }
-// The 5x5 hard move with `--log FILE`: every line also goes to the file.
+// The 5x5 hard move with `--log FILE`: every line also goes to the file, written out at the
+// frame's end (its share shown as frame_write_us).
 void BM_ComputerMoveX4LogFile(benchmark::State& state) {
     ComputerMove<vx::GameManagerX4>(state, false, {7, 13, 19}, {1, 25}, true);
 }

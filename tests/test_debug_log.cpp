@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/debug_log.h"
@@ -100,6 +101,47 @@ TEST_F(DebugLogFile, ALogNobodyReadsTakesNoLines) {
     log.Flush();
     EXPECT_EQ(Read(path_), "to the file\n");
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A line given in pieces reads as the same text joined, its integers in decimal, in memory and
+// in the file alike, whichever sinks take it.
+TEST_F(DebugLogFile, ALineInPiecesReadsAsItsTextJoined) {
+    const std::string name = "cellX3_4";
+    struct Case {
+        bool memory, file;
+    };
+    for (const Case c : {Case{true, false}, Case{true, true}, Case{false, true}}) {
+        SCOPED_TRACE(std::to_string(c.memory) + std::to_string(c.file));
+        fs::remove(path_);
+        DebugLog log;
+        log.SetKeepInMemory(c.memory);
+        if (c.file) {
+            ASSERT_TRUE(log.OpenFile(path_));
+        }
+        log.WriteParts("buId = ", 7, " | cellId = ", -1);
+        log.WriteParts("Button ", name, " is disabled");
+        log.WriteParts(std::string_view("["), 2147483647, "]");
+        log.WriteParts("sum count = ", 0);
+        log.WriteParts(-2147483647 - 1);
+        log.WriteParts("");
+        log.WriteParts("winner is : ", std::string("none"));
+        const std::vector<std::string> expected{"buId = 7 | cellId = -1",
+                                                "Button cellX3_4 is disabled",
+                                                "[2147483647]",
+                                                "sum count = 0",
+                                                "-2147483648",
+                                                "",
+                                                "winner is : none"};
+        EXPECT_EQ(log.lines(), c.memory ? expected : std::vector<std::string>{});
+        log.Flush();
+        std::string joined;
+        for (const std::string& line : expected) joined += line + "\n";
+        if (c.file) {
+            EXPECT_EQ(Read(path_), joined);
+        } else {
+            EXPECT_FALSE(fs::exists(path_));
+        }
+    }
 }
 
 TEST_F(DebugLogFile, AFileThatCannotBeOpenedIsRefused) {

@@ -94,9 +94,10 @@ Level CurrentLevel() {
     return Level::None;
 }
 
-std::string LevelText(Level level) {
+const std::string& LevelText(Level level) {
+    static const std::string none;
     const LanguageManager* texts = LanguageManager::instance;
-    if (!texts) return {};
+    if (!texts) return none;
     switch (level) {
         case Level::Easy:
             return texts->tv_easy;
@@ -107,7 +108,7 @@ std::string LevelText(Level level) {
         case Level::None:
             break;
     }
-    return {};
+    return none;
 }
 
 namespace {
@@ -182,8 +183,7 @@ void Board::BuSelected(int buId) {
     // delay leaves the cells usable) would place its nought and leave it without a move.
     if (ComputerMode() && activePlayer == 2) return;
     cellId = buId;
-    if (cfg_.logBuSelected)
-        Log("buId = " + std::to_string(buId) + " | cellId = " + std::to_string(cellId));
+    if (cfg_.logBuSelected) Log("buId = ", buId, " | cellId = ", cellId);
     PlayGame(cellId);
 }
 
@@ -196,7 +196,7 @@ void Board::PlayGame(int cell) {
     if (activePlayer == 1) {
         emptyCells.clear();
         player1.push_back(cell);
-        Log("Player 1 cell add : " + std::to_string(cell));
+        Log("Player 1 cell add : ", cell);
         if (button) {
             button->SetSprite(ui ? ui->XSprite : nullptr);
             button->SetInteractable(false);
@@ -205,21 +205,21 @@ void Board::PlayGame(int cell) {
         FocusOnThePlayerTurn();
         cellIdEmpty = -1;
         activePlayer = 2;
-        Log("1 && cellidempty = " + std::to_string(-1));
+        Log("1 && cellidempty = ", -1);
         DisableButtonsWhenPlaying();
         CheckWinner();
         if (ComputerAnswersCrosses()) {
-            Log("2 before && cellidempty = " + std::to_string(cellIdEmpty));
+            Log("2 before && cellidempty = ", cellIdEmpty);
             Log(cfg_.replyLine);
             StartComputerTurn(cfg_.replyDelay);
-            Log("2 after && cellidempty = " + std::to_string(cellIdEmpty));
+            Log("2 after && cellidempty = ", cellIdEmpty);
         }
         CheckWinner();
         return;
     }
     if (finishGame) return;
-    Log("Player 2 cell add : " + std::to_string(cell));
-    Log("cellId is cellIdempty = " + std::to_string(cellIdEmpty));
+    Log("Player 2 cell add : ", cell);
+    Log("cellId is cellIdempty = ", cellIdEmpty);
     player2.push_back(cell);
     if (button) {
         button->SetSprite(ui ? ui->OSprite : nullptr);
@@ -248,12 +248,17 @@ void Board::FocusOnThePlayerTurn() {
 void Board::CheckEmptyCells() {
     emptyCells.clear();
     Log("emptyCells => ");
+    // The held cells as bits, read once rather than searched for each cell.
+    std::uint32_t held = 0;
+    for (const auto* marks : {&player1, &player2})
+        for (int c : *marks)
+            if (c >= 1 && c <= 31) held |= 1u << c;
     for (int c = 1; c <= cfg_.cells; ++c) {
-        if (!Free(c)) {
-            if (cfg_.logTakenCells) Log("number already token => " + std::to_string(c));
+        if (held & (1u << c)) {
+            if (cfg_.logTakenCells) Log("number already token => ", c);
         } else {
             emptyCells.push_back(c);
-            Log("[" + std::to_string(c) + "]");
+            Log("[", c, "]");
         }
     }
 }
@@ -264,7 +269,7 @@ void Board::SetCellsEnabled(bool enabled, const char* line) {
     for (int c : emptyCells) {
         if (static_cast<std::size_t>(c - 1) < buCells.size() && buCells[c - 1])
             buCells[c - 1]->SetInteractable(enabled);
-        if (cfg_.logWhenPlayingCells) Log(line + std::to_string(c));
+        if (cfg_.logWhenPlayingCells) Log(line, c);
     }
 }
 
@@ -279,7 +284,7 @@ void Board::DisableButtons() {
     for (Button* button : buCells) {
         if (!button) continue;
         button->SetInteractable(false);
-        if (cfg_.logDisableButtons) Log("Button " + button->name() + " is disabled");
+        if (cfg_.logDisableButtons) Log("Button ", button->name(), " is disabled");
     }
 }
 
@@ -303,7 +308,7 @@ std::string Board::CheckGrids() {
 
 void Board::CheckWinner() {
     CheckGrids();
-    Log("winner is : " + winner);
+    Log("winner is : ", winner);
     UIManager* ui = UIManager::instance;
     const int marks = static_cast<int>(player1.size() + player2.size());
     if (winner != "none" && !finishGame) {
@@ -340,7 +345,7 @@ void Board::CheckWinner() {
             if (ui->equalTxt) ui->equalTxt->SetText(Text(&LanguageManager::tv_equal_msg));
         }
     }
-    Log("sum count = " + std::to_string(marks));
+    Log("sum count = ", marks);
 }
 
 void Board::SaveScores() {
@@ -385,7 +390,7 @@ void Board::ResetAll() {
     AdController* ads = AdController::instance;
     if (finishGame && ads) {
         ++ads->playedCounter;
-        Log("<color=yellow>counter ad = " + std::to_string(ads->playedCounter) + "</color>");
+        Log("<color=yellow>counter ad = ", ads->playedCounter, "</color>");
         const bool chosen = ui && ui->isX3GridMode == cfg_.x3Board;
         if (ads->playedCounter >= cfg_.showAdAt && chosen) {
             ads->playedCounter = 0;
@@ -401,7 +406,7 @@ void Board::ResetAll() {
         if (ads->playedCounter >= cfg_.requestAdAt && chosen && !ads->hasInterstitial) {
             if (GoogleAdMobController::instance)
                 GoogleAdMobController::instance->RequestInterstitial();
-            Log(cfg_.adRequestedLine + std::string(BoolText(ads->hasInterstitial)));
+            Log(cfg_.adRequestedLine, BoolText(ads->hasInterstitial));
         }
     }
     EnableButtons();

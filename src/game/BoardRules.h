@@ -30,7 +30,7 @@ bool CompletesLine(const std::vector<Line>& lines, int cell, const std::vector<i
 enum class Level { None, Easy, Medium, Hard };
 Level CurrentLevel();
 // The level's text in the language in force (for the debug log).
-std::string LevelText(Level level);
+const std::string& LevelText(Level level);
 
 // Where the two boards differ.
 struct BoardConfig {

@@ -47,7 +47,7 @@ void GameManager::ComputerMove() {
         Log(LevelText(Level::Hard));
         for (int c = 1; c <= 9; ++c) {
             if (CompletesLine(LinesX3(), c, player2, player1)) {
-                Log(std::to_string(LoggedCell(c)));
+                Log(LoggedCell(c));
                 Place(c);
                 return;
             }
@@ -70,13 +70,13 @@ void GameManager::BlockCentreAndOpenings(Level level) {
     CheckEmptyCells();
     Log("Hard or Medium");
     auto fixed = [&](int c) {
-        Log(std::to_string(LoggedCell(c)));
+        Log(LoggedCell(c));
         Place(c);
     };
     auto oneOf = [&](std::vector<int> cells) {
         const int cell = cells[RandomRange(0, static_cast<int>(cells.size()))];
         cellIdEmpty = cell;
-        Log("Other Possibility random number = " + std::to_string(cell));
+        Log("Other Possibility random number = ", cell);
         PlayGame(cell);
     };
     auto blocks = [&](int c) { return CompletesLine(LinesX3(), c, player1, player2); };

@@ -79,7 +79,7 @@ void GameManagerX4::ComputerMove() {
         Log(LevelText(Level::Hard));
         for (int c = 1; c <= 25; ++c) {
             if (CompletesLine(WindowsX4(), c, player2, player1)) {
-                Log(std::to_string(LoggedCell(c)));
+                Log(LoggedCell(c));
                 Place(c);
                 break;
             }
@@ -99,11 +99,12 @@ void GameManagerX4::ComputerMove() {
 void GameManagerX4::RandomMove(bool easy) {
     if (emptyCells.empty()) return;
     const int r = RandomRange(0, static_cast<int>(emptyCells.size()));
-    const std::string head = " emptyCells[" + std::to_string(r) + "] => cellIdEmpty random = ";
+    const char* head = " emptyCells[";
+    const char* tail = "] => cellIdEmpty random = ";
     // The easy move has always logged the pending choice before the chosen cell.
-    if (easy) Log(head + std::to_string(cellIdEmpty));
+    if (easy) Log(head, r, tail, cellIdEmpty);
     cellIdEmpty = emptyCells[r];
-    Log(head + std::to_string(cellIdEmpty));
+    Log(head, r, tail, cellIdEmpty);
     PlayGame(cellIdEmpty);
 }
 
@@ -111,7 +112,7 @@ void GameManagerX4::BlockCentrePairsCorners(bool hard) {
     CheckEmptyCells();
     Log("Hard or Medium");
     auto fixed = [&](int c, int logged) {
-        Log(std::to_string(logged));
+        Log(logged);
         Place(c);
     };
     for (int c = 1; c <= 25; ++c) {
@@ -129,7 +130,7 @@ void GameManagerX4::BlockCentrePairsCorners(bool hard) {
             for (const auto& pair : rule.pairs) {
                 if (!HoldsPair(player1, pair)) continue;
                 const int cell = rule.ends[RandomRange(0, 2)];
-                Log("Other Possibility random number = " + std::to_string(cell));
+                Log("Other Possibility random number = ", cell);
                 return Place(cell);
             }
         }

@@ -19,14 +19,18 @@ DebugLog::~DebugLog() {
     CloseFile();
 }
 
-void DebugLog::Write(std::string_view line) {
+void DebugLog::EndLine(std::size_t begin) {
+    if (!keep_) {
+        // The file alone: the line is already in its buffer.
+        pending_.push_back('\n');
+        if (pending_.size() >= kPendingLimit) Flush();
+        return;
+    }
     if (fd_ >= 0) {
-        pending_.append(line);
+        pending_.append(text_, begin, std::string::npos);
         pending_.push_back('\n');
         if (pending_.size() >= kPendingLimit) Flush();
     }
-    if (!keep_) return;
-    text_.append(line);
     ends_.push_back(text_.size());
     linesStale_ = true;
     // Memory stays bounded on long runs: the oldest half goes, read or not; a reader that never

@@ -7,6 +7,8 @@
 // size limit it is renamed to FILE.1 (replacing an older one) and a fresh FILE begins.
 #pragma once
 
+#include <charconv>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +16,10 @@
 #include <vector>
 
 namespace vx {
+
+// The integers a log line may hold, written in decimal (a truth value or a character is not one).
+template <class T>
+concept LogNumber = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>;
 
 class DebugLog {
   public:
@@ -24,9 +30,20 @@ class DebugLog {
     DebugLog(const DebugLog&) = delete;
     DebugLog& operator=(const DebugLog&) = delete;
 
-    void Write(std::string_view line);
+    void Write(std::string_view line) { WriteParts(line); }
     // Some sink takes lines (memory or a file); a caller may skip building a line otherwise.
     bool wanted() const { return keep_ || fd_ >= 0; }
+    // One line made of its pieces (texts and integers, the integers in decimal), built only when
+    // some sink takes it, straight into that sink's buffer: a computer move logs about a hundred
+    // lines, and building each as a string of its own cost more than the move's own choice.
+    template <class... Parts>
+    void WriteParts(const Parts&... parts) {
+        if (!wanted()) return;
+        std::string& out = keep_ ? text_ : pending_;
+        const std::size_t begin = out.size();
+        (AppendPart(out, parts), ...);
+        EndLine(begin);
+    }
 
     // Lines written since the previous call.
     std::vector<std::string> TakeNew();
@@ -44,6 +61,15 @@ class DebugLog {
     void Flush();
 
   private:
+    static void AppendPart(std::string& out, std::string_view text) { out.append(text); }
+    template <LogNumber T>
+    static void AppendPart(std::string& out, T number) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        out.append(digits, end);
+    }
+    // The line just appended from `begin` on to the first sink's buffer is complete.
+    void EndLine(std::size_t begin);
     void DropOldest(std::size_t count);
     void Rotate();
     void CloseFile();

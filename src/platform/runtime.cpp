@@ -61,9 +61,6 @@ AudioSystem& Audio() {
 const Settings& GetSettings() {
     return Rt().settings;
 }
-void Log(std::string line) {
-    Rt().log.Write(std::move(line));
-}
 int RandomRange(int lo, int hi) {
     return Rt().random.Range(lo, hi);
 }

@@ -77,7 +77,12 @@ SceneLoader& Scenes();
 const GameClock& Clock();
 AudioSystem& Audio();
 const Settings& GetSettings();
-void Log(std::string line);
+// Writes one debug-log line made of `parts` (texts and integers); nothing is built when no
+// sink takes lines.
+template <class... Parts>
+void Log(const Parts&... parts) {
+    Rt().log.WriteParts(parts...);
+}
 // A uniformly chosen integer in [lo, hi).
 int RandomRange(int lo, int hi);
 // Whether a sprite name has a drawing. The scene loader asks it of every name a description
