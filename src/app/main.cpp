@@ -56,16 +56,6 @@ int main(int argc, char** argv) {
 #endif
     // First, before any thread starts: a stop signal ends the game as its exit popup does.
     vx::InstallStopSignals();
-#ifdef VX_HAVE_WINDOW
-    // The window waits on its event queue; the stop arrives there as a request to close.
-    vx::SetStopWaker([] {
-        if (SDL_WasInit(SDL_INIT_EVENTS)) {
-            SDL_Event e{};
-            e.type = SDL_QUIT;
-            SDL_PushEvent(&e);
-        }
-    });
-#endif
     // Scenes may only name sprites that the drawings know.
     vx::SetSpriteNameCheck(&vx::art::IsKnownSprite);
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -2,17 +2,19 @@
 // its exit popup does (the step under way finishes, the store is closed, status 0), and SIGPIPE
 // is ignored, so that a closed output shows as a failed write and ends the driver quietly.
 //
-// Supports: POSIX signals, taken by one watcher thread with sigwait, so no game code ever runs
-// inside a signal handler. Limits: install once, first thing in main, before any other thread
-// starts (threads inherit the blocked signals). Depends on: POSIX threads and signals only.
+// Supports: POSIX signals, caught by a handler that only records the first one and writes a byte
+// to a pipe (both safe inside a handler); the loops that wait watch that pipe or the flag, so
+// no game code runs inside the handler and no thread is kept for signals. A window library that
+// turns SIGINT and SIGTERM into its own quit event (SDL) is handed every stop, SIGHUP included.
+// Limits: install once, first thing in main. Depends on: POSIX signals and threads only.
 #pragma once
 
 #include <functional>
 
 namespace vx {
 
-// Blocks the three stop signals in the calling thread (and every thread it starts later),
-// ignores SIGPIPE, and starts the watcher.
+// Catches the three stop signals (in whichever thread they land, the main thread's waits are
+// woken) and ignores SIGPIPE.
 void InstallStopSignals();
 // A stop signal has arrived.
 bool StopRequested();
@@ -20,7 +22,10 @@ bool StopRequested();
 int StopSignalNumber();
 // Readable once a stop is requested (for poll); -1 before InstallStopSignals.
 int StopWakeFd();
-// Run on the watcher thread when the stop arrives: a window backend wakes its event loop.
-void SetStopWaker(std::function<void()> waker);
+// Runs `start` (a library's start-up that installs its own SIGINT and SIGTERM handlers where none
+// is set) with the stop signals held back, then keeps the game's handlers in front of the
+// library's: the first stop signal is recorded and then handed to the library's SIGTERM or
+// SIGINT handler, so that its event wait ends with its quit event. Returns what `start` returned.
+bool StartWithStopSignalsHandedOn(const std::function<bool()>& start);
 
 }  // namespace vx

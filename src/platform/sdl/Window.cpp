@@ -15,6 +15,7 @@
 
 #include "platform/driver/Driver.h"
 #include "platform/scene.h"
+#include "platform/stop_signal.h"
 
 namespace vx {
 
@@ -445,6 +446,7 @@ int CoarseWait(SDL_Event& e, Micros wake) {
     const Clock::time_point start = Clock::now();
     for (;;) {
         if (SDL_PollEvent(&e)) return 1;
+        if (StopRequested()) return 0;
         Micros left = wake < 0 ? 10000 : wake - Since(start);
         if (left <= 0) return 0;
         SDL_Delay(static_cast<Uint32>(std::min<Micros>(left, 10000) + 999) / 1000);
@@ -590,7 +592,10 @@ int RunWindow(sdl::SdlPlatform& platform, const Options& options) {
         return 1;
 #endif
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // SDL turns SIGINT and SIGTERM into its quit event, which ends its event wait; the game's
+    // handlers stay in front and hand it every stop signal.
+    if (!StartWithStopSignalsHandedOn(
+            [] { return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; })) {
         std::fprintf(stderr, "%s\n", kNoDisplay);
         return 1;
     }
