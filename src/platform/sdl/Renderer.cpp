@@ -17,6 +17,10 @@ namespace vx::sdl {
 namespace {
 // Sprites unused for this many drawn frames leave the cache (old sizes after a resize).
 constexpr std::uint64_t kKeepFrames = 300;
+// Past this many bytes of sprite pictures, the least recently drawn leave the cache first (a
+// screen's own pictures come to about 6 MB in a 540x960 window; another screen's are drawn
+// again when it comes back).
+constexpr std::size_t kSpriteBytes = 8u << 20;
 const SDL_Color kLetterbox{18, 20, 26, 255};
 const SDL_Color kCanvasBase{236, 240, 246, 255};
 const Color kHintColor{150, 156, 168, 255};
@@ -111,6 +115,7 @@ Renderer::~Renderer() {
 void Renderer::ClearCaches() {
     for (auto& [key, e] : sprites_) SDL_DestroyTexture(e.texture);
     sprites_.clear();
+    spriteBytes_ = 0;
     text_.Clear();
     layerKey_ = LayerKey{};
     directValid_ = false;
@@ -198,7 +203,11 @@ SDL_Texture* Renderer::Upload(cairo_surface_t* surface, const SpriteKey& key) {
         SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
-    sprites_[key] = Entry{texture, frame_, opaque};
+    Entry& entry = sprites_[key];
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    spriteBytes_ -= entry.bytes;
+    entry = Entry{texture, frame_, opaque, texture ? static_cast<std::size_t>(w) * h * 4 : 0};
+    spriteBytes_ += entry.bytes;
     return texture;
 }
 
@@ -904,15 +913,26 @@ void Renderer::DrawWinLine(const WinLine& line, double now) {
               top = static_cast<int>(std::floor(std::min(y0, y1) - pad));
     const int w = static_cast<int>(std::ceil(std::max(x0, x1) + pad)) - left,
               h = static_cast<int>(std::ceil(std::max(y0, y1) + pad)) - top;
-    SpriteKey key{"_line:" + std::to_string(line.side) + ":" + std::to_string(line.first) + ":" +
-                      std::to_string(line.last) + ":" + std::to_string(stage) + ":" +
-                      std::to_string(left) + ":" + std::to_string(top),
-                  w, h};
+    const std::string stages = "_line:" + std::to_string(line.side) + ":" +
+                               std::to_string(line.first) + ":" + std::to_string(line.last) + ":";
+    SpriteKey key{
+        stages + std::to_string(stage) + ":" + std::to_string(left) + ":" + std::to_string(top), w,
+        h};
     SDL_Texture* t = nullptr;
     if (auto it = sprites_.find(key); it != sprites_.end()) {
         it->second.lastUsed = frame_;
         t = it->second.texture;
     } else {
+        // The line only grows: the pictures of its earlier stages are not drawn again.
+        for (auto it = sprites_.begin(); it != sprites_.end();) {
+            if (std::get<0>(it->first).rfind(stages, 0) == 0) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                spriteBytes_ -= it->second.bytes;
+                it = sprites_.erase(it);
+            } else {
+                ++it;
+            }
+        }
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(s);
         art::DrawWinStroke(cr, x0 - left, y0 - top, x1 - left, y1 - top, width, edge, line.cross);
@@ -1156,11 +1176,24 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
 }
 
 void Renderer::EndFrame() {
+    // Over the budget, the pictures this frame did not draw go, the least recently drawn first.
+    while (spriteBytes_ > kSpriteBytes) {
+        auto oldest = sprites_.end();
+        for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
+            if (it->second.bytes > 0 && it->second.lastUsed < frame_ &&
+                (oldest == sprites_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == sprites_.end()) break;
+        SDL_DestroyTexture(oldest->second.texture);
+        spriteBytes_ -= oldest->second.bytes;
+        sprites_.erase(oldest);
+    }
     ++frame_;
     text_.EndFrame();
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            spriteBytes_ -= it->second.bytes;
             it = sprites_.erase(it);
         } else {
             ++it;

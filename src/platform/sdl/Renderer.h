@@ -178,6 +178,7 @@ class Renderer {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
         bool opaque = false;
+        std::size_t bytes = 0;
     };
     // What the still layer shows; equal keys mean the layer can be copied as it is.
     struct LayerKey {
@@ -201,6 +202,7 @@ class Renderer {
     std::map<const Element*, Drawn> drawn_;
     const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
     std::map<SpriteKey, Entry> sprites_;
+    std::size_t spriteBytes_ = 0;
     // Sprites drawn small, to read the colours under Labels.
     std::map<std::string, cairo_surface_t*> shadeArt_;
     std::uint64_t frame_ = 0;

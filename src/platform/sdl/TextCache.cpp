@@ -72,19 +72,26 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
 
 TextCache::~TextCache() {
     Clear();
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (Face* face : {&regular_, &bold_})
+        if (face->font) TTF_CloseFont(face->font);
 }
 
 TTF_Font* TextCache::Font(int px, bool bold) {
     px = std::max(px, 1);
-    auto key = std::make_pair(px, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    const bool ownBold = bold && !boldPath_.empty();
-    TTF_Font* font = TTF_OpenFont(ownBold ? boldPath_.c_str() : regularPath_.c_str(), px);
-    if (!font) return nullptr;
-    if (bold && !ownBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    fonts_[key] = font;
-    return font;
+    // One face per weight, set to the size asked for: a face of its own for every size tried
+    // while fitting texts came to some 30 faces and 5 MB.
+    Face& face = bold ? bold_ : regular_;
+    if (!face.font) {
+        const bool ownBold = bold && !boldPath_.empty();
+        face.font = TTF_OpenFont(ownBold ? boldPath_.c_str() : regularPath_.c_str(), px);
+        if (!face.font) return nullptr;
+        face.px = px;
+        if (bold && !ownBold) TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
+    } else if (face.px != px) {
+        if (TTF_SetFontSize(face.font, px) != 0) return nullptr;
+        face.px = px;
+    }
+    return face.font;
 }
 
 const TextCache::Text* TextCache::Line(const std::string& text, int px, bool bold, Color color) {

@@ -75,6 +75,7 @@ class TextCache {
     std::size_t size() const { return texts_.size(); }
 
   private:
+    // The weight's face set to `px`; valid until the next call.
     TTF_Font* Font(int px, bool bold);
     // Lays `text` out at `px`; false when it does not fit (boxW x boxH), with `wrap` allowing
     // breaks between words and `breakWords` breaks anywhere.
@@ -83,7 +84,11 @@ class TextCache {
 
     SDL_Renderer* renderer_;
     std::string regularPath_, boldPath_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    struct Face {
+        TTF_Font* font = nullptr;
+        int px = 0;
+    };
+    Face regular_, bold_;
     using Key = std::tuple<std::string, int, bool, std::uint32_t>;
     std::map<Key, Text> texts_;
     struct Fitted {
