@@ -4,6 +4,8 @@
 // events, raised on its own thread, handled on the frame loop in the order raised.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -301,10 +303,6 @@ TEST(AdsThread, EventsFromTheSdkThreadAreHandledInOrderOnTheFrameLoop) {
         banner->events.onFailedToLoad = [&](const std::string& m) { record("b" + m); };
         interstitial->events.onFailedToLoad = [&](const std::string& m) { record("i" + m); };
         EXPECT_EQ(sdk.ownThread(), own);
-        if (own)
-            ASSERT_NE(sdk.sdkThread(), loop);
-        else
-            EXPECT_EQ(sdk.sdkThread(), std::thread::id());
 
         std::vector<std::string> expected;
         for (int i = 0; i < 400; ++i) {
@@ -319,6 +317,44 @@ TEST(AdsThread, EventsFromTheSdkThreadAreHandledInOrderOnTheFrameLoop) {
         sdk.DeliverEvents();
         EXPECT_EQ(seen, expected);
         EXPECT_FALSE(offLoop);
+        // Raised on a thread of the SDK's, not the frame loop's; without one, on none.
+        if (own) {
+            EXPECT_NE(sdk.sdkThread(), std::thread::id());
+            EXPECT_NE(sdk.sdkThread(), loop);
+        } else {
+            EXPECT_EQ(sdk.sdkThread(), std::thread::id());
+        }
+    }
+}
+
+// The SDK's thread runs only while it has events to raise: an idle game has none for its ads,
+// and a later event starts one again.
+TEST(AdsThread, TheSdkThreadEndsWhenNothingIsLeftToRaise) {
+    auto threads = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& task :
+             std::filesystem::directory_iterator("/proc/self/task"))
+            ++n;
+        return n;
+    };
+    const std::size_t alone = threads();
+    vx::StandInAdsSdk sdk(true);
+    EXPECT_LE(threads(), alone) << "an SDK with nothing to raise keeps no thread";
+    auto banner = sdk.CreateBanner("b", vx::kFullWidth, vx::AdPosition::Top);
+    int loaded = 0;
+    banner->events.onLoaded = [&] { ++loaded; };
+    for (int round = 1; round <= 3; ++round) {
+        banner->LoadAd(vx::AdRequest{});
+        sdk.DeliverEvents();  // the load completes on the frame after its request
+        sdk.DeliverEvents();
+        EXPECT_EQ(loaded, round);
+        // The thread that raised it is on its way out; it is gone within a moment.
+        std::size_t now = threads();
+        for (int i = 0; i < 200 && now > alone; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            now = threads();
+        }
+        EXPECT_LE(now, alone) << "round " << round;
     }
 }
 

@@ -125,48 +125,53 @@ bool ParseAdEvent(const std::string& text, AdEventType& out) {
     return false;
 }
 
-StandInAdsSdk::StandInAdsSdk(bool autoLoad, EventThread thread) : autoLoad_(autoLoad) {
-    if (thread == EventThread::Own) worker_ = std::thread([this] { Work(); });
-}
+StandInAdsSdk::StandInAdsSdk(bool autoLoad, EventThread thread)
+    : autoLoad_(autoLoad), thread_(thread) {}
 
 StandInAdsSdk::~StandInAdsSdk() {
-    if (!worker_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
+    // The thread ends once it has raised everything posted; only its end is waited for.
+    if (worker_.joinable()) worker_.join();
 }
 
 void StandInAdsSdk::Work() {
     std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !toRaise_.empty(); });
-        if (toRaise_.empty()) return;  // stopping, with nothing left to raise
+    // With nothing left to raise the thread ends: an idle game keeps no thread for its ads.
+    while (!toRaise_.empty()) {
         raised_.push_back(std::move(toRaise_.front()));
         toRaise_.pop_front();
         ++queued_;
+        raiser_ = std::this_thread::get_id();
         flushed_.notify_all();
     }
+    working_ = false;
 }
 
 void StandInAdsSdk::Post(std::shared_ptr<Ad> ad, AdEvent event) {
-    if (!worker_.joinable()) {
+    if (thread_ == EventThread::None) {
         // Raised where it is asked for: the queue the frame loop takes from.
         raised_.push_back({std::move(ad), std::move(event)});
         return;
     }
+    bool start = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         toRaise_.push_back({std::move(ad), std::move(event)});
         ++posted_;
+        if (!working_) working_ = start = true;
     }
-    wake_.notify_one();
+    if (!start) return;
+    // A thread for this work: the last one has raised all it had and is on its way out.
+    if (worker_.joinable()) worker_.join();
+    worker_ = std::thread([this] { Work(); });
+}
+
+std::thread::id StandInAdsSdk::sdkThread() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return raiser_;
 }
 
 void StandInAdsSdk::Flush() {
-    if (!worker_.joinable()) return;
+    if (thread_ == EventThread::None) return;
     std::unique_lock<std::mutex> lock(mutex_);
     flushed_.wait(lock, [this] { return queued_ == posted_; });
 }

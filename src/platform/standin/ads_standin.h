@@ -1,7 +1,8 @@
 // The stand-in advertising SDK used off Android: test ads that load without a network, a record
 // of what the game asked of it, and the events a test, the driver or a person at the window
-// asks for. Like a mobile SDK it raises every event on a thread of its own; the events wait in
-// a queue until the frame loop takes them (DeliverEvents), in the order raised.
+// asks for. Like a mobile SDK it raises every event on a thread of its own, one that runs only
+// while there are events to raise; the events wait in a queue until the frame loop takes them
+// (DeliverEvents), in the order raised.
 //
 // Supports: one banner, interstitial and rewarded video at a time (the latest made of each
 // kind); auto mode (every requested ad loads on the frame after its request) and manual mode
@@ -75,9 +76,10 @@ class StandInAdsSdk : public AdsSdk {
     // The current ad of a kind, or null before the first one is made.
     const AdState* current(AdKind kind) const;
     int requests(AdKind kind) const { return requests_[static_cast<int>(kind)]; }
-    // The thread that raises the events (no thread's id without one of its own).
-    std::thread::id sdkThread() const { return worker_.get_id(); }
-    bool ownThread() const { return worker_.joinable(); }
+    // The thread that raised the latest event (no thread's id before the first, or without a
+    // thread of its own).
+    std::thread::id sdkThread() const;
+    bool ownThread() const { return thread_ == EventThread::Own; }
     // Bumps whenever an ad appears, changes or goes, so a viewer knows to redraw.
     std::uint64_t revision() const { return revision_; }
 
@@ -106,12 +108,16 @@ class StandInAdsSdk : public AdsSdk {
     std::uint64_t revision_ = 0;
 
     // Between the frame loop and the SDK's thread: what to raise, and what has been raised.
-    std::mutex mutex_;
-    std::condition_variable wake_, flushed_;
+    mutable std::mutex mutex_;
+    std::condition_variable flushed_;
     std::deque<Pending> toRaise_;
     std::deque<Pending> raised_;
     std::uint64_t posted_ = 0, queued_ = 0;
-    bool stop_ = false;
+    // A thread raises the events while any wait to be raised, and ends when none is left; the
+    // frame loop starts one when it posts to an SDK with none at work.
+    EventThread thread_;
+    bool working_ = false;
+    std::thread::id raiser_;
     std::thread worker_;
 
     friend class StandInAdObject;
