@@ -3,10 +3,12 @@
 
 #ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace vx::sdl {
 
@@ -60,10 +62,27 @@ std::string FindDejaVuSans(bool bold) {
 }
 #endif
 
+namespace {
+// The face where Debian's fonts-dejavu-core installs it, or else where fontconfig finds it:
+// fontconfig reads its whole configuration and font caches first, some milliseconds and a
+// megabyte before the first frame.
+std::string DejaVuSansFile(bool bold) {
+#ifndef __EMSCRIPTEN__
+    // A fontconfig set up by hand decides.
+    if (!std::getenv("FONTCONFIG_FILE") && !std::getenv("FONTCONFIG_PATH")) {
+        const std::string known = std::string("/usr/share/fonts/truetype/dejavu/") +
+                                  (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+        if (::access(known.c_str(), R_OK) == 0) return known;
+    }
+#endif
+    return FindDejaVuSans(bold);
+}
+}  // namespace
+
 TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
-    regularPath_ = FindDejaVuSans(false);
+    regularPath_ = DejaVuSansFile(false);
     try {
-        boldPath_ = FindDejaVuSans(true);
+        boldPath_ = DejaVuSansFile(true);
     } catch (const FontError&) {
         boldPath_.clear();  // bold falls back to the regular face, emboldened by SDL_ttf
     }

@@ -1,5 +1,5 @@
-// Text for the window: DejaVu Sans found through fontconfig, laid out to fit a box and drawn with
-// SDL2_ttf into textures kept per (line, pixel size, weight, colour).
+// Text for the window: DejaVu Sans (Debian's file, else found through fontconfig), laid out to fit
+// a box and drawn with SDL2_ttf into textures kept per (line, pixel size, weight, colour).
 //
 // Supports: UTF-8 text, "\n" line breaks, fitting a box at draw time with the real font (the
 // largest size up to the asked one at which the text's own lines fit; below a floor of that size,
