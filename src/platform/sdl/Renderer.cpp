@@ -20,7 +20,7 @@ constexpr std::uint64_t kKeepFrames = 300;
 // Past this many bytes of sprite pictures, the least recently drawn leave the cache first (a
 // screen's own pictures come to about 6 MB in a 540x960 window; another screen's are drawn
 // again when it comes back).
-constexpr std::size_t kSpriteBytes = 8u << 20;
+constexpr std::size_t kSpriteBytes = 5u << 20;
 const SDL_Color kLetterbox{18, 20, 26, 255};
 const SDL_Color kCanvasBase{236, 240, 246, 255};
 const Color kHintColor{150, 156, 168, 255};
@@ -176,13 +176,13 @@ SDL_Texture* Renderer::Upload(cairo_surface_t* surface, const SpriteKey& key) {
     const int w = cairo_image_surface_get_width(surface),
               h = cairo_image_surface_get_height(surface);
     // cairo keeps premultiplied alpha; SDL's plain blending (the one every renderer has,
-    // software included) wants straight alpha.
+    // software included) wants straight alpha. The pixels are turned in place, so a picture is
+    // held twice at most (cairo's and the texture), not three times.
     const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* src = cairo_image_surface_get_data(surface);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    unsigned char* src = cairo_image_surface_get_data(surface);
     bool opaque = true;
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(src + y * stride);
+        auto* row = reinterpret_cast<std::uint32_t*>(src + y * stride);
         for (int x = 0; x < w; ++x) {
             std::uint32_t p = row[x];
             std::uint32_t a = p >> 24;
@@ -190,19 +190,20 @@ SDL_Texture* Renderer::Upload(cairo_surface_t* surface, const SpriteKey& key) {
             if (a != 0 && a != 255) {
                 std::uint32_t r = ((p >> 16) & 0xff) * 255 / a, g = ((p >> 8) & 0xff) * 255 / a,
                               b = (p & 0xff) * 255 / a;
-                p = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) |
-                    std::min(b, 255u);
+                row[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) |
+                         std::min(b, 255u);
             }
-            pixels[static_cast<std::size_t>(y) * w + x] = p;
         }
     }
-    cairo_surface_destroy(surface);
+    // A new screen's pictures take the place of the old screen's as they are made.
+    TrimSprites(static_cast<std::size_t>(w) * h * 4);
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (texture) {
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
+        SDL_UpdateTexture(texture, nullptr, src, stride);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
+    cairo_surface_destroy(surface);
     Entry& entry = sprites_[key];
     if (entry.texture) SDL_DestroyTexture(entry.texture);
     spriteBytes_ -= entry.bytes;
@@ -985,9 +986,13 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
     area_ = area;
     // Drawing on from a popup over a picture of what lies under it: no background of its own.
     const bool over = drawFrom_ > 0;
-    SDL_Rect inCanvas;
+    // Only the part inside the window shows: where the canvas fills the window there are no
+    // bars, and no picture of the background carried into them is made.
+    const SDL_Rect window{0, 0, layout_.outW, layout_.outH};
+    SDL_Rect shown, inCanvas;
+    if (!SDL_IntersectRect(&area, &window, &shown)) shown = area;
     if (!over &&
-        (!SDL_IntersectRect(&area, &canvas_, &inCanvas) || !SDL_RectEquals(&inCanvas, &area))) {
+        (!SDL_IntersectRect(&shown, &canvas_, &inCanvas) || !SDL_RectEquals(&inCanvas, &shown))) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
         SDL_RenderFillRect(renderer_, &area);
@@ -1175,9 +1180,9 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Renderer::EndFrame() {
-    // Over the budget, the pictures this frame did not draw go, the least recently drawn first.
-    while (spriteBytes_ > kSpriteBytes) {
+void Renderer::TrimSprites(std::size_t incoming) {
+    // Over the budget, the pictures this frame has not drawn go, the least recently drawn first.
+    while (spriteBytes_ + incoming > kSpriteBytes) {
         auto oldest = sprites_.end();
         for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
             if (it->second.bytes > 0 && it->second.lastUsed < frame_ &&
@@ -1188,6 +1193,10 @@ void Renderer::EndFrame() {
         spriteBytes_ -= oldest->second.bytes;
         sprites_.erase(oldest);
     }
+}
+
+void Renderer::EndFrame() {
+    TrimSprites(0);
     ++frame_;
     text_.EndFrame();
     for (auto it = sprites_.begin(); it != sprites_.end();) {

@@ -2,6 +2,9 @@
 #include "platform/sdl/Window.h"
 
 #include <SDL_ttf.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -579,6 +582,11 @@ int GameWindow::RunScript(const std::string& file) {
 }  // namespace sdl
 
 int RunWindow(sdl::SdlPlatform& platform, const Options& options) {
+#ifdef __GLIBC__
+    // Pictures are big and short-lived (a drawing, then its texture): always mapped on their
+    // own, they go back to the system when freed instead of leaving holes in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     const char* named = std::getenv("SDL_VIDEODRIVER");
     auto set = [](const char* var) {
         const char* v = std::getenv(var);
