@@ -17,10 +17,14 @@ namespace vx::sdl {
 namespace {
 // Sprites unused for this many drawn frames leave the cache (old sizes after a resize).
 constexpr std::uint64_t kKeepFrames = 300;
-// Past this many bytes of sprite pictures, the least recently drawn leave the cache first (a
-// screen's own pictures come to about 6 MB in a 540x960 window; another screen's are drawn
-// again when it comes back).
-constexpr std::size_t kSpriteBytes = 5u << 20;
+// Past two and a half window-sized pictures' worth of sprite pictures, the least recently drawn
+// leave the cache first: a screen's own pictures come to about that much (5 MB in a 540x960
+// window); another screen's are drawn again when it comes back.
+std::size_t SpriteBudget(const Layout& layout) {
+    const std::size_t window = static_cast<std::size_t>(std::max(layout.outW, 1)) *
+                               static_cast<std::size_t>(std::max(layout.outH, 1)) * 4;
+    return std::max<std::size_t>(window * 5 / 2, 2u << 20);
+}
 const SDL_Color kLetterbox{18, 20, 26, 255};
 const SDL_Color kCanvasBase{236, 240, 246, 255};
 const Color kHintColor{150, 156, 168, 255};
@@ -1182,7 +1186,8 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
 
 void Renderer::TrimSprites(std::size_t incoming) {
     // Over the budget, the pictures this frame has not drawn go, the least recently drawn first.
-    while (spriteBytes_ + incoming > kSpriteBytes) {
+    const std::size_t budget = SpriteBudget(layout_);
+    while (spriteBytes_ + incoming > budget) {
         auto oldest = sprites_.end();
         for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
             if (it->second.bytes > 0 && it->second.lastUsed < frame_ &&

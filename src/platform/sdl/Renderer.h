@@ -165,7 +165,7 @@ class Renderer {
     using SpriteKey = std::tuple<std::string, int, int>;
     // Keeps a cairo drawing (consumed) as a texture under `key`.
     SDL_Texture* Upload(cairo_surface_t* surface, const SpriteKey& key);
-    // Makes room for `incoming` bytes of sprite pictures within the budget.
+    // Makes room for `incoming` bytes of sprite pictures within their budget.
     void TrimSprites(std::size_t incoming);
     void EndFrame();
 
