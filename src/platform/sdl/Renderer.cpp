@@ -163,6 +163,8 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& name, int w, int h) {
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
+    // Room for the drawing and its texture, both held for a moment, within the budget.
+    TrimSprites(2 * static_cast<std::size_t>(w) * h * 4);
     cairo_surface_t* surface = art::RenderSprite(name, w, h);
     if (!surface) {
         // Once per name for the whole run, not per renderer.
@@ -938,6 +940,7 @@ void Renderer::DrawWinLine(const WinLine& line, double now) {
                 ++it;
             }
         }
+        TrimSprites(2 * static_cast<std::size_t>(w) * h * 4);
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(s);
         art::DrawWinStroke(cr, x0 - left, y0 - top, x1 - left, y1 - top, width, edge, line.cross);
@@ -1014,6 +1017,7 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                 it->second.lastUsed = frame_;
                 t = it->second.texture;
             } else {
+                TrimSprites(2 * static_cast<std::size_t>(layout_.outW) * layout_.outH * 4);
                 if (cairo_surface_t* art =
                         art::RenderSpriteAround(bg->name, canvas_.w, canvas_.h, layout_.outW,
                                                 layout_.outH, canvas_.x, canvas_.y))
