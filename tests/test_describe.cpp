@@ -17,12 +17,12 @@
 #include "art/SoundClips.h"
 #include "art/SpriteArt.h"
 #include "driver_run.h"
-#include "platform/standin/ads_standin.h"
-#include "platform/standin/recording_bridge.h"
 #include "platform/device.h"
 #include "platform/preference_store.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "platform/standin/ads_standin.h"
+#include "platform/standin/recording_bridge.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 // the close control closes), Escape / AC_BACK closing a full-screen ad that may be closed, and
 // swallowing every other input while one is up. Limits: never opens a link and never touches the
 // network; the countdown runs on the game clock's real time, so scripts replay the same. Depends
-// on: SDL2, SDL2_ttf (TextCache) and the stand-in SDK (platform/ads_standin).
+// on: SDL2, SDL2_ttf (TextCache) and the stand-in SDK (platform/standin/ads_standin.h).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 
-#include "platform/standin/ads_standin.h"
 #include "platform/frame_loop.h"
 #include "platform/sdl/TextCache.h"
+#include "platform/standin/ads_standin.h"
 
 namespace vx::sdl {
 
