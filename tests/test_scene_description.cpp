@@ -706,4 +706,33 @@ TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
     fs::remove_all(dir);
 }
 
+// A number beyond any double stops the JSON parser itself: still a load error naming the file,
+// for a scene description as for the settings.
+TEST_F(SceneDescriptionTest, NumbersBeyondADoubleAreLoadErrorsNamingTheFile) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("vx_scene_overflow_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* text : {"{\"elements\": [{\"rect\": [1e686, 0, 1, 1]}]}", "[-1e400]"}) {
+        SCOPED_TRACE(text);
+        vx::SceneSetup setup = setups[1];
+        setup.file = (dir / "game.json").string();
+        std::ofstream(setup.file) << text;
+        try {
+            vx::Scene::Load(setup, rt, false);
+            ADD_FAILURE() << "loaded";
+        } catch (const vx::SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(setup.file), std::string::npos) << e.what();
+        }
+        const std::string settings = (dir / "settings.json").string();
+        std::ofstream(settings) << text;
+        try {
+            vx::Settings::Load(settings);
+            ADD_FAILURE() << "settings loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(settings), std::string::npos) << e.what();
+        }
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -77,6 +77,9 @@ Settings Settings::Load(const std::string& path) {
         j = nlohmann::json::parse(in);
     } catch (const nlohmann::json::parse_error& e) {
         throw std::runtime_error(path + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+    } catch (const nlohmann::json::out_of_range&) {
+        // The parser itself stops at a number beyond any double ("1e400").
+        throw std::runtime_error(path + ": a number too large for any value");
     }
     Settings s;
     auto text = [&](const char* group, const char* key, std::string& out) {
