@@ -133,14 +133,14 @@ class Scene:
 
     def add_cells(self, board, path):
         """The cells of a grid Panel: its whole rect shared out, `gap` between neighbours."""
-        spec = dict(board["cells"])
-        n, gap = board["grid"]["size"], spec.pop("gap")
+        cell = dict(board["cells"])
+        n, gap = board["grid"]["size"], cell.pop("gap")
         w, h = board["rect"][2], board["rect"][3]
         cw, ch = (w - gap * (n - 1)) / n, (h - gap * (n - 1)) / n
-        pattern, calls = spec.pop("name"), spec.pop("calls")
+        pattern, calls = cell.pop("name"), cell.pop("calls")
         for number in range(1, n * n + 1):
             r, c = divmod(number - 1, n)
-            self.add({**spec, "name": pattern.format(n=number),
+            self.add({**cell, "name": pattern.format(n=number),
                       "rect": [c * (cw + gap), r * (ch + gap), cw, ch],
                       "calls": [[call[0], number if call[1:] == ["{n}"] else call[1]] if len(call) > 1
                                 else call for call in calls]},

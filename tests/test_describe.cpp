@@ -23,6 +23,7 @@
 #include "platform/scene.h"
 #include "platform/standin/ads_standin.h"
 #include "platform/standin/recording_bridge.h"
+#include "scene_json.h"
 
 namespace {
 
@@ -128,12 +129,7 @@ TEST_F(DescribeTest, GeneratorCheckPassesTheCommittedScenesAndItsOwnOutput) {
 TEST_F(DescribeTest, GeneratorCheckRefusesWhatTheLoaderRefuses) {
     ASSERT_EQ(describeStatus, 0);
     const json original = json::parse(ReadFile(kSource + "/assets/scenes/game.json"));
-    auto element = [](json& doc, const std::string& name) -> json& {
-        for (json& e : doc["elements"]) {
-            if (e["name"] == name) return e;
-        }
-        throw std::runtime_error("no element " + name);
-    };
+    auto element = ElementNamed;
     struct Case {
         const char* what;
         std::function<void(json&)> breakIt;

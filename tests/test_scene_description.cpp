@@ -27,6 +27,7 @@
 #include "platform/scene.h"
 #include "platform/standin/ads_standin.h"
 #include "platform/standin/recording_bridge.h"
+#include "scene_json.h"
 #include "screens/UIManager.h"
 #include "text/LanguageManager.h"
 #include "text/UITranstaleScript.h"
@@ -501,12 +502,7 @@ TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
         std::ifstream in(setups[1].file);
         original = json::parse(in);
     }
-    auto element = [](json& doc, const std::string& name) -> json& {
-        for (json& e : doc["elements"]) {
-            if (e["name"] == name) return e;
-        }
-        throw std::runtime_error("no element " + name);
-    };
+    auto element = ElementNamed;
     struct Case {
         const char* what;
         std::function<void(json&)> breakIt;
