@@ -70,20 +70,31 @@ std::string LevelText(int level) {
     return level == 0 ? t->tv_easy : level == 1 ? t->tv_medium : t->tv_hard;
 }
 
+// Where the debug log's lines go during a move.
+enum class LogSinks {
+    Memory,      // the driver: kept in memory for its `log` command
+    File,        // the window with `--log FILE`: to the file only
+    MemoryFile,  // the driver with `--log FILE`: both
+};
+
 // One computer move on a board in mid-game: the move's wait of 0 s ends on the next scheduler
-// pass, which chooses and places the nought. The board's reset for the next move is timed with
-// it (pausing the timer costs about as much as the move), and the log's lines stay in memory
-// under its own bound, as in the driver.
+// pass, which chooses and places the nought, its log lines appended to their sinks. The board's
+// reset for the next move is timed with it (pausing the timer costs about as much as the move),
+// and the lines in memory stay under their own bound, as in the driver. With a file, the write
+// of the frame's lines that follows (after the frame is shown, in the window) is timed apart:
+// frame_write_us.
 template <class BoardT>
 void ComputerMove(benchmark::State& state, bool x3Board, std::vector<int> crosses,
-                  std::vector<int> noughts, bool logToFile = false) {
-    Game game(logToFile);
+                  std::vector<int> noughts, LogSinks sinks = LogSinks::Memory) {
+    Game game(sinks != LogSinks::Memory);
+    if (sinks == LogSinks::File) game.rt().log.SetKeepInMemory(false);
     game.StartMatch(true, x3Board);
     vx::UIManager::instance->gameLevel = LevelText(static_cast<int>(state.range(0)));
     BoardT* board = BoardT::instance;
-    // With a file, how much of each move's time is the frame's write of its lines.
-    std::chrono::steady_clock::duration writing{};
+    using Clock = std::chrono::steady_clock;
+    Clock::duration writing{};
     for (auto _ : state) {
+        const auto start = Clock::now();
         board->player1 = crosses;
         board->player2 = noughts;
         board->finishGame = false;
@@ -94,12 +105,12 @@ void ComputerMove(benchmark::State& state, bool x3Board, std::vector<int> crosse
         game.rt().scheduler.RunFrame();
         benchmark::DoNotOptimize(board->player2.size());
         for (vx::Button* b : board->buCells) b->SetInteractable(true);
-        // The frame's end writes the lines out, as the application does after every frame.
-        const auto before = std::chrono::steady_clock::now();
+        const auto moved = Clock::now();
         game.rt().log.Flush();
-        writing += std::chrono::steady_clock::now() - before;
+        writing += Clock::now() - moved;
+        state.SetIterationTime(std::chrono::duration<double>(moved - start).count());
     }
-    if (logToFile && state.iterations() > 0)
+    if (sinks != LogSinks::Memory && state.iterations() > 0)
         state.counters["frame_write_us"] =
             std::chrono::duration<double, std::micro>(writing).count() /
             static_cast<double>(state.iterations());
@@ -111,23 +122,36 @@ void BM_ComputerMoveX3(benchmark::State& state) {
 void BM_ComputerMoveX4(benchmark::State& state) {
     ComputerMove<vx::GameManagerX4>(state, false, {7, 13, 19}, {1, 25});
 }
-// The 5x5 hard move with `--log FILE`: every line also goes to the file, written out at the
-// frame's end (its share shown as frame_write_us).
+// The 5x5 hard move with `--log FILE`, in the window (file only) and in the driver (both).
 void BM_ComputerMoveX4LogFile(benchmark::State& state) {
-    ComputerMove<vx::GameManagerX4>(state, false, {7, 13, 19}, {1, 25}, true);
+    ComputerMove<vx::GameManagerX4>(state, false, {7, 13, 19}, {1, 25}, LogSinks::File);
 }
-BENCHMARK(BM_ComputerMoveX4LogFile)->Arg(2)->ArgName("level")->Unit(benchmark::kMicrosecond);
+void BM_ComputerMoveX4LogMemoryFile(benchmark::State& state) {
+    ComputerMove<vx::GameManagerX4>(state, false, {7, 13, 19}, {1, 25}, LogSinks::MemoryFile);
+}
+BENCHMARK(BM_ComputerMoveX4LogFile)
+    ->Arg(2)
+    ->ArgName("level")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputerMoveX4LogMemoryFile)
+    ->Arg(2)
+    ->ArgName("level")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComputerMoveX3)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->ArgName("level")
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComputerMoveX4)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->ArgName("level")
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // A whole round between two people, won by the crosses, then the popup's next-round control.

@@ -1,7 +1,8 @@
 // The browser build's costs, in Debian's chromium, headless, as a phone (390x844 at 3x):
 // the gzipped size of every file the first start downloads (goal <= 2 MB), navigation start to
 // the first drawn frame over fresh starts with an empty cache (goal <= 1 s), and one drawn frame
-// of the 3x3 board screen with a few marks on it (goal <= 8 ms). Prints measured against goal.
+// of the 3x3 board screen with a few marks on it in which a cell changed (goal <= 8 ms), beside
+// one in which everything is drawn again. Prints measured against goal.
 //   node bench/web_bench.mjs [BUILD_DIR] [--runs N]   (run bench/web_bench.sh for the set-up)
 import { readFile } from 'node:fs/promises';
 import { gzipSync } from 'node:zlib';
@@ -77,11 +78,20 @@ try {
   await tapUntil(page, 'bu_start', async () => (await visiblePanels(page)).includes('MainGamePanel'));
   for (const cell of [5, 1, 9]) await command(page, `press cellX3_${cell}`);
   await command(page, 'wait 1');
-  await page.evaluate(() => window.vornel.drawMs(20)); // warm-up
-  const frames = [];
-  for (let i = 0; i < 5; i++) frames.push(await page.evaluate(() => window.vornel.drawMs(60)));
-  console.log(`board frame, 5 x 60 frames: ${frames.map((f) => f.toFixed(2)).join(', ')} ms`);
-  line('one drawn frame of the 3x3 board (median)', median(frames).toFixed(2), 8, 'ms', median(frames) <= 8);
+  // A move's frame: one cell changed, drawn into the canvas (which keeps the rest), then the
+  // same with the whole screen drawn again (a new screen, a resize), for comparison.
+  const frameMs = async (changed) => {
+    await page.evaluate((c) => window.vornel.drawMs(20, c), changed); // warm-up
+    const ms = [];
+    for (let i = 0; i < 5; i++) ms.push(await page.evaluate((c) => window.vornel.drawMs(60, c), changed));
+    return ms;
+  };
+  const cell = await frameMs('cellX3_9');
+  console.log(`board frame, one cell changed, 5 x 60 frames: ${cell.map((f) => f.toFixed(2)).join(', ')} ms`);
+  line('one drawn board frame, a cell changed (median)', median(cell).toFixed(2), 8, 'ms', median(cell) <= 8);
+  const whole = await frameMs('');
+  console.log(`board frame, everything drawn again, 5 x 60 frames: ${whole.map((f) => f.toFixed(2)).join(', ')} ms`);
+  console.log(`  (median ${median(whole).toFixed(2)} ms: the whole 1170x2532 canvas drawn)`);
   if (errors.length) console.log(`page errors: ${errors.join('; ')}`);
 } finally {
   await browser.close();

@@ -86,12 +86,16 @@ measure() {
   pid=$!
   for _ in $(seq 100); do [ -s "$TMP/t0" ] && break; sleep 0.001; done
   t0=$(awk '{ printf "%.3f", $1 / 1000 }' "$TMP/t0"); rm -f "$TMP/t0"
-  win=$(window_of "$pid")
-  visible=$(awk -v a="$(now_ms)" -v b="$t0" 'BEGIN { printf "%.1f", a - b }')
   first=-1
   if [ "$who" = game ]; then
+    # The game says when its first frame was shown; asking the X server about windows every
+    # few milliseconds meanwhile would slow the very start being measured.
     for _ in $(seq 500); do grep -q first-present "$stats" 2>/dev/null && break; sleep 0.002; done
     first=$(awk -v b="$t0" '$1 == "first-present" { printf "%.1f", $2 - b }' "$stats")
+  fi
+  win=$(window_of "$pid")
+  visible=$(awk -v a="$(now_ms)" -v b="$t0" 'BEGIN { printf "%.1f", a - b }')
+  if [ "$who" = game ]; then
     sleep 9  # the intro, then the main menu
   else
     sleep 3
@@ -172,6 +176,7 @@ for i in "${!names[@]}"; do
   r=$(awk -v g="$g" -v p="$p" 'BEGIN { if (p == "-" || p + 0 == 0) print "-"; else printf "%.2f", g / p }')
   printf '%-38s %12s %12s %8s\n' "${names[$i]}" "$g" "$p" "$r"
 done
+echo "(the game's window is looked for once its first frame is shown, so its 'visible' is never earlier)"
 
 echo
 echo "== vx_bench on this display: one-cell board frame at 1080x1920 (software renderer,"

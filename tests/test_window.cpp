@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +22,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Application.h"
+#include "platform/driver/Driver.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -475,9 +478,11 @@ TEST_F(WindowPieces, DirectDrawingShowsOnlyWhatChangedAndMatchesAFullRedraw) {
         const char* what;
         std::function<void()> change;
         double maxShownArea;  // 0: no bound checked
+        bool moving = false;  // still in motion in the frame after
     };
     // A cell of the board: 300x300 canvas points at the half scale, grown by the ring margin.
     const double cellArea = (150.0 + 2 * 4) * (150.0 + 2 * 4);
+    const double popInArea = (150.0 + 2 * (150 / 40 + 2)) * (150.0 + 2 * (150 / 40 + 2));
     const std::vector<Step> steps{
         {"a cell greyed", [&] { cell->SetInteractable(false); }, cellArea},
         {"the cell back", [&] { cell->SetInteractable(true); }, cellArea},
@@ -495,6 +500,16 @@ TEST_F(WindowPieces, DirectDrawingShowsOnlyWhatChangedAndMatchesAFullRedraw) {
         {"the caret blinking off", [&] { caretOn = false; }, 0},
         {"the caret on again", [&] { caretOn = true; }, 0},
         {"typing ended", [&] { Click("square1", "square1"); }, 0},
+        // A mark popping in redraws its cell grown by the overshoot, and again where it
+        // reached the frame before.
+        {"a mark placed",
+         [&] {
+             seconds = 10;
+             cell->SetSprite(scene_->FindSprite("cross"));
+         },
+         2 * popInArea, true},
+        {"the mark halfway in", [&] { seconds = 10.09; }, 2 * popInArea, true},
+        {"the mark at rest", [&] { seconds = 11; }, popInArea},
     };
     for (const Step& step : steps) {
         step.change();
@@ -516,7 +531,7 @@ TEST_F(WindowPieces, DirectDrawingShowsOnlyWhatChangedAndMatchesAFullRedraw) {
             << step.what << ": the picture differs from a full redraw";
         // A pulsing logo changes every frame; anything else is still now.
         draw();
-        if (!logo->enabled) {
+        if (!logo->enabled && !step.moving) {
             EXPECT_TRUE(renderer_->changedAreas().empty()) << step.what;
         }
     }
@@ -743,6 +758,60 @@ TEST_F(WindowGame, ANewSceneGetsItsFirstFrameWithoutAnyEvent) {
     Frames(1);
     EXPECT_TRUE(app_->scene().started());
     EXPECT_GE(window_->NextWake(), 0) << "the started scene schedules its main menu";
+}
+
+// A placed mark pops in and settles: once the window has nothing more to animate, the picture
+// it left is the mark at rest, the one a whole redraw gives, not its last frame in motion.
+TEST_F(WindowGame, AMarkThatPopsInIsLeftDrawnAtRest) {
+    if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
+    Driver driver(*app_, &platform_.standIns(), Driver::Config{});
+    for (const char* cmd : {"wait 7", "press bu_new_game", "press bu_player_x3",
+                            "type player1Input Ann", "type player2Input Bob", "press bu_start"})
+        ASSERT_NE(driver.Execute(cmd).find("\"ok\":true"), std::string::npos) << cmd;
+    window_->Draw(true);
+    auto* cell = app_->scene().FindAs<Button>("cellX3_5");
+    ASSERT_NE(cell, nullptr);
+    window_->TapButton(*cell);
+    // The window's own loop, at its pace, until it would sleep.
+    const auto start = std::chrono::steady_clock::now();
+    int animated = 0;
+    do {
+        Frames(1);
+        ++animated;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (window_->NeedsEveryFrame() &&
+             std::chrono::steady_clock::now() - start < std::chrono::seconds(10));
+    ASSERT_FALSE(window_->NeedsEveryFrame());
+    ASSERT_GT(animated, 2) << "the mark did not pop in";
+    Frames(1);  // a frame after the window has gone still
+    SDL_Renderer* r = SDL_GetRenderer(window_->window());
+    int w = 0, h = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(r, &w, &h), 0);
+    auto pixels = [&] {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+        return px;
+    };
+    const std::vector<std::uint32_t> left = pixels();
+    window_->renderer().Invalidate();
+    window_->Draw(true);
+    EXPECT_TRUE(left == pixels()) << "the mark was left as drawn in motion";
+}
+
+// With a log file, a frame's lines reach it once the frame's picture is drawn: after the
+// picture, never in a later frame.
+TEST_F(WindowGame, AFramesLogLinesReachTheFileOnceItsPictureIsDrawn) {
+    if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
+    Frames(60 * 8);
+    const fs::path log = dir_ / "game.log";
+    ASSERT_TRUE(app_->runtime().log.OpenFile(log.string()));
+    app_->runtime().log.Write("a line of this frame");
+    window_->RunFrame(16667);
+    EXPECT_EQ(fs::file_size(log), 0u) << "the lines were written before the picture";
+    window_->Draw();
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "a line of this frame\n");
 }
 
 // The window sleeps while the picture is still; the frame a tap then wakes counts one display

@@ -119,7 +119,7 @@ void Application::RunFrame(Micros realDelta) {
     device_->SetBackKeyDown(false);
     EndOfFrame();
     // The log file gets each frame's lines once, at the frame's end.
-    rt_->log.Flush();
+    if (!logWrittenByHost_) rt_->log.Flush();
 }
 
 void Application::EndOfFrame() {

@@ -53,7 +53,12 @@ class Application : public GameHost, public SceneLoader {
     // Builds scene `index` right away, replacing the running one (tests and tools).
     void ReplaceScene(int index);
 
+    // The log file gets each frame's lines at the end of RunFrame, unless the host writes them
+    // out itself once the frame is shown (a window, so the write never delays a picture).
+    void SetLogWrittenByHost(bool byHost) { logWrittenByHost_ = byHost; }
+
   private:
+    bool logWrittenByHost_ = false;
     void Launch();
     void Shutdown();
     void EndOfFrame();

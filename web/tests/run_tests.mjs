@@ -146,6 +146,22 @@ try {
       return numbers(now.player1).length + numbers(now.player2).length === before + 1 || now.finishGame;
     });
     taps++;
+    if (taps === 3) {
+      // Mid-round, each frame drew only what changed into the canvas, which kept the rest: the
+      // picture must be the one a whole redraw gives.
+      const settled = async () => {
+        await page.waitForTimeout(1000);
+        return page.screenshot();
+      };
+      const played = await settled();
+      await page.evaluate(() => window.vornel.drawMs(1));
+      const whole = await settled();
+      await page.evaluate(() => window.vornel.drawMs(1, 'cellX3_9'));
+      const oneCell = await settled();
+      t.check('frames that draw only what changed show the same board as a whole redraw',
+        played.equals(whole) && oneCell.equals(whole),
+        `after the taps ${played.equals(whole) ? 'the same' : 'different'}, after one cell redrawn ${oneCell.equals(whole) ? 'the same' : 'different'}`);
+    }
     const after = await board();
     if (after.finishGame) {
       rounds++;

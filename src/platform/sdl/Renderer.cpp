@@ -577,20 +577,28 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
                        overlay.focus,      layout_.outW,   layout_.outH};
     Track(scene, overlay.seconds);
-    // The animated logo and the settling pieces sit between other elements, so their frames
-    // draw everything, and so does the frame after the last of them: they reached past their
-    // rects.
+    // The animated logo, a popup coming in and the growing line sit between other elements,
+    // so their frames draw everything, and so does the frame after the last of them: they
+    // reached past their rects. Marks popping in alone redraw only their cells, and where they
+    // reached in the frame before.
     const bool animated = Animating(scene) || Settling(overlay.seconds);
-    const bool full = !directValid_ || animated || animatedBefore_ ||
+    const std::vector<SDL_Rect> popping =
+        animated ? PopInAreas(scene, overlay.seconds) : std::vector<SDL_Rect>{};
+    const bool wholeMoves = animated && popping.empty();
+    const bool full = !directValid_ || wholeMoves || animatedBefore_ ||
                       layerKey_.scene != key.scene || layerKey_.w != key.w || layerKey_.h != key.h;
-    animatedBefore_ = animated;
+    animatedBefore_ = wholeMoves;
     changed_.clear();
-    if (full)
+    if (full) {
         changed_.push_back(whole);
-    else if (!(key == layerKey_))
-        changed_ = DirtyAreas(scene, key);
+    } else {
+        if (!(key == layerKey_)) changed_ = DirtyAreas(scene, key);
+        changed_.insert(changed_.end(), popping.begin(), popping.end());
+        changed_.insert(changed_.end(), poppedBefore_.begin(), poppedBefore_.end());
+    }
+    poppedBefore_ = popping;
     caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
-    if (animated) {
+    if (wholeMoves) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, whole);
     } else {
@@ -622,6 +630,21 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
         if (SDL_IntersectRect(&r, &whole, &in)) shown.push_back(in);
     }
     changed_.swap(shown);
+}
+
+std::vector<SDL_Rect> Renderer::PopInAreas(const Scene& scene, double now) const {
+    std::vector<SDL_Rect> areas;
+    if (Animating(scene) || PopupSettling(now) ||
+        (lineStart_ >= 0 && now - lineStart_ < kLineSeconds))
+        return areas;
+    for (const auto& [cell, p] : popIns_) {
+        if (now - p.start >= kPopInSeconds || !cell->visible()) continue;
+        SDL_Rect r = layout_.ToPixels(cell->rect);
+        // A mark grows to at most 1.045 times its cell (EaseOutBack peaks near 1.1).
+        const int gx = r.w / 40 + 2, gy = r.h / 40 + 2;
+        areas.push_back(SDL_Rect{r.x - gx, r.y - gy, r.w + 2 * gx, r.h + 2 * gy});
+    }
+    return areas;
 }
 
 bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key) {

@@ -72,11 +72,15 @@ class Renderer {
     // Clears and draws the whole scene; the caller presents.
     void Draw(const Scene& scene, const Overlay& overlay);
     // Direct drawing, for an output that keeps its pixels between frames (SDL's software
-    // renderer on a window surface): each frame redraws only the areas that changed, straight
-    // into the output, with no still layer to copy; changedAreas() then tells what to show.
+    // renderer on a window surface, a canvas that preserves its drawing buffer): each frame redraws
+    // only the areas that changed, straight into the output, with no still layer to copy;
+    // changedAreas() then tells what to show.
     void SetDirect(bool direct);
-    // The next direct frame draws everything (something else drew over the output).
-    void Invalidate() { directValid_ = false; }
+    // The next frame draws everything (something else drew over the output).
+    void Invalidate() {
+        directValid_ = false;
+        layerKey_ = LayerKey{};
+    }
     bool direct() const { return direct_; }
     // The output rectangles the last Draw changed (the whole output unless direct).
     const std::vector<SDL_Rect>& changedAreas() const { return changed_; }
@@ -136,6 +140,9 @@ class Renderer {
     void DrawDirect(const Scene& scene, const Overlay& overlay);
     void DrawCaret();
     std::vector<SDL_Rect> DirtyAreas(const Scene& scene, const LayerKey& key) const;
+    // When the marks popping in are all that moves at `now`: the areas they reach (each cell
+    // grown by the most a mark overshoots it). Empty when anything else moves, or nothing.
+    std::vector<SDL_Rect> PopInAreas(const Scene& scene, double now) const;
     void Remember(const Scene& scene);
     bool IsOpaque(const std::string& name, int w, int h) const;
     // A sprite-less Panel's colour as a plain rectangle (a popup's dim layer).
@@ -236,6 +243,7 @@ class Renderer {
     // Direct drawing: whether the output holds the picture of layerKey_, where the caret is
     // painted on it, and what the last frame changed.
     bool direct_ = false, directValid_ = false, animatedBefore_ = false;
+    std::vector<SDL_Rect> poppedBefore_;  // the pop-in areas the previous direct frame drew
     SDL_Rect shownCaret_{0, 0, 0, 0};
     std::vector<SDL_Rect> changed_;
 };

@@ -178,7 +178,8 @@ GameWindow::GameWindow(Application& app, SdlPlatform& platform, WindowConfig con
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && info.name) {
-        direct_ = std::string(info.name) == "software";
+        software_ = std::string(info.name) == "software";
+        direct_ = software_;
         rendererReason_ = std::string(info.name) + ": " + rendererReason_;
     }
     if (const std::string fps = Env("VX_WINDOW_PERIOD_US"); !fps.empty())
@@ -267,6 +268,7 @@ void GameWindow::SoundOpened(bool wait) {
 }
 
 void GameWindow::Attach(Application& app) {
+    app.SetLogWrittenByHost(true);
     // A person playing reads no debug lines from memory; a script's driver does.
     if (interactive_) app.runtime().log.SetKeepInMemory(false);
     ads_->Attach(platform_.standIns().ads());
@@ -382,16 +384,26 @@ Micros GameWindow::NextWake() const {
 }
 
 bool GameWindow::Draw(bool force, bool present) {
+    const bool drew = DrawFrame(force, present);
+    // The frame's debug lines go to the log file once the frame is on the screen.
+    app_.runtime().log.Flush();
+    return drew;
+}
+
+bool GameWindow::DrawFrame(bool force, bool present) {
     SyncAdInset();
     const bool resized = renderer_->UpdateLayout();
     TextInput* editing = input_.editing();
     const bool caretOn = editing && (Since(caretSince_) / kCaretHalfPeriod) % 2 == 0;
     const bool animating =
         Renderer::Animating(app_.scene()) || renderer_->Settling(AnimationSeconds());
-    if (!force && !resized && !exposed_ && !animating && drawnChanges_ == Element::changes() &&
-        drawnInput_ == input_.revision() && drawnCaret_ == caretOn &&
-        drawnAds_ == ads_->Signature())
+    // The frame after the last one in motion draws the picture at rest: that last one showed
+    // its animation a little short of its end.
+    if (!force && !resized && !exposed_ && !animating && !drawnAnimating_ &&
+        drawnChanges_ == Element::changes() && drawnInput_ == input_.revision() &&
+        drawnCaret_ == caretOn && drawnAds_ == ads_->Signature())
         return false;
+    drawnAnimating_ = animating;
     Overlay overlay;
     overlay.focus = input_.focus();
     overlay.pressed = input_.pressed();
@@ -399,8 +411,10 @@ bool GameWindow::Draw(bool force, bool present) {
     overlay.caretOn = caretOn;
     overlay.seconds = AnimationSeconds();
     // Drawn straight into the window, the ads leave their old picture behind: a change of
-    // theirs redraws the whole frame.
-    if (direct_ && ads_->Signature() != drawnAds_) renderer_->Invalidate();
+    // theirs redraws the whole frame. A kept back buffer may have been lost with the device
+    // behind an expose, so that too redraws it all.
+    if (direct_ && (ads_->Signature() != drawnAds_ || (exposed_ && !software_)))
+        renderer_->Invalidate();
     renderer_->Draw(app_.scene(), overlay);
     ads_->Draw(sdlRenderer_);
     drawnAds_ = ads_->Signature();
@@ -419,8 +433,15 @@ bool GameWindow::Draw(bool force, bool present) {
     return true;
 }
 
+void GameWindow::SetBackBufferKept(bool kept) {
+    if (software_) return;
+    direct_ = kept;
+    renderer_->SetDirect(direct_);
+    exposed_ = true;
+}
+
 void GameWindow::Present() {
-    if (!direct_) {
+    if (!direct_ || !software_) {
         SDL_RenderPresent(sdlRenderer_);
         exposed_ = false;
         return;

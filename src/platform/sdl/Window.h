@@ -139,6 +139,10 @@ class GameWindow {
     SDL_Window* window() const { return window_; }
     // The software renderer draws into the window's surface and shows changed rectangles.
     bool drawsDirect() const { return direct_; }
+    // The accelerated renderer's back buffer keeps its pixels from one frame to the next (a
+    // browser canvas asked to preserve its drawing buffer): frames then draw only what changed
+    // into it, as the software renderer does into the window's surface.
+    void SetBackBufferKept(bool kept);
     const std::string& rendererReason() const { return rendererReason_; }
     MixerOutput& mixer() { return mixer_; }
     std::uint64_t framesDrawn() const { return framesDrawn_; }
@@ -149,6 +153,7 @@ class GameWindow {
     // Keeps the renderer's canvas below the test banner while it is shown.
     void SyncAdInset();
     void KeepMinimumSize();
+    bool DrawFrame(bool force, bool present);
     void Present();
     // Attaches the device once its background open has ended, or says there is none.
     void SoundOpened(bool wait);
@@ -167,8 +172,8 @@ class GameWindow {
     MixerOutput mixer_;
     Input input_;
     std::uint64_t drawnChanges_ = ~0ull, drawnInput_ = ~0ull;
-    bool drawnCaret_ = false, exposed_ = true;
-    bool direct_ = false;
+    bool drawnCaret_ = false, drawnAnimating_ = false, exposed_ = true;
+    bool direct_ = false, software_ = false;
     std::string rendererReason_;
     FramePacer pacer_;
     Uint32 wakeEvent_ = 0;

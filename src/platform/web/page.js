@@ -6,6 +6,20 @@
 
 Module.canvas = Module.canvas || document.getElementById("canvas");
 
+// The canvas keeps its pixels between frames, so a frame draws only what changed (a placed mark
+// redraws its cell, not the 3 million pixels of a phone's screen). The GL library asks for the
+// context itself, so its request is completed here.
+(function (canvas) {
+  if (!canvas || !canvas.getContext) return;
+  const getContext = canvas.getContext.bind(canvas);
+  canvas.getContext = function (type, attributes) {
+    if (type === "webgl" || type === "webgl2" || type === "experimental-webgl") {
+      attributes = Object.assign({}, attributes, { preserveDrawingBuffer: true });
+    }
+    return getContext(type, attributes);
+  };
+})(Module.canvas);
+
 // ?language=French&seed=1 -> --language French --seed 1 (flags without a value: ?ads=manual).
 Module.arguments = Module.arguments || (function () {
   const args = [];
@@ -116,9 +130,10 @@ Module.vornelShare = function (text) {
       return JSON.parse(Module.ccall("vx_web_rect", "string", ["string"], [String(name)]));
     },
     synced: function () { return Module.vornelSynced(); },
-    drawMs: function (n) {
+    drawMs: function (n, changed) {
       if (vornel.firstFrameMs === null) return 0;
-      return Module.ccall("vx_web_draw_ms", "number", ["number"], [n | 0]);
+      return Module.ccall("vx_web_draw_ms", "number", ["number", "string"],
+                          [n | 0, changed ? String(changed) : ""]);
     },
     audio: function () {
       const sdl = Module.SDL2;
