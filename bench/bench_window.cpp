@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -35,7 +36,11 @@ struct BoardScreen {
         // the changed rectangles is measured too.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "vx_bench: no video for the window benchmarks: %s\n",
+                         SDL_GetError());
+            std::exit(1);
+        }
         dir = fs::temp_directory_path() / ("vx-window-bench-" + std::to_string(getpid()));
         fs::create_directories(dir);
         vx::Options o;
@@ -53,7 +58,8 @@ struct BoardScreen {
         c.width = 1080;
         c.height = 1920;
         c.software = true;
-        c.hidden = std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
+        const char* video = SDL_GetCurrentVideoDriver();
+        c.hidden = !video || std::string(video) == "offscreen";
         c.sound = false;
         window = std::make_unique<vx::sdl::GameWindow>(*app, platform, c);
         vx::Driver driver(*app, &platform.standIns(), vx::Driver::Config{});
@@ -91,6 +97,32 @@ void BM_DrawBoardFrameCellChanged(benchmark::State& state) {
     DrawAfterTouching(state, "cellX3_9");
 }
 BENCHMARK(BM_DrawBoardFrameCellChanged)->Unit(benchmark::kMillisecond);
+
+// A frame while a mark pops into its cell, as the window's loop draws it: only that cell (and
+// where the mark reached the frame before) is drawn again. Once the mark has settled it is
+// taken off and placed again, outside the timing.
+void BM_DrawBoardFrameMarkPoppingIn(benchmark::State& state) {
+    BoardScreen s;
+    s.window->Draw(true);
+    auto* cell = s.app->scene().FindAs<vx::Button>("cellX3_9");
+    const vx::Sprite* mark = s.app->scene().FindSprite("cross");
+    if (!cell || !mark) {
+        state.SkipWithError("the board screen lacks the cell or the cross");
+        return;
+    }
+    const vx::Sprite* empty = cell->sprite();
+    for (auto _ : state) {
+        if (!s.window->NeedsEveryFrame()) {
+            state.PauseTiming();
+            cell->SetSprite(empty);
+            s.window->Draw();
+            cell->SetSprite(mark);
+            state.ResumeTiming();
+        }
+        s.window->Draw();
+    }
+}
+BENCHMARK(BM_DrawBoardFrameMarkPoppingIn)->Unit(benchmark::kMillisecond);
 
 // The full-screen background changed: every element is drawn again.
 void BM_DrawBoardFrameFullRepaint(benchmark::State& state) {
