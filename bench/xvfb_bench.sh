@@ -88,9 +88,11 @@ measure() {
   t0=$(awk '{ printf "%.3f", $1 / 1000 }' "$TMP/t0"); rm -f "$TMP/t0"
   first=-1
   if [ "$who" = game ]; then
-    # The game says when its first frame was shown; asking the X server about windows every
-    # few milliseconds meanwhile would slow the very start being measured.
-    for _ in $(seq 500); do grep -q first-present "$stats" 2>/dev/null && break; sleep 0.002; done
+    # The game says when its first frame was shown, so nothing needs to look sooner: asking
+    # the X server about windows, or starting a process every few milliseconds, meanwhile
+    # would slow the very start being measured.
+    sleep 0.5
+    for _ in $(seq 100); do grep -q first-present "$stats" 2>/dev/null && break; sleep 0.05; done
     first=$(awk -v b="$t0" '$1 == "first-present" { printf "%.1f", $2 - b }' "$stats")
   fi
   win=$(window_of "$pid")
