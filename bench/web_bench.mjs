@@ -80,15 +80,18 @@ try {
   await command(page, 'wait 1');
   // A move's frame: one cell changed, drawn into the canvas (which keeps the rest), then the
   // same with the whole screen drawn again (a new screen, a resize), for comparison.
-  const frameMs = async (changed) => {
-    await page.evaluate((c) => window.vornel.drawMs(20, c), changed); // warm-up
+  const frameMs = async (changed, popIn = false) => {
+    await page.evaluate(([c, p]) => window.vornel.drawMs(20, c, p), [changed, popIn]); // warm-up
     const ms = [];
-    for (let i = 0; i < 5; i++) ms.push(await page.evaluate((c) => window.vornel.drawMs(60, c), changed));
+    for (let i = 0; i < 5; i++) ms.push(await page.evaluate(([c, p]) => window.vornel.drawMs(60, c, p), [changed, popIn]));
     return ms;
   };
   const cell = await frameMs('cellX3_9');
   console.log(`board frame, one cell changed, 5 x 60 frames: ${cell.map((f) => f.toFixed(2)).join(', ')} ms`);
   line('one drawn board frame, a cell changed (median)', median(cell).toFixed(2), 8, 'ms', median(cell) <= 8);
+  const popping = await frameMs('cellX3_9', true);
+  console.log(`board frame, a mark popping in, 5 x 60 frames: ${popping.map((f) => f.toFixed(2)).join(', ')} ms`);
+  line('one drawn board frame, a mark popping in (median)', median(popping).toFixed(2), 8, 'ms', median(popping) <= 8);
   const whole = await frameMs('');
   console.log(`board frame, everything drawn again, 5 x 60 frames: ${whole.map((f) => f.toFixed(2)).join(', ')} ms`);
   console.log(`  (median ${median(whole).toFixed(2)} ms: the whole 1170x2532 canvas drawn)`);

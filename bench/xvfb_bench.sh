@@ -175,10 +175,11 @@ for i in "${!names[@]}"; do
   g=$(awk -v c=$((i + 1)) '{ print $c }' "$TMP/game.txt" | median)
   p=$(awk -v c=$((i + 1)) '{ print $c }' "$TMP/peer.txt" | median)
   [ "$i" -eq 0 ] || [ "$i" -eq 2 ] && p="-"
-  r=$(awk -v g="$g" -v p="$p" 'BEGIN { if (p == "-" || p + 0 == 0) print "-"; else printf "%.2f", g / p }')
+  [ "$i" -eq 1 ] && g="-"
+  r=$(awk -v g="$g" -v p="$p" 'BEGIN { if (g == "-" || p == "-" || p + 0 == 0) print "-"; else printf "%.2f", g / p }')
   printf '%-38s %12s %12s %8s\n' "${names[$i]}" "$g" "$p" "$r"
 done
-echo "(the game's window is looked for once its first frame is shown, so its 'visible' is never earlier)"
+echo "(the game's window is looked for only after its first frame is shown: its first presented frame is its measure)"
 
 echo
 echo "== vx_bench on this display: one-cell board frame at 1080x1920 (software renderer,"

@@ -130,10 +130,10 @@ Module.vornelShare = function (text) {
       return JSON.parse(Module.ccall("vx_web_rect", "string", ["string"], [String(name)]));
     },
     synced: function () { return Module.vornelSynced(); },
-    drawMs: function (n, changed) {
+    drawMs: function (n, changed, popIn) {
       if (vornel.firstFrameMs === null) return 0;
-      return Module.ccall("vx_web_draw_ms", "number", ["number", "string"],
-                          [n | 0, changed ? String(changed) : ""]);
+      return Module.ccall("vx_web_draw_ms", "number", ["number", "string", "number"],
+                          [n | 0, changed ? String(changed) : "", popIn ? 1 : 0]);
     },
     audio: function () {
       const sdl = Module.SDL2;

@@ -235,22 +235,37 @@ EMSCRIPTEN_KEEPALIVE void vx_web_backspace() {
 }
 
 // Draws `n` full frames of what is on screen; the mean milliseconds of one.
-EMSCRIPTEN_KEEPALIVE double vx_web_draw_ms(int n, const char* touch) {
+EMSCRIPTEN_KEEPALIVE double vx_web_draw_ms(int n, const char* touch, int popIn) {
     if (!vx::web::Running() || n <= 0) return 0;
     vx::web::Page& p = *vx::web::g_page;
     n = std::min(n, 10000);
     // With an element's name, each frame is one in which that element changed (a placed mark
-    // changes its cell); without, each frame is drawn as though everything had.
+    // changes its cell); without, each frame is drawn as though everything had. With `popIn`
+    // the element is a cell holding a mark, and each frame is one the window draws while that
+    // mark pops in (taken off and put back whenever it has settled).
     vx::Element* changed = touch && *touch ? p.app->scene().Find(touch) : nullptr;
     if (touch && *touch && !changed) return -1;
+    auto* cell = popIn && changed ? p.app->scene().FindAs<vx::Button>(touch) : nullptr;
+    const vx::Sprite* mark = cell ? cell->sprite() : nullptr;
+    if (popIn && (!mark || !mark->mark)) return -1;
     const double start = vx::web::vx_js_now();
     for (int i = 0; i < n; ++i) {
+        if (cell) {
+            if (!p.window->NeedsEveryFrame()) {
+                cell->SetSprite(nullptr);
+                p.window->Draw();
+                cell->SetSprite(mark);
+            }
+            p.window->Draw();
+            continue;
+        }
         if (changed)
             changed->Touch();
         else
             p.window->renderer().Invalidate();
         p.window->Draw(true);
     }
+    if (cell) cell->SetSprite(mark);
     // Reading a pixel back waits for the graphics process to have drawn them all.
     if (SDL_Renderer* r = SDL_GetRenderer(p.window->window())) {
         Uint32 pixel = 0;
