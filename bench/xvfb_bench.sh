@@ -57,14 +57,32 @@ window_of() {
 }
 # A left click at (x, y) inside window $1.
 tap() { xdotool mousemove --window "$1" "$2" "$3" click 1 >/dev/null 2>&1 || true; }
+# A tap on the game's control at canvas point ($3, $4), through the last canvas line in stats $2.
+tap_canvas() {
+  local at
+  at=$(awk -v cx="$3" -v cy="$4" '$1 == "canvas" { x = $2; y = $3; w = $4; h = $5 }
+    END { printf "%d %d", x + cx * w / 1080, y + cy * h / 1920 }' "$2")
+  # shellcheck disable=SC2086
+  tap "$1" $at
+}
 
-# The game's controls in window points (540x960 shows the 1080x1920 canvas at half size).
+# The centres of the game's controls on its 1080x1920 canvas; the game's stats say where the
+# canvas lies in the window (a banner above it moves it), and taps aim through that.
 declare -A AT
 while read -r name x y; do AT[$name]="$x $y"; done < <(python3 - <<'PY'
 import json
-for e in json.load(open('assets/scenes/game.json'))['elements']:
+# Each rect is relative to its parent's.
+elements = {e['name']: e for e in json.load(open('assets/scenes/game.json'))['elements']}
+def origin(e):
+    if 'parent' not in e:
+        return 0, 0
+    px, py = origin(elements[e['parent']])
+    x, y = elements[e['parent']]['rect'][:2]
+    return px + x, py + y
+for name, e in elements.items():
+    ox, oy = origin(e)
     x, y, w, h = e['rect']
-    print(e['name'], int((x + w / 2) / 2), int((y + h / 2) / 2))
+    print(name, ox + x + w / 2, oy + y + h / 2)
 PY
 )
 
@@ -114,7 +132,8 @@ measure() {
   [ "$who" = game ] || idle_frames=-1
   idle_cpu=$(awk -v t=$((c1 - c0)) -v hz="$TCK" -v a="$s0" -v b="$s1" \
     'BEGIN { printf "%.2f", 100 * t / hz / ((b - a) / 1000) }')
-  # 50 taps over 10 s: a match against the computer, or columns of the peer's board.
+  # 50 taps: a match against the computer (over about 14 s), or columns of the peer's board
+  # (10 s).
   local thr_max=0 x0 c2 s2 x1 c3 s3 n=0 geo ww wh
   x0=$(ctx "$pid"); c2=$(cpu_ticks "$pid"); s2=$(now_ms)
   if [ "$who" = game ]; then
@@ -124,9 +143,15 @@ measure() {
     done
     for name in "${seq[@]}"; do
       [ $n -ge 50 ] && break
-      if [ "$name" = TYPE ]; then xdotool type --window "$win" Ann >/dev/null 2>&1; continue; fi
+      # Typed as a person types (XTEST): events sent to a window are marked synthetic, and
+      # the game, as SDL, takes no keys from them.
+      if [ "$name" = TYPE ]; then xdotool type --delay 40 Ann >/dev/null 2>&1; continue; fi
+      # A tap on another screen's control waits for that screen (and the winner popup for its
+      # coming in): within half a second and a few points of the previous tap, the game takes a
+      # tap as the second of a double tap, which acts only on what the first began on.
+      [[ $name == cellX3_* ]] || sleep 0.6
       # shellcheck disable=SC2086
-      tap "$win" ${AT[$name]}
+      tap_canvas "$win" "$stats" ${AT[$name]}
       n=$((n + 1))
       local t; t=$(field "$pid" Threads); [ "$t" -gt "$thr_max" ] && thr_max=$t
       sleep 0.19
@@ -141,16 +166,40 @@ measure() {
     done
   fi
   x1=$(ctx "$pid"); c3=$(cpu_ticks "$pid"); s3=$(now_ms)
+  if [ "$who" = game ]; then
+    # The memory is measured after a played match: the rounds go on until the store has it.
+    local more=0
+    while [ "$(matches "$TMP/p$run.sqlite3")" = 0 ] && [ $more -lt 200 ]; do
+      name=${seq[5 + (n + more) % 40]}
+      [[ $name == cellX3_* ]] || sleep 0.6
+      # shellcheck disable=SC2086
+      tap_canvas "$win" "$stats" ${AT[$name]}
+      more=$((more + 1))
+      sleep 0.19
+    done
+  fi
   sleep 2
   local peak steady
   peak=$(field "$pid" VmHWM); steady=$(field "$pid" VmRSS)
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  [ "$who" = game ] && echo "  $run: matches played and stored: $(matches "$TMP/p$run.sqlite3")" >&2
   awk -v first="$first" -v vis="$visible" -v idf="$idle_frames" -v idc="$idle_cpu" \
     -v t=$((c3 - c2)) -v hz="$TCK" -v a="$s2" -v b="$s3" -v x=$((x1 - x0)) \
     -v ti="$thr_idle" -v tm="$thr_max" -v pk="$peak" -v st="$steady" 'BEGIN {
       s = (b - a) / 1000
       printf "%s %s %s %s %.2f %.0f %s %s %.1f %.1f\n", first, vis, idf, idc, 100 * t / hz / s,
         x / s, ti, tm, pk / 1024, st / 1024 }'
+}
+
+# The matches a store counts, won and lost, read beside the running game.
+matches() {
+  python3 - "$1" <<'PY' 2>/dev/null || echo 0
+import sqlite3, sys
+db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
+row = db.execute("SELECT SUM(value) FROM prefs WHERE key LIKE '%\\_wins' ESCAPE '\\'"
+                 " OR key LIKE '%\\_loses' ESCAPE '\\'").fetchone()
+print(int(row[0] or 0))
+PY
 }
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }

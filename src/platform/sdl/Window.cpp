@@ -428,6 +428,13 @@ bool GameWindow::DrawFrame(bool force, bool present) {
         // The first picture on the screen, on the wall clock, for a benchmark timing from exec.
         if (framesDrawn_ == 1 && present)
             std::fprintf(stats_, "first-present %.3f\n", WallMillis());
+        // Where the canvas lies in the window (points), whenever that changes: a benchmark's
+        // taps aim at the game's elements through it (a banner above the canvas moves it).
+        const SDL_Rect canvas = ToWindowPoints(Rect{0, 0, kCanvasW, kCanvasH});
+        if (!SDL_RectEquals(&canvas, &statsCanvas_)) {
+            std::fprintf(stats_, "canvas %d %d %d %d\n", canvas.x, canvas.y, canvas.w, canvas.h);
+            statsCanvas_ = canvas;
+        }
         std::fflush(stats_);
     }
     return true;

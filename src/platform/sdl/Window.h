@@ -182,6 +182,7 @@ class GameWindow {
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point caretSince_ = start_;
     FILE* stats_ = nullptr;
+    SDL_Rect statsCanvas_{0, 0, 0, 0};
 };
 
 }  // namespace sdl
