@@ -145,7 +145,10 @@ measure() {
       [ $n -ge 50 ] && break
       # Typed as a person types (XTEST): events sent to a window are marked synthetic, and
       # the game, as SDL, takes no keys from them.
-      if [ "$name" = TYPE ]; then xdotool type --delay 40 Ann >/dev/null 2>&1; continue; fi
+      if [ "$name" = TYPE ]; then
+        xdotool windowfocus --sync "$win" type --delay 40 Ann >/dev/null 2>&1
+        continue
+      fi
       # A tap on another screen's control waits for that screen (and the winner popup for its
       # coming in): within half a second and a few points of the previous tap, the game takes a
       # tap as the second of a double tap, which acts only on what the first began on.

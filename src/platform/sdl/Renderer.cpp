@@ -111,6 +111,7 @@ Renderer::~Renderer() {
     for (auto& [key, e] : sprites_) SDL_DestroyTexture(e.texture);
     if (layer_) SDL_DestroyTexture(layer_);
     if (under_) SDL_DestroyTexture(under_);
+    if (underDim_) SDL_DestroyTexture(underDim_);
     for (auto& [key, s] : shadeArt_)
         if (s) cairo_surface_destroy(s);
 }
@@ -502,10 +503,11 @@ bool Renderer::Animating(const Scene& scene) {
 }
 
 void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
-    // The picture of what lies under a popup serves only while the popup comes in.
+    // The pictures of what lies under a popup serve only while the popup comes in.
     if (under_ && !PopupSettling(overlay.seconds)) {
-        SDL_DestroyTexture(under_);
-        under_ = nullptr;
+        for (SDL_Texture* t : {under_, underDim_})
+            if (t) SDL_DestroyTexture(t);
+        under_ = underDim_ = nullptr;
         underW_ = underH_ = 0;
         underLayer_ = nullptr;
     }
@@ -667,15 +669,18 @@ bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const 
     const Element* layer = elements[at];
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     if (!under_ || underW_ != layout_.outW || underH_ != layout_.outH) {
-        if (under_) SDL_DestroyTexture(under_);
-        // Without an alpha channel a shaded copy takes the renderer's fast path.
+        for (SDL_Texture* t : {under_, underDim_})
+            if (t) SDL_DestroyTexture(t);
+        // Without an alpha channel a faded copy takes the renderer's fast path.
         under_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                    layout_.outW, layout_.outH);
+        underDim_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                      layout_.outW, layout_.outH);
         underW_ = layout_.outW;
         underH_ = layout_.outH;
         underLayer_ = nullptr;
     }
-    if (!under_) return false;
+    if (!under_ || !underDim_) return false;
     const Color dim = static_cast<const Panel*>(layer)->image.color;
     if (underLayer_ != layer || !(underKey_ == key)) {
         SDL_Texture* target = SDL_GetRenderTarget(renderer_);
@@ -683,19 +688,26 @@ bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const 
         drawTo_ = at;
         DrawTree(scene, overlay, whole);
         drawTo_ = static_cast<std::size_t>(-1);
+        // The same, under the whole dim layer: each frame shows it faded in over the first.
+        if (SDL_SetRenderTarget(renderer_, underDim_) == 0) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            const auto m = static_cast<std::uint8_t>(std::lround(255 * (1 - dim.a / 255.0)));
+            SDL_SetTextureBlendMode(under_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(under_, m, m, m);
+            SDL_RenderCopy(renderer_, under_, nullptr, nullptr);
+            SDL_SetTextureColorMod(under_, 255, 255, 255);
+        }
         SDL_SetRenderTarget(renderer_, target);
         underLayer_ = layer;
         underKey_ = key;
     }
-    // The dim layer, its share of the way in, darkens what lies under it: one shaded copy (the
-    // black layer over it at that opacity), the whole layer's shade once it is in.
     const double p = PopupProgress(layer, overlay.seconds);
-    const auto shade = static_cast<std::uint8_t>(std::lround(255 * (1 - p * dim.a / 255.0)));
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetTextureBlendMode(under_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(under_, shade, shade, shade);
     SDL_RenderCopy(renderer_, under_, nullptr, nullptr);
-    SDL_SetTextureColorMod(under_, 255, 255, 255);
+    SDL_SetTextureBlendMode(underDim_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(underDim_, static_cast<std::uint8_t>(std::lround(255 * p)));
+    SDL_RenderCopy(renderer_, underDim_, nullptr, nullptr);
     drawFrom_ = at;
     DrawTree(scene, overlay, whole);
     drawFrom_ = 0;

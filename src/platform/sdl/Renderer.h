@@ -235,6 +235,7 @@ class Renderer {
     double lineStart_ = -1;
     // What lies under a popup coming in, and the part of the tree DrawTree draws.
     SDL_Texture* under_ = nullptr;
+    SDL_Texture* underDim_ = nullptr;
     int underW_ = 0, underH_ = 0;
     const Element* underLayer_ = nullptr;
     LayerKey underKey_;
