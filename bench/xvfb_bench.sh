@@ -146,7 +146,8 @@ measure() {
       # Typed as a person types (XTEST): events sent to a window are marked synthetic, and
       # the game, as SDL, takes no keys from them.
       if [ "$name" = TYPE ]; then
-        xdotool windowfocus --sync "$win" type --delay 40 Ann >/dev/null 2>&1
+        xdotool windowfocus --sync "$win" >/dev/null 2>&1 || true
+        xdotool type --delay 40 Ann >/dev/null 2>&1
         continue
       fi
       # A tap on another screen's control waits for that screen (and the winner popup for its
