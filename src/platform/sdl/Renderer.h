@@ -72,9 +72,8 @@ class Renderer {
     // Clears and draws the whole scene; the caller presents.
     void Draw(const Scene& scene, const Overlay& overlay);
     // Direct drawing, for an output that keeps its pixels between frames (SDL's software
-    // renderer on a window surface, a canvas that preserves its drawing buffer): each frame redraws
-    // only the areas that changed, straight into the output, with no still layer to copy;
-    // changedAreas() then tells what to show.
+    // renderer on a window surface): each frame redraws only the areas that changed, straight
+    // into the output, with no still layer to copy; changedAreas() then tells what to show.
     void SetDirect(bool direct);
     // The next frame draws everything (something else drew over the output).
     void Invalidate() {

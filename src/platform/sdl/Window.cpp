@@ -178,8 +178,7 @@ GameWindow::GameWindow(Application& app, SdlPlatform& platform, WindowConfig con
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && info.name) {
-        software_ = std::string(info.name) == "software";
-        direct_ = software_;
+        direct_ = std::string(info.name) == "software";
         rendererReason_ = std::string(info.name) + ": " + rendererReason_;
     }
     if (const std::string fps = Env("VX_WINDOW_PERIOD_US"); !fps.empty())
@@ -411,10 +410,8 @@ bool GameWindow::DrawFrame(bool force, bool present) {
     overlay.caretOn = caretOn;
     overlay.seconds = AnimationSeconds();
     // Drawn straight into the window, the ads leave their old picture behind: a change of
-    // theirs redraws the whole frame. A kept back buffer may have been lost with the device
-    // behind an expose, so that too redraws it all.
-    if (direct_ && (ads_->Signature() != drawnAds_ || (exposed_ && !software_)))
-        renderer_->Invalidate();
+    // theirs redraws the whole frame.
+    if (direct_ && ads_->Signature() != drawnAds_) renderer_->Invalidate();
     renderer_->Draw(app_.scene(), overlay);
     ads_->Draw(sdlRenderer_);
     drawnAds_ = ads_->Signature();
@@ -440,15 +437,8 @@ bool GameWindow::DrawFrame(bool force, bool present) {
     return true;
 }
 
-void GameWindow::SetBackBufferKept(bool kept) {
-    if (software_) return;
-    direct_ = kept;
-    renderer_->SetDirect(direct_);
-    exposed_ = true;
-}
-
 void GameWindow::Present() {
-    if (!direct_ || !software_) {
+    if (!direct_) {
         SDL_RenderPresent(sdlRenderer_);
         exposed_ = false;
         return;

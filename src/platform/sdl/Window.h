@@ -139,10 +139,6 @@ class GameWindow {
     SDL_Window* window() const { return window_; }
     // The software renderer draws into the window's surface and shows changed rectangles.
     bool drawsDirect() const { return direct_; }
-    // The accelerated renderer's back buffer keeps its pixels from one frame to the next (a
-    // browser canvas asked to preserve its drawing buffer): frames then draw only what changed
-    // into it, as the software renderer does into the window's surface.
-    void SetBackBufferKept(bool kept);
     const std::string& rendererReason() const { return rendererReason_; }
     MixerOutput& mixer() { return mixer_; }
     std::uint64_t framesDrawn() const { return framesDrawn_; }
@@ -173,7 +169,7 @@ class GameWindow {
     Input input_;
     std::uint64_t drawnChanges_ = ~0ull, drawnInput_ = ~0ull;
     bool drawnCaret_ = false, drawnAnimating_ = false, exposed_ = true;
-    bool direct_ = false, software_ = false;
+    bool direct_ = false;
     std::string rendererReason_;
     FramePacer pacer_;
     Uint32 wakeEvent_ = 0;

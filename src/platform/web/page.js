@@ -6,20 +6,6 @@
 
 Module.canvas = Module.canvas || document.getElementById("canvas");
 
-// The canvas keeps its pixels between frames, so a frame draws only what changed (a placed mark
-// redraws its cell, not the 3 million pixels of a phone's screen). The GL library asks for the
-// context itself, so its request is completed here.
-(function (canvas) {
-  if (!canvas || !canvas.getContext) return;
-  const getContext = canvas.getContext.bind(canvas);
-  canvas.getContext = function (type, attributes) {
-    if (type === "webgl" || type === "webgl2" || type === "experimental-webgl") {
-      attributes = Object.assign({}, attributes, { preserveDrawingBuffer: true });
-    }
-    return getContext(type, attributes);
-  };
-})(Module.canvas);
-
 // ?language=French&seed=1 -> --language French --seed 1 (flags without a value: ?ads=manual).
 Module.arguments = Module.arguments || (function () {
   const args = [];

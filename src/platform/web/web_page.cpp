@@ -25,12 +25,6 @@ namespace {
 EM_JS(void, vx_js_first_frame, (), { Module.vornelFirstFrame(); });
 
 EM_JS(double, vx_js_now, (), { return performance.now(); });
-// Whether the game's WebGL context keeps its drawing buffer between frames (page.js asks it to).
-EM_JS(int, vx_js_canvas_keeps_pixels, (), {
-    const gl = Module.ctx;
-    const a = gl && gl.getContextAttributes ? gl.getContextAttributes() : null;
-    return a && a.preserveDrawingBuffer ? 1 : 0;
-});
 
 EM_JS(void, vx_js_keyboard, (int on), { Module.vornelKeyboard(!!on); });
 
@@ -136,7 +130,6 @@ int RunPage(const std::vector<std::string>& args) {
         // WebGL: SDL's software renderer would draw at the page's CSS pixels, not the device's.
         config.why = "the browser's canvas";
         p.window = std::make_unique<sdl::GameWindow>(*p.app, p.platform, config);
-        p.window->SetBackBufferKept(vx_js_canvas_keeps_pixels() != 0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vornel-xo: %s\n", e.what());
         return 1;
@@ -234,7 +227,7 @@ EMSCRIPTEN_KEEPALIVE void vx_web_backspace() {
     SDL_PushEvent(&e);
 }
 
-// Draws `n` full frames of what is on screen; the mean milliseconds of one.
+// Draws `n` frames of what is on screen; the mean milliseconds of one.
 EMSCRIPTEN_KEEPALIVE double vx_web_draw_ms(int n, const char* touch, int popIn) {
     if (!vx::web::Running() || n <= 0) return 0;
     vx::web::Page& p = *vx::web::g_page;
