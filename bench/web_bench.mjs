@@ -78,8 +78,8 @@ try {
   await tapUntil(page, 'bu_start', async () => (await visiblePanels(page)).includes('MainGamePanel'));
   for (const cell of [5, 1, 9]) await command(page, `press cellX3_${cell}`);
   await command(page, 'wait 1');
-  // A move's frame: one cell changed, drawn into the canvas (which keeps the rest), then the
-  // same with the whole screen drawn again (a new screen, a resize), for comparison.
+  // A move's frame: one cell changed (redrawn in the still layer, which is then shown), a frame
+  // of a mark popping in, then the whole screen drawn again (a new screen, a resize).
   const frameMs = async (changed, popIn = false) => {
     await page.evaluate(([c, p]) => window.vornel.drawMs(20, c, p), [changed, popIn]); // warm-up
     const ms = [];

@@ -147,7 +147,7 @@ try {
     });
     taps++;
     if (taps === 3) {
-      // Mid-round, each frame drew only what changed into the canvas, which kept the rest: the
+      // Mid-round, each frame redrew only what changed (in the still layer it shows): the
       // picture must be the one a whole redraw gives.
       const settled = async () => {
         await page.waitForTimeout(1000);
