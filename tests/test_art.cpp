@@ -14,19 +14,12 @@
 #include <vector>
 
 #include "art/SpriteArt.h"
+#include "colour_mean.h"
 #include "driver_run.h"
 
 namespace {
 
 using namespace vx::art;
-
-struct Mean {
-    double r = 0, g = 0, b = 0;
-};
-double Distance(Mean a, Mean b) {
-    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
-                     (a.b - b.b) * (a.b - b.b));
-}
 
 // Mean colour of a sprite composited over mid grey, so transparent parts count the same for all.
 Mean SpriteMean(const std::string& name, int w, int h) {

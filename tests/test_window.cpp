@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "colour_mean.h"
 #include "platform/driver/Driver.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/runtime.h"
@@ -41,14 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vx;
 using namespace vx::sdl;
-
-struct Mean {
-    double r = 0, g = 0, b = 0;
-};
-double Distance(Mean a, Mean b) {
-    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
-                     (a.b - b.b) * (a.b - b.b));
-}
 
 void UseHeadlessSdl() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
