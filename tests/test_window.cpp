@@ -431,11 +431,14 @@ TEST_F(WindowPieces, KeyboardFocusAndBoardArrowsAndBack) {
     EXPECT_TRUE(input_.TakeBackKey());
 }
 
-// Drawn straight into the window's surface, each frame redraws only what changed: the picture
-// must stay the one a full redraw gives, through every kind of change, and a frame where
-// nothing changed must show nothing.
-TEST_F(WindowPieces, DirectDrawingShowsOnlyWhatChangedAndMatchesAFullRedraw) {
-    renderer_->SetDirect(true);
+// Each frame redraws only what changed, straight into the window's surface (direct) or into the
+// still layer it then copies: the picture must stay the one a full redraw gives, through every
+// kind of change; drawn direct, a frame shows only what changed, and nothing when nothing did.
+class WindowDrawing : public WindowPieces, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
+    const bool direct = GetParam();
+    renderer_->SetDirect(direct);
     const SDL_Rect whole{0, 0, kW, kH};
     auto output = [this] {
         std::vector<std::uint32_t> px(static_cast<std::size_t>(kW) * kH);
@@ -462,7 +465,9 @@ TEST_F(WindowPieces, DirectDrawingShowsOnlyWhatChangedAndMatchesAFullRedraw) {
     ASSERT_EQ(renderer_->changedAreas().size(), 1u);
     EXPECT_TRUE(SDL_RectEquals(&renderer_->changedAreas()[0], &whole));
     draw();
-    EXPECT_TRUE(renderer_->changedAreas().empty()) << "an unchanged frame showed something";
+    if (direct) {
+        EXPECT_TRUE(renderer_->changedAreas().empty()) << "an unchanged frame showed something";
+    }
 
     auto* cell = static_cast<Button*>(scene_->Find("square5"));
     auto* logo = scene_->AnimationOf(scene_->Find("LogoPanel"));
@@ -493,15 +498,15 @@ TEST_F(WindowPieces, DirectDrawingShowsOnlyWhatChangedAndMatchesAFullRedraw) {
         {"the caret blinking off", [&] { caretOn = false; }, 0},
         {"the caret on again", [&] { caretOn = true; }, 0},
         {"typing ended", [&] { Click("square1", "square1"); }, 0},
-        // A mark popping in redraws its cell grown by the overshoot, and again where it
+        // A mark popping in redraws its cell grown by the overshoot, which holds where it
         // reached the frame before.
         {"a mark placed",
          [&] {
              seconds = 10;
              cell->SetSprite(scene_->FindSprite("cross"));
          },
-         2 * popInArea, true},
-        {"the mark halfway in", [&] { seconds = 10.09; }, 2 * popInArea, true},
+         cellArea + popInArea, true},
+        {"the mark halfway in", [&] { seconds = 10.09; }, popInArea, true},
         {"the mark at rest", [&] { seconds = 11; }, popInArea},
     };
     for (const Step& step : steps) {
@@ -514,7 +519,7 @@ TEST_F(WindowPieces, DirectDrawingShowsOnlyWhatChangedAndMatchesAFullRedraw) {
             EXPECT_TRUE(SDL_IntersectRect(&r, &whole, &in) && SDL_RectEquals(&r, &in))
                 << step.what << ": a rectangle leaves the window";
         }
-        if (step.maxShownArea > 0) {
+        if (direct && step.maxShownArea > 0) {
             EXPECT_LE(area(shown), step.maxShownArea) << step.what << " showed too much";
         }
         const std::vector<std::uint32_t> incremental = output();
@@ -524,11 +529,16 @@ TEST_F(WindowPieces, DirectDrawingShowsOnlyWhatChangedAndMatchesAFullRedraw) {
             << step.what << ": the picture differs from a full redraw";
         // A pulsing logo changes every frame; anything else is still now.
         draw();
-        if (!logo->enabled && !step.moving) {
+        if (direct && !logo->enabled && !step.moving) {
             EXPECT_TRUE(renderer_->changedAreas().empty()) << step.what;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DirectAndLayer, WindowDrawing, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Direct" : "Layer";
+                         });
 
 TEST(WindowMixer, ClipsConvertAndPlayersOwnTheirChannels) {
     UseHeadlessSdl();

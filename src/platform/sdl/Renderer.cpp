@@ -31,6 +31,17 @@ const Color kHintColor{150, 156, 168, 255};
 const Color kTextColor{45, 52, 64, 255};
 const Color kLockedTextColor{96, 104, 118, 255};
 
+// Adds each of `more` to `areas` unless one of them holds it already (a mark popping in redraws
+// the same cell as the frame before).
+void AddAreas(std::vector<SDL_Rect>& areas, const std::vector<SDL_Rect>& more) {
+    for (const SDL_Rect& r : more) {
+        const bool held = std::any_of(areas.begin(), areas.end(), [&](const SDL_Rect& a) {
+            return r.x >= a.x && r.y >= a.y && r.x + r.w <= a.x + a.w && r.y + r.h <= a.y + a.h;
+        });
+        if (!held) areas.push_back(r);
+    }
+}
+
 bool Inside(const Rect& in, const Rect& out) {
     return in.x >= out.x - 1 && in.y >= out.y - 1 && in.x + in.w <= out.x + out.w + 1 &&
            in.y + in.h <= out.y + out.h + 1;
@@ -529,8 +540,15 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
         popIns_.clear();
         lineStart_ = -1;
     }
+    // Marks popping in, when nothing else moves, are drawn into the layer in their cells only
+    // (and where they reached the frame before), so such a frame costs little more than the
+    // copy. Anything else in motion sits between other elements: those frames draw everything.
     const bool animated = Animating(scene) || Settling(overlay.seconds);
-    if (!animated && (!layer_ || !(key == layerKey_))) {
+    const std::vector<SDL_Rect> popping =
+        animated ? PopInAreas(scene, overlay.seconds) : std::vector<SDL_Rect>{};
+    const bool useLayer = !animated || !popping.empty();
+    if (useLayer &&
+        (!layer_ || !(key == layerKey_) || !popping.empty() || !poppedBefore_.empty())) {
         bool full = false;
         if (!layer_ || layerW_ != layout_.outW || layerH_ != layout_.outH) {
             if (layer_) SDL_DestroyTexture(layer_);
@@ -546,7 +564,14 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
             full = true;
         }
         full = full || layerKey_.scene != key.scene || layerKey_.w != key.w || layerKey_.h != key.h;
-        std::vector<SDL_Rect> dirty = full ? std::vector<SDL_Rect>{whole} : DirtyAreas(scene, key);
+        std::vector<SDL_Rect> dirty;
+        if (full) {
+            dirty.push_back(whole);
+        } else {
+            if (!(key == layerKey_)) dirty = DirtyAreas(scene, key);
+            AddAreas(dirty, popping);
+            AddAreas(dirty, poppedBefore_);
+        }
         if (layer_ && SDL_SetRenderTarget(renderer_, layer_) == 0) {
             caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
             for (const SDL_Rect& area : dirty) DrawTree(scene, overlay, area);
@@ -558,8 +583,9 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
             layerKey_ = LayerKey{};
         }
     }
+    poppedBefore_ = useLayer ? popping : std::vector<SDL_Rect>{};
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (!animated && layer_ && key == layerKey_) {
+    if (useLayer && layer_ && key == layerKey_) {
         SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
         caret_ = layerCaret_;
@@ -601,8 +627,8 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
         changed_.push_back(whole);
     } else {
         if (!(key == layerKey_)) changed_ = DirtyAreas(scene, key);
-        changed_.insert(changed_.end(), popping.begin(), popping.end());
-        changed_.insert(changed_.end(), poppedBefore_.begin(), poppedBefore_.end());
+        AddAreas(changed_, popping);
+        AddAreas(changed_, poppedBefore_);
     }
     poppedBefore_ = popping;
     caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;

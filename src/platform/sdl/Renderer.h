@@ -242,7 +242,7 @@ class Renderer {
     // Direct drawing: whether the output holds the picture of layerKey_, where the caret is
     // painted on it, and what the last frame changed.
     bool direct_ = false, directValid_ = false, animatedBefore_ = false;
-    std::vector<SDL_Rect> poppedBefore_;  // the pop-in areas the previous direct frame drew
+    std::vector<SDL_Rect> poppedBefore_;  // the pop-in areas the previous frame drew
     SDL_Rect shownCaret_{0, 0, 0, 0};
     std::vector<SDL_Rect> changed_;
 };
