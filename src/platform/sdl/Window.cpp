@@ -34,6 +34,13 @@ Micros Since(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t).count();
 }
 
+// The calling thread's CPU time.
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 // The wall clock in milliseconds, for a benchmark that took its own time before exec.
 double WallMillis() {
     timespec ts{};
@@ -412,16 +419,24 @@ bool GameWindow::DrawFrame(bool force, bool present) {
     // Drawn straight into the window, the ads leave their old picture behind: a change of
     // theirs redraws the whole frame.
     if (direct_ && ads_->Signature() != drawnAds_) renderer_->Invalidate();
+    const double cpu0 = stats_ ? ThreadCpuMicros() : 0;
     renderer_->Draw(app_.scene(), overlay);
     ads_->Draw(sdlRenderer_);
     drawnAds_ = ads_->Signature();
     drawnChanges_ = Element::changes();
     drawnInput_ = input_.revision();
     drawnCaret_ = caretOn;
+    const double cpu1 = stats_ ? ThreadCpuMicros() : 0;
     if (present) Present();
     ++framesDrawn_;
     if (stats_) {
-        std::fprintf(stats_, "draw %.3f\n", static_cast<double>(Since(kProcessStart)) / 1000.0);
+        // When, and the main thread's CPU for drawing and for showing the frame (µs), and how
+        // many pixels it showed.
+        double shown = 0;
+        for (const SDL_Rect& r : renderer_->changedAreas()) shown += double(r.w) * r.h;
+        std::fprintf(stats_, "draw %.3f %.0f %.0f %.0f\n",
+                     static_cast<double>(Since(kProcessStart)) / 1000.0, cpu1 - cpu0,
+                     ThreadCpuMicros() - cpu1, shown);
         // The first picture on the screen, on the wall clock, for a benchmark timing from exec.
         if (framesDrawn_ == 1 && present)
             std::fprintf(stats_, "first-present %.3f\n", WallMillis());
