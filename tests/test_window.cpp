@@ -142,7 +142,9 @@ class WindowPieces : public ::testing::Test {
             {"name": "Popup", "kind": "Panel", "rect": [40, 1450, 1000, 300], "sprite": "popup", "shown": false},
             {"name": "LogoPanel", "kind": "Panel", "rect": [700, 1700, 380, 220], "logo": true},
             {"name": "logoImg", "kind": "Picture", "parent": "LogoPanel", "rect": [0, 0, 380, 220], "sprite": "logo", "pulse": true},
-            {"name": "bu_popup", "kind": "Button", "parent": "Popup", "rect": [300, 210, 400, 80], "sprite": "button"}
+            {"name": "bu_popup", "kind": "Button", "parent": "Popup", "rect": [300, 210, 400, 80], "sprite": "button"},
+            {"name": "Shade", "kind": "Panel", "rect": [0, 0, 1080, 1920], "color": [0, 40, 250, 150], "shown": false},
+            {"name": "shadeCard", "kind": "Panel", "parent": "Shade", "rect": [240, 700, 600, 300], "sprite": "popup"}
           ]})";
     }
 
@@ -532,6 +534,55 @@ TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
         if (direct && !logo->enabled && !step.moving) {
             EXPECT_TRUE(renderer_->changedAreas().empty()) << step.what;
         }
+    }
+}
+
+// A popup's dim layer darkens the screen toward its own colour as the popup comes in, and its
+// last frame in motion is the picture at rest.
+TEST_P(WindowDrawing, ADimLayerComingInBlendsItsColourOverTheScreen) {
+    renderer_->SetDirect(GetParam());
+    double seconds = 5;
+    auto draw = [&](bool atRest = false) {
+        Overlay o;
+        o.seconds = seconds;
+        o.atRest = atRest;
+        renderer_->Draw(*scene_, o);
+    };
+    auto channels = [](std::uint32_t p) {
+        return std::array<int, 3>{int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+    };
+    // Points outside the card: on the background, on a cell, on the title's text.
+    const std::vector<std::pair<int, int>> points{{20, 20}, {120, 330}, {60, 60}, {500, 900}};
+    draw();
+    std::vector<std::array<int, 3>> before;
+    for (auto [x, y] : points) before.push_back(channels(Pixel(x, y)));
+    scene_->Find("Shade")->SetActive(true);
+    draw();  // the dim layer is first seen: its coming in starts
+    const double a = 150 / 255.0;
+    for (double t : {0.125, 0.2499}) {
+        seconds = 5 + t;
+        draw();
+        const double u = 1 - t / 0.25, p = 1 - u * u * u;  // ease-out over a quarter second
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::array<int, 3> got = channels(Pixel(points[i].first, points[i].second));
+            const std::array<int, 3> dim{0, 40, 250};
+            for (int c = 0; c < 3; ++c) {
+                const double want = before[i][c] + (dim[c] - before[i][c]) * a * p;
+                EXPECT_NEAR(got[c], want, 3) << "at " << t << " s, point " << i << ", channel "
+                                             << c;
+            }
+        }
+    }
+    const std::vector<std::uint32_t> last = [&] {
+        std::vector<std::uint32_t> px;
+        for (auto [x, y] : points) px.push_back(Pixel(x, y));
+        return px;
+    }();
+    draw(true);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::array<int, 3> moving = channels(last[i]),
+                                 rest = channels(Pixel(points[i].first, points[i].second));
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(moving[c], rest[c], 2) << "point " << i;
     }
 }
 

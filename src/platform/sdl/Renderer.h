@@ -118,6 +118,10 @@ class Renderer {
     static WinLine FindWinLine(const Scene& scene);
     void DrawWinLine(const WinLine& line, double now);
     bool DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key);
+    // Drawing direct: the picture under the dim layer at `at`, darkened by how far it has come
+    // in, written into the window's surface; false when that surface cannot take it.
+    bool DimUnderDirect(const Scene& scene, const Overlay& overlay, const LayerKey& key,
+                        std::size_t at);
     void DrawComingIn(const std::vector<const Element*>& inside, double p,
                       const std::function<void(const Element*)>& drawOne);
     void DrawComingIn(const std::vector<const Element*>& inside, const SDL_Rect& box, double p,
@@ -214,8 +218,11 @@ class Renderer {
     // Sprites drawn small, to read the colours under Labels.
     std::map<std::string, cairo_surface_t*> shadeArt_;
     std::uint64_t frame_ = 0;
-    // Animations, in seconds of the overlay's clock.
-    static constexpr double kPopupSeconds = 0.25, kPopInSeconds = 0.18, kLineSeconds = 0.3;
+    // Animations, in seconds of the overlay's clock. A winning line and its popup come in
+    // together and end together: a line still growing over a popup at rest would draw the whole
+    // dimmed screen again each frame.
+    static constexpr double kPopupSeconds = 0.25, kPopInSeconds = 0.18,
+                            kLineSeconds = kPopupSeconds;
     // How far below its place (canvas units) a popup starts rising.
     static constexpr double kPopupRise = 90;
     struct Seen {
@@ -235,6 +242,7 @@ class Renderer {
     // What lies under a popup coming in, and the part of the tree DrawTree draws.
     SDL_Texture* under_ = nullptr;
     SDL_Texture* underDim_ = nullptr;
+    std::vector<std::uint32_t> underPixels_;  // the same as pixels, drawing direct
     int underW_ = 0, underH_ = 0;
     const Element* underLayer_ = nullptr;
     LayerKey underKey_;
