@@ -483,9 +483,25 @@ TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
     // A cell of the board: 300x300 canvas points at the half scale, grown by the ring margin.
     const double cellArea = (150.0 + 2 * 4) * (150.0 + 2 * 4);
     const double popInArea = (150.0 + 2 * (150 / 40 + 2)) * (150.0 + 2 * (150 / 40 + 2));
+    auto everyCell = [&](bool enabled) {
+        for (int i = 1; i <= 9; ++i)
+            static_cast<Button*>(scene_->Find("square" + std::to_string(i)))
+                ->SetInteractable(enabled);
+    };
+    auto* title = static_cast<Label*>(scene_->Find("title"));
+    // The board (450x450 at the half scale) and the title (450x60) far above it, each grown
+    // by the ring margin: drawn as two areas, not as one box around both.
+    const double boardAndTitle = (450.0 + 8) * (450 + 8) + (450.0 + 8) * (60 + 8);
     const std::vector<Step> steps{
         {"a cell greyed", [&] { cell->SetInteractable(false); }, cellArea},
         {"the cell back", [&] { cell->SetInteractable(true); }, cellArea},
+        {"every cell greyed and the title changed",
+         [&] {
+             everyCell(false);
+             title->SetText("Right");
+         },
+         boardAndTitle},
+        {"every cell back", [&] { everyCell(true); }, (450.0 + 8) * (450 + 8)},
         {"the popup shown", [&] { scene_->Find("Popup")->SetActive(true); }, 0},
         {"the popup hidden", [&] { scene_->Find("Popup")->SetActive(false); }, 0},
         {"the logo pulsing",
@@ -522,7 +538,7 @@ TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
                 << step.what << ": a rectangle leaves the window";
         }
         if (direct && step.maxShownArea > 0) {
-            EXPECT_LE(area(shown), step.maxShownArea) << step.what << " showed too much";
+            EXPECT_LE(area(shown), step.maxShownArea) << step.what << " showed too much: " << area(shown) << " in " << shown.size();
         }
         const std::vector<std::uint32_t> incremental = output();
         renderer_->Invalidate();

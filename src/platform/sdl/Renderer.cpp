@@ -866,17 +866,31 @@ std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& k
         for (const Element* e : {before, after})
             if (e && drawn_.count(e)) add(layout_.ToPixels(e->rect), true);
     }
-    if (areas.empty()) return areas;
-    SDL_Rect box = areas.front();
-    double sum = 0;
-    for (const SDL_Rect& r : areas) {
-        SDL_UnionRect(&box, &r, &box);
-        sum += double(r.w) * r.h;
+    return MergeAreas(std::move(areas));
+}
+
+std::vector<SDL_Rect> Renderer::MergeAreas(std::vector<SDL_Rect> areas) {
+    // Each pass over an area walks the whole tree, so areas that lie close (the cells of a
+    // board, all enabled again) become one around them, while far ones (a cell and a name at
+    // the top) stay apart: two areas merge when their box costs little more than they do.
+    auto size = [](const SDL_Rect& r) { return double(r.w) * r.h; };
+    for (bool merged = true; merged && areas.size() > 1;) {
+        merged = false;
+        for (std::size_t i = 0; i < areas.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < areas.size() && !merged; ++j) {
+                SDL_Rect box;
+                SDL_UnionRect(&areas[i], &areas[j], &box);
+                if (size(box) <= 1.1 * (size(areas[i]) + size(areas[j])) + 32 * 32) {
+                    areas[i] = box;
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
     }
-    // Many changes, or overlapping ones: one pass over a box around them all costs less than a
-    // pass per change.
-    if (areas.size() > 6 || sum >= 0.7 * double(box.w) * box.h) return {box};
-    return areas;
+    if (areas.size() <= 6) return areas;
+    SDL_Rect box = areas.front();
+    for (const SDL_Rect& r : areas) SDL_UnionRect(&box, &r, &box);
+    return {box};
 }
 
 std::vector<const Element*> Renderer::HiddenFrames(const Scene& scene) {

@@ -143,6 +143,8 @@ class Renderer {
     void DrawDirect(const Scene& scene, const Overlay& overlay);
     void DrawCaret();
     std::vector<SDL_Rect> DirtyAreas(const Scene& scene, const LayerKey& key) const;
+    // Areas to draw again, those close together joined into one.
+    static std::vector<SDL_Rect> MergeAreas(std::vector<SDL_Rect> areas);
     // When the marks popping in are all that moves at `now`: the areas they reach (each cell
     // grown by the most a mark overshoots it). Empty when anything else moves, or nothing.
     std::vector<SDL_Rect> PopInAreas(const Scene& scene, double now) const;
