@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev
-          libbenchmark-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcairo2-dev
+          libbenchmark-dev libsdl2-dev libsdl2-ttf-dev libcairo2-dev
           libfontconfig-dev fonts-dejavu-core libutfcpp-dev clang-14 libclang-rt-14-dev
           chromium)
 # The browser tests run in chromium through playwright-core (npm): Debian's Node.js and npm

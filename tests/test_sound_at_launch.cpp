@@ -9,7 +9,6 @@
 
 #ifdef VX_HAVE_WINDOW
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <cstdlib>
@@ -109,12 +108,12 @@ TEST(WindowSoundAtLaunch, MixerIsSilentFromTheIntrosFirstFrame) {
             if (window.mixer().open()) ++settled;
         }
         ASSERT_TRUE(window.mixer().open()) << "the dummy audio device did not open";
-        EXPECT_EQ(Mix_MasterVolume(-1), 0);
+        EXPECT_EQ(window.mixer().masterVolume(), 0);
         window.RunFrame(16667);
         window.Draw();
         ASSERT_EQ(app.scene().name(), "intro");
         ASSERT_TRUE(app.scene().FindSound("introSound")->isPlaying());
-        EXPECT_EQ(Mix_MasterVolume(-1), 0) << "the intro's chime is heard";
+        EXPECT_EQ(window.mixer().masterVolume(), 0) << "the intro's chime is heard";
     }
     TTF_Quit();
     SDL_Quit();

@@ -3,7 +3,6 @@
 #ifdef VX_HAVE_WINDOW
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -620,12 +619,11 @@ TEST(WindowMixer, ClipsConvertAndPlayersOwnTheirChannels) {
     clip->samples.resize(11025);  // half a second
     for (std::size_t i = 0; i < clip->samples.size(); ++i)
         clip->samples[i] = 0.5f * std::sin(float(i) * 0.1f);
-    Mix_Chunk* chunk = mixer.ChunkFor(*clip);
-    ASSERT_NE(chunk, nullptr);
-    const int bytesPerFrame = SDL_AUDIO_BITSIZE(mixer.format()) / 8 * mixer.channels();
-    const double seconds = double(chunk->alen) / bytesPerFrame / mixer.frequency();
+    const std::vector<Sint16>* samples = mixer.SamplesFor(*clip);
+    ASSERT_NE(samples, nullptr);
+    const double seconds = double(samples->size()) / mixer.channels() / mixer.frequency();
     EXPECT_NEAR(seconds, 0.5, 0.01);
-    EXPECT_EQ(mixer.ChunkFor(*clip), chunk) << "the clip was converted twice";
+    EXPECT_EQ(mixer.SamplesFor(*clip), samples) << "the clip was converted twice";
 
     audio.AddClip(clip);
     audio.SetOutput(&mixer);
@@ -638,27 +636,84 @@ TEST(WindowMixer, ClipsConvertAndPlayersOwnTheirChannels) {
         ASSERT_GE(a.channel, 0);
         ASSERT_GE(b.channel, 0);
         EXPECT_NE(a.channel, b.channel);
-        EXPECT_EQ(Mix_Volume(a.channel, -1), 64);
-        EXPECT_TRUE(Mix_Playing(b.channel));
+        EXPECT_EQ(mixer.ChannelVolume(a.channel), 64);
+        EXPECT_TRUE(mixer.ChannelPlaying(b.channel));
         audio.SetMasterVolume(0.25f);
-        EXPECT_EQ(Mix_MasterVolume(-1), 32);
+        EXPECT_EQ(mixer.masterVolume(), 32);
         b.Stop();
-        EXPECT_FALSE(Mix_Playing(b.channel));
+        EXPECT_FALSE(mixer.ChannelPlaying(b.channel));
         a.Play();  // playing again restarts on the same channel
-        EXPECT_EQ(Mix_Volume(a.channel, -1), 64);
+        EXPECT_EQ(mixer.ChannelVolume(a.channel), 64);
         // For a script the model answers; for a person the mixer does, and a stopped or
         // finished sound is silent whatever the model's clock says.
         EXPECT_FALSE(mixer.Playing(a).has_value());
         mixer.SetReportsPlaying(true);
         EXPECT_EQ(mixer.Playing(a), std::optional<bool>(true));
         EXPECT_TRUE(a.isPlaying());
+        b.loop = false;
         b.Play();
-        Mix_HaltChannel(b.channel);  // as when the clip runs out
+        // Mixed past its end (a second of sound), the clip is over.
+        std::vector<Uint8> out(static_cast<std::size_t>(mixer.frequency() * mixer.channels()) *
+                               sizeof(Sint16));
+        mixer.Render(out.data(), static_cast<int>(out.size()));
         EXPECT_FALSE(b.isPlaying());
         mixer.SetReportsPlaying(false);
     }
     // The players are gone: their channels are free and silent.
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    for (int c = 0; c < 8; ++c) EXPECT_FALSE(mixer.ChannelPlaying(c)) << c;
+    audio.SetOutput(nullptr);
+    SDL_Quit();
+}
+
+// The mix: each channel's samples at its volume and the master volume, summed, and clipped at
+// the ends of the 16-bit range; a looping sound starts again where it ends.
+TEST(WindowMixer, ChannelsAreSummedAtTheirVolumesAndClipped) {
+    UseHeadlessSdl();
+    auto clock = std::make_unique<GameClock>();
+    AudioSystem audio(*clock);
+    MixerOutput mixer;
+    std::string error;
+    ASSERT_TRUE(mixer.Open(error)) << error;
+    auto constant = [&](const char* name, float value, std::size_t n) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = name;
+        clip->sampleRate = mixer.frequency();  // no resampling: the values stay as they are
+        clip->samples.assign(n, value);
+        audio.AddClip(clip);
+        return clip;
+    };
+    const auto half = constant("half", 0.5f, 100), quarter = constant("quarter", -0.25f, 10);
+    audio.SetOutput(&mixer);
+    // With the device paused, only the mixing here advances the channels.
+    mixer.SetPaused(true);
+    SoundPlayer a(audio, "a", half), b(audio, "b", quarter);
+    b.loop = true;
+    a.Play();
+    b.SetVolume(0.5f);
+    b.Play();
+    const Sint16 h = (*mixer.SamplesFor(*half))[0], q = (*mixer.SamplesFor(*quarter))[0];
+    EXPECT_NEAR(h, 16384, 2);
+    EXPECT_NEAR(q, -8192, 2);
+    auto mix = [&](std::size_t frames) {
+        std::vector<Sint16> out(frames * static_cast<std::size_t>(mixer.channels()));
+        mixer.Render(reinterpret_cast<Uint8*>(out.data()), static_cast<int>(out.size() * 2));
+        return out;
+    };
+    const std::vector<Sint16> both = mix(150);
+    EXPECT_NEAR(both[0], h + q / 2, 2) << "the sum of both at their volumes";
+    // Past the first clip's 100 frames only the looping one sounds, still at its volume.
+    EXPECT_NEAR(both[2 * 120], q / 2, 2);
+    EXPECT_TRUE(mixer.ChannelPlaying(b.channel));
+    EXPECT_FALSE(mixer.ChannelPlaying(a.channel));
+    // At full volume and a master of a half, two loud sounds clip instead of wrapping around.
+    const auto loud = constant("loud", 0.9f, 100);
+    SoundPlayer c(audio, "c", loud), d(audio, "d", loud);
+    b.Stop();
+    c.Play();
+    d.Play();
+    EXPECT_EQ(mix(10)[0], 32767);
+    audio.SetMasterVolume(0.5f);
+    EXPECT_NEAR(mix(10)[0], (*mixer.SamplesFor(*loud))[0], 2);
     audio.SetOutput(nullptr);
     SDL_Quit();
 }
@@ -702,16 +757,16 @@ TEST(WindowMixer, ClipsAreMadeOnFirstPlayAndADeviceOpenedLateHearsWhatPlays) {
     audio.AttachOutput(&mixer);
     mixer.SetReportsPlaying(true);
     ASSERT_GE(music.channel, 0);
-    EXPECT_EQ(Mix_Playing(music.channel), 1);
-    EXPECT_EQ(Mix_Volume(music.channel, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_TRUE(mixer.ChannelPlaying(music.channel));
+    EXPECT_EQ(mixer.ChannelVolume(music.channel), MixerOutput::kMaxVolume / 2);
     EXPECT_FALSE(stopped.isPlaying());
     EXPECT_EQ(stopped.channel, -1) << "a stopped sound was played on attaching";
     const AudioClip* clip = music.clip();
     EXPECT_TRUE(clip->made());
-    Mix_Chunk* chunk = mixer.ChunkFor(*clip);
-    ASSERT_NE(chunk, nullptr);
-    const int bytesPerFrame = SDL_AUDIO_BITSIZE(mixer.format()) / 8 * mixer.channels();
-    EXPECT_NEAR(double(chunk->alen) / bytesPerFrame / mixer.frequency(), clip->duration(), 0.01);
+    const std::vector<Sint16>* samples = mixer.SamplesFor(*clip);
+    ASSERT_NE(samples, nullptr);
+    EXPECT_NEAR(double(samples->size()) / mixer.channels() / mixer.frequency(), clip->duration(),
+                0.01);
     audio.SetOutput(nullptr);
     SDL_Quit();
     std::error_code ec;

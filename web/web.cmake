@@ -4,7 +4,7 @@
 # .data and the page into the build folder. No tests here: the page is tested in a browser.
 set(CMAKE_EXECUTABLE_SUFFIX ".js")
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(WEB_LIBS REQUIRED sdl2 SDL2_ttf SDL2_mixer cairo sqlite3
+pkg_check_modules(WEB_LIBS REQUIRED sdl2 SDL2_ttf cairo sqlite3
                   nlohmann_json)
 # utf8cpp is headers only: Debian's copy serves every target.
 find_path(VX_UTF8CPP_DIR utf8.h PATHS /usr/include/utf8cpp NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH

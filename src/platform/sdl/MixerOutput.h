@@ -1,21 +1,22 @@
-// Real sound for the audio model, on SDL2_mixer.
+// Real sound for the audio model, mixed by the game itself on an SDL audio device.
 //
-// Supports: each AudioClip converted once to the mixer's opened format (SDL_AudioCVT, then
-// Mix_QuickLoad_RAW), one mixer channel per SoundPlayer with its own volume and looping, the
-// master volume on every channel (Mix_MasterVolume), stop and forget, and whether a sound is
-// still heard (Mix_Playing) once a person plays; the device opened on a thread of its own
-// (OpenInBackground), so the window's first frame never waits for it. Clips made on first
-// use are made when first played. Limits: a script runs faster than real time, so there
+// Supports: each AudioClip converted once to the device's format (SDL_AudioCVT: 16-bit
+// stereo), one channel per SoundPlayer with its own volume and looping, the master volume over
+// every channel, stop and forget, and whether a sound is still heard once a person plays; the
+// device's callback sums the playing channels with clipping. The device opens on a thread of
+// its own (OpenInBackground), so the window's first frame never waits for it. Clips made on
+// first use are made when first played. Limits: a script runs faster than real time, so there
 // whether a sound plays stays the model's answer; without an audio device the open fails with
-// one line and the game runs silent. Depends on: SDL2 audio, SDL2_mixer, the platform
-// layer's audio model; no game code.
+// one line and the game runs silent. Depends on: SDL2 audio, the platform layer's audio model;
+// no game code.
 #pragma once
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,9 @@ namespace vx::sdl {
 
 class MixerOutput : public AudioOutput {
   public:
+    // Volumes of a channel and of the whole mix, from silent to full.
+    static constexpr int kMaxVolume = 128;
+
     MixerOutput() = default;
     ~MixerOutput() override;
     MixerOutput(const MixerOutput&) = delete;
@@ -54,25 +58,41 @@ class MixerOutput : public AudioOutput {
     // the model (a script).
     void SetReportsPlaying(bool reports) { reportsPlaying_ = reports; }
 
-    // The chunk of a clip in the opened format (for tests: its length tells the conversion).
-    Mix_Chunk* ChunkFor(const AudioClip& clip);
+    // A clip's samples in the opened format, channels interleaved; null when it has none.
+    const std::vector<Sint16>* SamplesFor(const AudioClip& clip);
     int frequency() const { return freq_; }
     int channels() const { return channels_; }
-    Uint16 format() const { return format_; }
+    // What the device hears: a channel's volume, whether it sounds, the master volume.
+    int ChannelVolume(int channel) const;
+    bool ChannelPlaying(int channel) const;
+    int masterVolume() const { return master_; }
+    // Mixes the next `bytes` of sound into `out`, as the device's callback does (the device is
+    // locked meanwhile). Paused, the device itself takes nothing (for a test that mixes).
+    void Render(Uint8* out, int bytes);
+    void SetPaused(bool paused);
 
   private:
     bool OpenDevice(std::string& error);
     int ChannelOf(SoundPlayer& player);
-    struct Converted {
-        std::vector<Uint8> bytes;
-        Mix_Chunk* chunk = nullptr;
+    // What the callback reads, changed only with the device locked.
+    struct Voice {
+        const std::vector<Sint16>* samples = nullptr;
+        std::size_t at = 0;  // the next sample
+        bool loop = false;
+        int volume = kMaxVolume;
     };
+    class Locked;
+    static void Callback(void* self, Uint8* out, int bytes);
+    void Mix(Uint8* out, int bytes);
     bool open_ = false;
     bool reportsPlaying_ = false;
+    SDL_AudioDeviceID device_ = 0;
     int freq_ = 0, channels_ = 0;
-    Uint16 format_ = 0;
-    std::map<std::string, Converted> chunks_;
+    std::map<std::string, std::vector<Sint16>> samples_;
+    std::vector<Voice> voices_;
     std::vector<SoundPlayer*> channelOwner_;
+    int master_ = kMaxVolume;
+    std::vector<int> sum_;  // the callback's running sums
     // The background open: the thread writes open_, the format and openError_, then finished_.
     std::thread opener_;
     std::atomic<bool> finished_{false};
