@@ -21,13 +21,15 @@ namespace vx::sdl {
 namespace {
 // Sprites unused for this many drawn frames leave the cache (old sizes after a resize).
 constexpr std::uint64_t kKeepFrames = 300;
-// Past two and a half window-sized pictures' worth of sprite pictures, the least recently drawn
-// leave the cache first: a screen's own pictures come to about that much (5 MB in a 540x960
-// window); another screen's are drawn again when it comes back.
+// Past three window-sized pictures' worth of sprite pictures, the least recently drawn leave
+// the cache first: the board screen with its winner popup comes to about 2.8 (5.7 MB in a
+// 540x960 window; with less, each round's popup pushed out the board's cells and marks, and
+// both were drawn again at every round's end); another screen's are drawn again when it comes
+// back.
 std::size_t SpriteBudget(const Layout& layout) {
     const std::size_t window = static_cast<std::size_t>(std::max(layout.outW, 1)) *
                                static_cast<std::size_t>(std::max(layout.outH, 1)) * 4;
-    return std::max<std::size_t>(window * 5 / 2, 2u << 20);
+    return std::max<std::size_t>(window * 3, 2u << 20);
 }
 const SDL_Color kLetterbox{18, 20, 26, 255};
 const SDL_Color kCanvasBase{236, 240, 246, 255};
@@ -391,6 +393,17 @@ Renderer::Shade Renderer::ShadeUnder(const std::string& name, Color tint, const 
 }
 
 Color Renderer::InkFor(const Scene& scene, const Label& label) {
+    // What lies under a Label changes only with the tree, so frames in motion ask once.
+    if (inksChanges_ != Element::changes() || inksScene_ != scene.serial()) {
+        inks_.clear();
+        inksChanges_ = Element::changes();
+        inksScene_ = scene.serial();
+    }
+    if (auto it = inks_.find(&label); it != inks_.end()) return it->second;
+    return inks_[&label] = FindInk(scene, label);
+}
+
+Color Renderer::FindInk(const Scene& scene, const Label& label) {
     // What lies under the Label's box: the images drawn before it that cover it, from the
     // frontmost down, until they cover it fully; the canvas's base colour below them all.
     const auto& elements = scene.elements();
@@ -609,12 +622,13 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
             AddAreas(dirty, poppedBefore_);
         }
         if (layer_ && SDL_SetRenderTarget(renderer_, layer_) == 0) {
+            const bool treeChanged = full || !(key == layerKey_);
             caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
             for (const SDL_Rect& area : dirty) DrawTree(scene, overlay, area);
             SDL_SetRenderTarget(renderer_, nullptr);
             layerKey_ = key;
             layerCaret_ = caret_;
-            Remember(scene);
+            if (treeChanged) Remember(scene);
         } else {
             layerKey_ = LayerKey{};
         }
@@ -667,6 +681,7 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
         AddAreas(changed_, poppedBefore_);
     }
     poppedBefore_ = popping;
+    const bool treeChanged = full || !(key == layerKey_);
     caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
     if (wholeMoves) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -676,7 +691,7 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
     }
     layerKey_ = key;
     layerCaret_ = caret_;
-    if (!changed_.empty()) Remember(scene);
+    if (treeChanged) Remember(scene);
     directValid_ = true;
     // The caret is painted over the tree: where it was must be drawn again once it blinks off
     // or moves, and where it is now must be shown.
@@ -939,6 +954,19 @@ void Renderer::Track(const Scene& scene, double now) {
     // Animations start when the renderer first sees a change, so they belong to the picture
     // only: the game has already moved on in the same step.
     const bool fresh = trackedScene_ != scene.serial();
+    // Nothing in the tree changed since the last look: nothing new can have started.
+    if (fresh || trackedChanges_ != Element::changes()) {
+        trackedChanges_ = Element::changes();
+        TrackChanges(scene, now, fresh);
+    }
+    // Finished animations are forgotten.
+    for (auto it = popups_.begin(); it != popups_.end();)
+        it = now - it->second >= kPopupSeconds ? popups_.erase(it) : std::next(it);
+    for (auto it = popIns_.begin(); it != popIns_.end();)
+        it = now - it->second.start >= kPopInSeconds ? popIns_.erase(it) : std::next(it);
+}
+
+void Renderer::TrackChanges(const Scene& scene, double now, bool fresh) {
     if (fresh) {
         seen_.clear();
         popups_.clear();
@@ -975,11 +1003,6 @@ void Renderer::Track(const Scene& scene, double now) {
         lineKey_ = key;
         lineStart_ = key.empty() || fresh ? -1 : now;
     }
-    // Finished animations are forgotten.
-    for (auto it = popups_.begin(); it != popups_.end();)
-        it = now - it->second >= kPopupSeconds ? popups_.erase(it) : std::next(it);
-    for (auto it = popIns_.begin(); it != popIns_.end();)
-        it = now - it->second.start >= kPopInSeconds ? popIns_.erase(it) : std::next(it);
 }
 
 bool Renderer::PopupSettling(double now) const {

@@ -108,6 +108,7 @@ class Renderer {
     static bool Contains(const Element* ancestor, const Element* e);
     // Notes what appeared or changed since the last frame and starts its animation.
     void Track(const Scene& scene, double now);
+    void TrackChanges(const Scene& scene, double now, bool fresh);
     double PopupProgress(const Element* layer, double now) const;
     struct WinLine {
         int cells = 0, side = 0, first = 0, last = 0;
@@ -160,6 +161,7 @@ class Renderer {
     // The Label's own colour, or a light or dark ink when that colour would barely show on
     // what the scene draws under the Label (a theme's dark background under dark text).
     Color InkFor(const Scene& scene, const Label& label);
+    Color FindInk(const Scene& scene, const Label& label);
     // The mean colour of sprite `name` tinted by `tint` over the part `part` of an element at
     // `rect` (canvas units); alpha is the share of the part the sprite covers.
     struct Shade {
@@ -235,7 +237,10 @@ class Renderer {
         double start = 0;
         std::string from;
     };
-    std::uint64_t trackedScene_ = 0;
+    std::uint64_t trackedScene_ = 0, trackedChanges_ = 0;
+    // Each Label's ink while the tree stays as it is.
+    std::map<const Label*, Color> inks_;
+    std::uint64_t inksChanges_ = 0, inksScene_ = 0;
     std::map<const Element*, Seen> seen_;
     std::map<const Element*, double> popups_;
     std::map<const Element*, PopIn> popIns_;
