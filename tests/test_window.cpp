@@ -537,7 +537,8 @@ TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
                 << step.what << ": a rectangle leaves the window";
         }
         if (direct && step.maxShownArea > 0) {
-            EXPECT_LE(area(shown), step.maxShownArea) << step.what << " showed too much: " << area(shown) << " in " << shown.size();
+            EXPECT_LE(area(shown), step.maxShownArea)
+                << step.what << " showed too much: " << area(shown) << " in " << shown.size();
         }
         const std::vector<std::uint32_t> incremental = output();
         renderer_->Invalidate();
@@ -583,8 +584,8 @@ TEST_P(WindowDrawing, ADimLayerComingInBlendsItsColourOverTheScreen) {
             const std::array<int, 3> dim{0, 40, 250};
             for (int c = 0; c < 3; ++c) {
                 const double want = before[i][c] + (dim[c] - before[i][c]) * a * p;
-                EXPECT_NEAR(got[c], want, 3) << "at " << t << " s, point " << i << ", channel "
-                                             << c;
+                EXPECT_NEAR(got[c], want, 3)
+                    << "at " << t << " s, point " << i << ", channel " << c;
             }
         }
     }
@@ -598,6 +599,46 @@ TEST_P(WindowDrawing, ADimLayerComingInBlendsItsColourOverTheScreen) {
         const std::array<int, 3> moving = channels(last[i]),
                                  rest = channels(Pixel(points[i].first, points[i].second));
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(moving[c], rest[c], 2) << "point " << i;
+    }
+}
+
+// A winning line grows in stages, each drawing again only around its moving end: at every
+// stage the picture is the one the line drawn from nothing at that stage gives (to within
+// what no one can see).
+TEST_P(WindowDrawing, AGrowingLineLooksAsIfDrawnWholeAtEachStage) {
+    renderer_->SetDirect(GetParam());
+    double seconds = 20;
+    auto draw = [&] {
+        Overlay o;
+        o.seconds = seconds;
+        renderer_->Draw(*scene_, o);
+    };
+    auto output = [this] {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(kW) * kH);
+        SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
+        return px;
+    };
+    draw();
+    // A diagonal, where the line's box is largest and its end cuts across rows and columns.
+    for (const char* cell : {"square1", "square5", "square9"})
+        static_cast<Button*>(scene_->Find(cell))->SetSprite(scene_->FindSprite("cross"));
+    draw();  // the line is first seen: it starts growing
+    for (double t : {0.01, 0.03, 0.06, 0.1, 0.16, 0.24}) {
+        seconds = 20 + t;
+        draw();
+        const std::vector<std::uint32_t> grown = output();
+        renderer_->ClearCaches();
+        renderer_->Invalidate();
+        draw();
+        const std::vector<std::uint32_t> whole = output();
+        int most = 0;
+        for (std::size_t i = 0; i < grown.size(); ++i)
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(int((grown[i] >> shift) & 0xff) -
+                                               int((whole[i] >> shift) & 0xff)));
+        // Cairo places a stroke's edge from its two ends, so a few edge pixels away from the
+        // moving end may differ by a level or so: not a change anyone can see.
+        EXPECT_LE(most, 8) << "at " << t << " s";
     }
 }
 

@@ -48,6 +48,25 @@ void AddAreas(std::vector<SDL_Rect>& areas, const std::vector<SDL_Rect>& more) {
     }
 }
 
+// cairo's premultiplied ARGB32 pixels as the straight alpha SDL's plain blending wants (`src`
+// may be `dst`); true when all of them are opaque.
+bool StraightAlpha(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    bool opaque = true;
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t p = src[x], a = p >> 24;
+        opaque = opaque && a == 255;
+        if (a != 0 && a != 255) {
+            const std::uint32_t r = ((p >> 16) & 0xff) * 255 / a, g = ((p >> 8) & 0xff) * 255 / a,
+                                b = (p & 0xff) * 255 / a;
+            dst[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) |
+                     std::min(b, 255u);
+        } else {
+            dst[x] = p;
+        }
+    }
+    return opaque;
+}
+
 // dst = (src * keep + c * (256 - keep)) / 256 for each 8-bit channel of 32-bit pixels.
 void Darken(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, std::size_t n,
             std::uint32_t keep, std::uint32_t c) {
@@ -58,9 +77,9 @@ void Darken(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, 
     // speed of the plain loop below.
     const __m128i zero = _mm_setzero_si128();
     const __m128i kept = _mm_set1_epi16(static_cast<short>(keep));
-    const __m128i added = _mm_mullo_epi16(
-        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c)), zero),
-        _mm_set1_epi16(static_cast<short>(k)));
+    const __m128i added =
+        _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c)), zero),
+                        _mm_set1_epi16(static_cast<short>(k)));
     for (; i + 4 <= n; i += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
@@ -156,6 +175,7 @@ Renderer::Renderer(SDL_Renderer* renderer, TextCache& text) : renderer_(renderer
 }
 
 Renderer::~Renderer() {
+    ReleaseGrowingLine();
     for (auto& [key, e] : sprites_) SDL_DestroyTexture(e.texture);
     if (layer_) SDL_DestroyTexture(layer_);
     if (under_) SDL_DestroyTexture(under_);
@@ -165,6 +185,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::ClearCaches() {
+    ReleaseGrowingLine();
     for (auto& [key, e] : sprites_) SDL_DestroyTexture(e.texture);
     sprites_.clear();
     spriteBytes_ = 0;
@@ -237,17 +258,7 @@ SDL_Texture* Renderer::Upload(cairo_surface_t* surface, const SpriteKey& key) {
     bool opaque = true;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(src + y * stride);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t p = row[x];
-            std::uint32_t a = p >> 24;
-            opaque = opaque && a == 255;
-            if (a != 0 && a != 255) {
-                std::uint32_t r = ((p >> 16) & 0xff) * 255 / a, g = ((p >> 8) & 0xff) * 255 / a,
-                              b = (p & 0xff) * 255 / a;
-                row[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) |
-                         std::min(b, 255u);
-            }
-        }
+        opaque = StraightAlpha(row, row, w) && opaque;
     }
     // A new screen's pictures take the place of the old screen's as they are made.
     TrimSprites(static_cast<std::size_t>(w) * h * 4);
@@ -571,6 +582,9 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
         underW_ = underH_ = 0;
         underLayer_ = nullptr;
     }
+    // The picture of a growing line serves only while it grows.
+    if (growing_.texture && !(lineStart_ >= 0 && overlay.seconds - lineStart_ < kLineSeconds))
+        ReleaseGrowingLine();
     if (direct_) {
         DrawDirect(scene, overlay);
         EndFrame();
@@ -821,8 +835,7 @@ bool Renderer::DimUnderDirect(const Scene& scene, const Overlay& overlay, const 
         SDL_RenderFlush(renderer_);
         underPixels_.resize(w * h);
         if (SDL_LockSurface(out) != 0) return false;
-        for (std::size_t y = 0; y < h; ++y)
-            std::memcpy(&underPixels_[y * w], row(y), w * 4);
+        for (std::size_t y = 0; y < h; ++y) std::memcpy(&underPixels_[y * w], row(y), w * 4);
         SDL_UnlockSurface(out);
         underLayer_ = layer;
         underKey_ = key;
@@ -1084,22 +1097,78 @@ void Renderer::DrawWinLine(const WinLine& line, double now) {
     const double cell = std::min(a.w, a.h), reach = cell * 0.33;
     const double ux = (bx - ax) / len, uy = (by - ay) / len;
     const double x0 = ax - ux * reach, y0 = ay - uy * reach;
-    double x1 = bx + ux * reach, y1 = by + uy * reach;
-    // It is drawn from end to end over a short while; the stages are few, so their pictures are
-    // kept like sprites.
+    const double fullX = bx + ux * reach, fullY = by + uy * reach;
+    // It is drawn from end to end over a short while, in a few stages.
     double grow = lineStart_ < 0 ? 1.0 : std::clamp((now - lineStart_) / kLineSeconds, 0.0, 1.0);
-    const int stage = static_cast<int>(std::ceil(EaseOutCubic(grow) * 12));
-    x1 = x0 + (x1 - x0) * stage / 12.0;
-    y1 = y0 + (y1 - y0) * stage / 12.0;
+    const int stage = static_cast<int>(std::ceil(EaseOutCubic(grow) * kLineStages));
+    const double x1 = x0 + (fullX - x0) * stage / kLineStages,
+                 y1 = y0 + (fullY - y0) * stage / kLineStages;
     if (stage <= 0) return;
     const double width = std::max(3.0, cell * 0.13), edge = std::max(1.0, cell * 0.035);
     const double pad = width / 2 + edge + 2;
+    const std::string stages = "_line:" + std::to_string(line.side) + ":" +
+                               std::to_string(line.first) + ":" + std::to_string(line.last) + ":";
+    if (stage < kLineStages) {
+        // While it grows, one picture of the whole line's box takes each stage in turn: only the
+        // part around the moving end is drawn again (and shown to SDL), so a stage costs what
+        // that end covers, not the whole line.
+        const int left = static_cast<int>(std::floor(std::min(x0, fullX) - pad)),
+                  top = static_cast<int>(std::floor(std::min(y0, fullY) - pad));
+        const int w = static_cast<int>(std::ceil(std::max(x0, fullX) + pad)) - left,
+                  h = static_cast<int>(std::ceil(std::max(y0, fullY) + pad)) - top;
+        const std::string key = stages + std::to_string(left) + ":" + std::to_string(top) + ":" +
+                                std::to_string(w) + "x" + std::to_string(h);
+        if (growing_.key != key || stage < growing_.stage) {
+            ReleaseGrowingLine();
+            growing_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STATIC, w, h);
+            if (!growing_.texture) return;
+            std::vector<std::uint32_t> clear(static_cast<std::size_t>(w) * h, 0);
+            SDL_UpdateTexture(growing_.texture, nullptr, clear.data(), w * 4);
+            SDL_SetTextureBlendMode(growing_.texture, SDL_BLENDMODE_BLEND);
+            growing_.key = key;
+        }
+        if (stage > growing_.stage) {
+            const double px = x0 + (fullX - x0) * growing_.stage / kLineStages,
+                         py = y0 + (fullY - y0) * growing_.stage / kLineStages;
+            const int rx = std::max(0, static_cast<int>(std::floor(std::min(px, x1) - pad)) - left),
+                      ry = std::max(0, static_cast<int>(std::floor(std::min(py, y1) - pad)) - top);
+            const int rw = std::min(w, static_cast<int>(std::ceil(std::max(px, x1) + pad)) - left) -
+                           rx,
+                      rh = std::min(h, static_cast<int>(std::ceil(std::max(py, y1) + pad)) - top) -
+                           ry;
+            // The whole stroke at this stage, drawn into a picture of that part only (moved by
+            // whole pixels, so each pixel comes out as in a picture of the whole box).
+            cairo_surface_t* part = rw > 0 && rh > 0
+                                        ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh)
+                                        : nullptr;
+            if (part && cairo_surface_status(part) == CAIRO_STATUS_SUCCESS) {
+                cairo_t* cr = cairo_create(part);
+                art::DrawWinStroke(cr, x0 - left - rx, y0 - top - ry, x1 - left - rx, y1 - top - ry,
+                                   width, edge, line.cross);
+                cairo_destroy(cr);
+                cairo_surface_flush(part);
+                const int stride = cairo_image_surface_get_stride(part);
+                unsigned char* data = cairo_image_surface_get_data(part);
+                for (int y = 0; y < rh; ++y) {
+                    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+                    StraightAlpha(row, row, rw);
+                }
+                const SDL_Rect r{rx, ry, rw, rh};
+                SDL_UpdateTexture(growing_.texture, &r, data, stride);
+            }
+            if (part) cairo_surface_destroy(part);
+            growing_.stage = stage;
+        }
+        const SDL_Rect dst{left, top, w, h};
+        SDL_RenderCopy(renderer_, growing_.texture, nullptr, &dst);
+        return;
+    }
+    ReleaseGrowingLine();
     const int left = static_cast<int>(std::floor(std::min(x0, x1) - pad)),
               top = static_cast<int>(std::floor(std::min(y0, y1) - pad));
     const int w = static_cast<int>(std::ceil(std::max(x0, x1) + pad)) - left,
               h = static_cast<int>(std::ceil(std::max(y0, y1) + pad)) - top;
-    const std::string stages = "_line:" + std::to_string(line.side) + ":" +
-                               std::to_string(line.first) + ":" + std::to_string(line.last) + ":";
     SpriteKey key{
         stages + std::to_string(stage) + ":" + std::to_string(left) + ":" + std::to_string(top), w,
         h};
@@ -1129,6 +1198,11 @@ void Renderer::DrawWinLine(const WinLine& line, double now) {
     if (!t) return;
     SDL_Rect dst{left, top, w, h};
     SDL_RenderCopy(renderer_, t, nullptr, &dst);
+}
+
+void Renderer::ReleaseGrowingLine() {
+    if (growing_.texture) SDL_DestroyTexture(growing_.texture);
+    growing_ = GrowingLine{};
 }
 
 void Renderer::DrawComingIn(const std::vector<const Element*>& inside, double p,

@@ -118,6 +118,7 @@ class Renderer {
     };
     static WinLine FindWinLine(const Scene& scene);
     void DrawWinLine(const WinLine& line, double now);
+    void ReleaseGrowingLine();
     bool DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key);
     // Drawing direct: the picture under the dim layer at `at`, darkened by how far it has come
     // in, written into the window's surface; false when that surface cannot take it.
@@ -246,6 +247,14 @@ class Renderer {
     std::map<const Element*, PopIn> popIns_;
     std::string lineKey_;
     double lineStart_ = -1;
+    static constexpr int kLineStages = 12;
+    // The winning line while it grows: a picture of its whole box, drawn up to `stage`.
+    struct GrowingLine {
+        std::string key;  // the line and its box
+        SDL_Texture* texture = nullptr;
+        int stage = 0;
+    };
+    GrowingLine growing_;
     // What lies under a popup coming in, and the part of the tree DrawTree draws.
     SDL_Texture* under_ = nullptr;
     SDL_Texture* underDim_ = nullptr;
