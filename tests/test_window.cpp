@@ -602,6 +602,29 @@ TEST_P(WindowDrawing, ADimLayerComingInBlendsItsColourOverTheScreen) {
     }
 }
 
+// A board's mark looks the same whether its cell takes taps or not (the cells stop taking them
+// while the computer thinks): such a cell is not drawn again, a greyed empty one is.
+TEST_F(WindowPieces, ACellThatOnlyStopsTakingTapsUnderItsMarkIsNotDrawnAgain) {
+    renderer_->SetDirect(true);
+    auto* marked = static_cast<Button*>(scene_->Find("square2"));
+    auto* empty = static_cast<Button*>(scene_->Find("square3"));
+    marked->SetSprite(scene_->FindSprite("cross"));
+    Overlay o;
+    o.atRest = true;
+    renderer_->Draw(*scene_, o);
+    marked->SetInteractable(false);
+    renderer_->Draw(*scene_, o);
+    EXPECT_TRUE(renderer_->changedAreas().empty()) << "the marked cell was drawn again";
+    empty->SetInteractable(false);
+    renderer_->Draw(*scene_, o);
+    ASSERT_EQ(renderer_->changedAreas().size(), 1u);
+    const SDL_Rect cell = renderer_->layout().ToPixels(empty->rect);
+    SDL_Rect in;
+    EXPECT_TRUE(SDL_IntersectRect(&renderer_->changedAreas()[0], &cell, &in) &&
+                SDL_RectEquals(&in, &cell))
+        << "the greyed empty cell was not drawn again";
+}
+
 // A winning line grows in stages, each drawing again only around its moving end: at every
 // stage the picture is the one the line drawn from nothing at that stage gives (to within
 // what no one can see).

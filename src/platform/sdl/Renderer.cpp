@@ -852,10 +852,17 @@ bool Renderer::DimUnderDirect(const Scene& scene, const Overlay& overlay, const 
     return true;
 }
 
+Renderer::Look Renderer::LookOf(const Element& e) {
+    if (e.kind() != ElementKind::Button) return Look{};
+    const auto& b = static_cast<const Button&>(e);
+    const Sprite* s = b.sprite();
+    return Look{true, s, b.color(), !b.interactable() && !(s && s->mark)};
+}
+
 void Renderer::Remember(const Scene& scene) {
     drawn_.clear();
     for (const Element* e : scene.elements())
-        drawn_[e] = Drawn{e->revision(), e->visible(), layout_.ToPixels(e->rect)};
+        drawn_[e] = Drawn{e->revision(), e->visible(), layout_.ToPixels(e->rect), LookOf(*e)};
     drawnPressed_ = layerKey_.pressed;
     drawnEditing_ = layerKey_.editing;
     drawnFocus_ = layerKey_.focus;
@@ -877,8 +884,8 @@ std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& k
             continue;
         }
         const Drawn& d = it->second;
-        if (d.revision == e->revision() && d.visible == e->visible() &&
-            SDL_RectEquals(&d.rect, &now))
+        if (d.visible == e->visible() && SDL_RectEquals(&d.rect, &now) &&
+            (d.revision == e->revision() || (d.look.button && d.look == LookOf(*e))))
             continue;
         // A change over the whole canvas reaches the bars beside it (background, dim layer).
         if (SDL_RectEquals(&now, &canvas_) && (d.visible || e->visible()))

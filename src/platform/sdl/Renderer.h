@@ -211,10 +211,21 @@ class Renderer {
     LayerKey layerKey_;
     SDL_Rect caret_{0, 0, 0, 0}, layerCaret_{0, 0, 0, 0};
     // What each element looked like when the layer was drawn.
+    // What a Button's picture depends on: its sprite, its colour and whether it shows greyed
+    // (a board's mark never does), so a cell that only stops taking taps is not drawn again.
+    struct Look {
+        bool button = false;
+        const Sprite* sprite = nullptr;
+        Color color;
+        bool greyed = false;
+        bool operator==(const Look&) const = default;
+    };
+    static Look LookOf(const Element& e);
     struct Drawn {
         std::uint64_t revision = 0;
         bool visible = false;
         SDL_Rect rect{0, 0, 0, 0};
+        Look look;
     };
     std::map<const Element*, Drawn> drawn_;
     const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
