@@ -3,7 +3,8 @@
 # audio overrides), side by side with a GTK board game of the desktop (four-in-a-row): time
 # to the first frame, memory, threads, CPU and context switches over 50 scripted taps, and the
 # idle main menu; medians of RUNS runs each, then the ratios. Also the one-cell board frame and
-# the 5x5 hard computer move from vx_bench.
+# the 5x5 hard computer move from vx_bench. A run that shows no window, or whose taps store no
+# played match, is not counted and is run again (twice at most).
 # Usage: bench/xvfb_bench.sh [RUNS] [BUILD_DIR]     (defaults: 7, build)
 # Installs xvfb, xdotool, x11-utils and four-in-a-row with apt-get when missing (not in CI).
 set -euo pipefail
@@ -113,7 +114,11 @@ measure() {
     for _ in $(seq 100); do grep -q first-present "$stats" 2>/dev/null && break; sleep 0.05; done
     first=$(awk -v b="$t0" '$1 == "first-present" { printf "%.1f", $2 - b }' "$stats")
   fi
-  win=$(window_of "$pid")
+  if ! win=$(window_of "$pid"); then
+    echo "  $run: no window showed" >&2
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+    return 1
+  fi
   visible=$(awk -v a="$(now_ms)" -v b="$t0" 'BEGIN { printf "%.1f", a - b }')
   if [ "$who" = game ]; then
     sleep 9  # the intro, then the main menu
@@ -186,7 +191,12 @@ measure() {
   local peak steady
   peak=$(field "$pid" VmHWM); steady=$(field "$pid" VmRSS)
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
-  [ "$who" = game ] && echo "  $run: matches played and stored: $(matches "$TMP/p$run.sqlite3")" >&2
+  if [ "$who" = game ]; then
+    local stored; stored=$(matches "$TMP/p$run.sqlite3")
+    echo "  $run: matches played and stored: $stored" >&2
+    # A run whose taps did not play a match measured something else: it is not counted.
+    [ "$stored" != 0 ] || return 1
+  fi
   awk -v first="$first" -v vis="$visible" -v idf="$idle_frames" -v idc="$idle_cpu" \
     -v t=$((c3 - c2)) -v hz="$TCK" -v a="$s2" -v b="$s3" -v x=$((x1 - x0)) \
     -v ti="$thr_idle" -v tm="$thr_max" -v pk="$peak" -v st="$steady" 'BEGIN {
@@ -211,12 +221,20 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 for who in game peer; do
   : > "$TMP/$who.txt"
   for run in $(seq "$RUNS"); do
-    measure "$who" "$who$run" >> "$TMP/$who.txt"
+    # A run that went wrong (no window, or taps that played no match) is run again, twice at
+    # most, and said so.
+    for try in 1 2 3; do
+      if measure "$who" "$who$run-$try" > "$TMP/one.txt"; then
+        cat "$TMP/one.txt" >> "$TMP/$who.txt"
+        break
+      fi
+      echo "  $who run $run: try $try not counted" >&2
+    done
     echo "  $who run $run: $(tail -1 "$TMP/$who.txt")" >&2
   done
 done
-[ -s "$TMP/err-game1.txt" ] && { echo "the game's stderr (first run):"; sed 's/^/  /' "$TMP/err-game1.txt"; }
-grep '^renderer' "$TMP/stats-game1.txt" 2>/dev/null | sed 's/^/the game ran with: /' || true
+[ -s "$TMP/err-game1-1.txt" ] && { echo "the game's stderr (first run):"; sed 's/^/  /' "$TMP/err-game1-1.txt"; }
+grep '^renderer' "$TMP/stats-game1-1.txt" 2>/dev/null | sed 's/^/the game ran with: /' || true
 
 names=("exec -> first presented frame (ms)" "exec -> window visible (ms)"
        "idle main menu: frames in 10 s" "idle main menu: CPU (% of a core)"
