@@ -558,10 +558,9 @@ TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
 TEST_P(WindowDrawing, ADimLayerComingInBlendsItsColourOverTheScreen) {
     renderer_->SetDirect(GetParam());
     double seconds = 5;
-    auto draw = [&](bool atRest = false) {
+    auto draw = [&] {
         Overlay o;
         o.seconds = seconds;
-        o.atRest = atRest;
         renderer_->Draw(*scene_, o);
     };
     auto channels = [](std::uint32_t p) {
@@ -594,12 +593,21 @@ TEST_P(WindowDrawing, ADimLayerComingInBlendsItsColourOverTheScreen) {
         for (auto [x, y] : points) px.push_back(Pixel(x, y));
         return px;
     }();
-    draw(true);
+    // Settled: the frame at rest, then the same drawn whole.
+    seconds = 5.5;
+    draw();
     for (std::size_t i = 0; i < points.size(); ++i) {
         const std::array<int, 3> moving = channels(last[i]),
                                  rest = channels(Pixel(points[i].first, points[i].second));
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(moving[c], rest[c], 2) << "point " << i;
     }
+    std::vector<std::uint32_t> rest(static_cast<std::size_t>(kW) * kH),
+        whole(static_cast<std::size_t>(kW) * kH);
+    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, rest.data(), kW * 4);
+    renderer_->Invalidate();
+    draw();
+    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, whole.data(), kW * 4);
+    EXPECT_TRUE(rest == whole) << "the picture at rest differs from a whole redraw";
 }
 
 // A board's mark looks the same whether its cell takes taps or not (the cells stop taking them

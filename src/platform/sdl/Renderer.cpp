@@ -67,34 +67,40 @@ bool StraightAlpha(const std::uint32_t* src, std::uint32_t* dst, int n) {
     return opaque;
 }
 
-// dst = (src * keep + c * (256 - keep)) / 256 for each 8-bit channel of 32-bit pixels.
-void Darken(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, std::size_t n,
-            std::uint32_t keep, std::uint32_t c) {
-    const std::uint32_t k = 256 - keep;
+// A colour of alpha `a` blended over 32-bit pixels, channel by channel, as SDL's software
+// renderer fills a rectangle: dst = src * (255 - a) / 255 + `tint`, where `tint` holds each
+// channel of the colour times a / 255 (both divisions rounding down). `src` may be `dst`.
+void Darken(const std::uint32_t* src, std::uint32_t* dst, std::size_t n, std::uint32_t a,
+            std::uint32_t tint) {
+    const std::uint32_t keep = 255 - a;
     std::size_t i = 0;
 #ifdef __SSE2__
-    // Four pixels at a time, each channel in a 16-bit lane (255 * 256 fits): five times the
-    // speed of the plain loop below.
-    const __m128i zero = _mm_setzero_si128();
+    // Four pixels at a time, each channel in a 16-bit lane (255 * 255 fits), t / 255 as
+    // (t + 1 + t / 256) / 256, exact below 65536: five times the speed of the plain loop.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
     const __m128i kept = _mm_set1_epi16(static_cast<short>(keep));
-    const __m128i added =
-        _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c)), zero),
-                        _mm_set1_epi16(static_cast<short>(k)));
+    const __m128i added = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
+    auto blend = [&](__m128i v) {
+        const __m128i t = _mm_mullo_epi16(v, kept);
+        const __m128i q =
+            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        return _mm_add_epi16(q, added);
+    };
     for (; i + 4 <= n; i += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
-        lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, kept), added), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, kept), added), 8);
+        const __m128i lo = blend(_mm_unpacklo_epi8(p, zero)),
+                      hi = blend(_mm_unpackhi_epi8(p, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
     }
 #endif
-    // Two channels at a time in the 16-bit halves of a word.
-    const std::uint32_t cRB = (c & 0x00FF00FFu) * k, cG = ((c >> 8) & 0x00FF00FFu) * k;
     for (; i < n; ++i) {
-        const std::uint32_t u = src[i];
-        const std::uint32_t rb = (((u & 0x00FF00FFu) * keep + cRB) >> 8) & 0x00FF00FFu;
-        const std::uint32_t g = (((u >> 8) & 0x00FF00FFu) * keep + cG) & 0xFF00FF00u;
-        dst[i] = rb | g;
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const std::uint32_t v =
+                ((src[i] >> shift) & 0xff) * keep / 255 + ((tint >> shift) & 0xff);
+            out |= std::min(v, 255u) << shift;
+        }
+        dst[i] = out;
     }
 }
 
@@ -305,6 +311,26 @@ void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst,
 void Renderer::DrawFill(Color color, const SDL_Rect& dst) {
     if (color.a == 0) return;
     // A layer over the whole canvas (a popup's dim layer) covers the bars beside it too.
+    // Drawing direct, it darkens the surface in place with the same arithmetic as the frames of
+    // its coming in, so the picture at rest is the last of those to the pixel.
+    if (SDL_RectEquals(&dst, &canvas_) && color.a != 255) {
+        if (SDL_Surface* out = DirectSurface()) {
+            SDL_Rect in;
+            const SDL_Rect all{0, 0, out->w, out->h};
+            if (!SDL_IntersectRect(&area_, &all, &in)) return;
+            SDL_RenderFlush(renderer_);
+            if (SDL_LockSurface(out) != 0) return;
+            const std::uint32_t a = color.a, tint = DimTint(out, color, a);
+            for (int y = in.y; y < in.y + in.h; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(out->pixels) +
+                                                             std::size_t(y) * out->pitch) +
+                            in.x;
+                Darken(row, row, static_cast<std::size_t>(in.w), a, tint);
+            }
+            SDL_UnlockSurface(out);
+            return;
+        }
+    }
     if (SDL_RectEquals(&dst, &canvas_)) {
         SDL_RenderSetClipRect(renderer_, &area_);
         SDL_SetRenderDrawBlendMode(renderer_,
@@ -574,7 +600,9 @@ bool Renderer::Animating(const Scene& scene) {
 
 void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     // The pictures of what lies under a popup serve only while the popup comes in.
-    if ((under_ || !underPixels_.empty()) && !PopupSettling(overlay.seconds)) {
+    // (Drawing direct, the frame at rest after the coming in still shows from them.)
+    if ((under_ || !underPixels_.empty()) && !PopupSettling(overlay.seconds) &&
+        !(direct_ && animatedBefore_)) {
         for (SDL_Texture* t : {under_, underDim_})
             if (t) SDL_DestroyTexture(t);
         under_ = underDim_ = nullptr;
@@ -685,6 +713,7 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
     const bool wholeMoves = animated && popping.empty();
     const bool full = !directValid_ || wholeMoves || animatedBefore_ ||
                       layerKey_.scene != key.scene || layerKey_.w != key.w || layerKey_.h != key.h;
+    const bool animatedBefore = animatedBefore_ && directValid_;
     animatedBefore_ = wholeMoves;
     changed_.clear();
     if (full) {
@@ -697,7 +726,12 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
     poppedBefore_ = popping;
     const bool treeChanged = full || !(key == layerKey_);
     caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
-    if (wholeMoves) {
+    // The frame at rest after a popup came in: its kept picture of what lies under it, darkened
+    // all the way, is what a whole redraw gives.
+    const bool restAfterPopup = full && animatedBefore && !underPixels_.empty() && underLayer_ &&
+                                underLayer_->visible() && layerKey_.scene == key.scene &&
+                                layerKey_.w == key.w && layerKey_.h == key.h;
+    if (wholeMoves || restAfterPopup) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, whole);
     } else {
@@ -755,7 +789,9 @@ bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const 
     const auto& elements = scene.elements();
     std::size_t at = elements.size();
     for (std::size_t i = 0; i < elements.size(); ++i)
-        if (elements[i]->visible() && popups_.count(elements[i])) at = i;
+        if (elements[i]->visible() &&
+            (popups_.count(elements[i]) || (direct_ && elements[i] == underLayer_)))
+            at = i;
     if (at == elements.size()) return false;
     const Element* layer = elements[at];
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
@@ -812,16 +848,28 @@ bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const 
     return true;
 }
 
+SDL_Surface* Renderer::DirectSurface() const {
+    if (!direct_) return nullptr;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    SDL_Surface* out = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!out || out->format->BytesPerPixel != 4 || out->w != layout_.outW ||
+        out->h != layout_.outH || SDL_GetRenderTarget(renderer_))
+        return nullptr;
+    return out;
+}
+
+std::uint32_t Renderer::DimTint(const SDL_Surface* out, Color color, std::uint32_t a) {
+    auto part = [a](std::uint8_t c) { return static_cast<Uint8>(c * a / 255); };
+    return SDL_MapRGB(out->format, part(color.r), part(color.g), part(color.b));
+}
+
 bool Renderer::DimUnderDirect(const Scene& scene, const Overlay& overlay, const LayerKey& key,
                               std::size_t at) {
     // Drawn straight into the window's surface, what lies under the dim layer is kept as plain
     // pixels, and each frame writes them darkened into the surface in one pass: the renderer's
     // own blending of a whole screen costs several times more, and no second picture is held.
-    SDL_Window* window = SDL_RenderGetWindow(renderer_);
-    SDL_Surface* out = window ? SDL_GetWindowSurface(window) : nullptr;
-    if (!out || out->format->BytesPerPixel != 4 || out->w != layout_.outW ||
-        out->h != layout_.outH || SDL_GetRenderTarget(renderer_))
-        return false;
+    SDL_Surface* out = DirectSurface();
+    if (!out) return false;
     const Element* layer = scene.elements()[at];
     const std::size_t w = static_cast<std::size_t>(out->w), h = static_cast<std::size_t>(out->h);
     auto row = [out](std::size_t y) {
@@ -843,11 +891,13 @@ bool Renderer::DimUnderDirect(const Scene& scene, const Overlay& overlay, const 
     SDL_RenderFlush(renderer_);
     // The dim colour over the picture at the layer's share of the way in.
     const Color dim = static_cast<const Panel*>(layer)->image.color;
-    const auto k = static_cast<std::uint32_t>(
-        std::lround(256.0 * dim.a / 255.0 * PopupProgress(layer, overlay.seconds)));
-    const std::uint32_t c = SDL_MapRGB(out->format, dim.r, dim.g, dim.b);
+    // The same arithmetic as the layer drawn at rest (DrawFill), so the last frame of the
+    // coming in is the picture at rest.
+    const auto a = static_cast<std::uint32_t>(
+        std::clamp(std::lround(dim.a * PopupProgress(layer, overlay.seconds)), 0L, 255L));
+    const std::uint32_t tint = DimTint(out, dim, a);
     if (SDL_LockSurface(out) != 0) return false;
-    for (std::size_t y = 0; y < h; ++y) Darken(&underPixels_[y * w], row(y), w, 256 - k, c);
+    for (std::size_t y = 0; y < h; ++y) Darken(&underPixels_[y * w], row(y), w, a, tint);
     SDL_UnlockSurface(out);
     return true;
 }

@@ -124,6 +124,10 @@ class Renderer {
     // in, written into the window's surface; false when that surface cannot take it.
     bool DimUnderDirect(const Scene& scene, const Overlay& overlay, const LayerKey& key,
                         std::size_t at);
+    // The window's surface while drawing direct into it (4-byte pixels), else null.
+    SDL_Surface* DirectSurface() const;
+    // A dim layer's colour times `a` / 255, as a pixel of the surface `out`.
+    static std::uint32_t DimTint(const SDL_Surface* out, Color color, std::uint32_t a);
     void DrawComingIn(const std::vector<const Element*>& inside, double p,
                       const std::function<void(const Element*)>& drawOne);
     void DrawComingIn(const std::vector<const Element*>& inside, const SDL_Rect& box, double p,
