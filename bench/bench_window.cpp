@@ -77,7 +77,8 @@ struct BoardScreen {
     }
 };
 
-// Runs the draw after touching one element, the way a move changes its cell.
+// Runs the draw after changing one element: a Button (a cell) is greyed and back in turn, the
+// way the cells stop taking taps while the computer thinks; anything else is touched.
 void DrawAfterTouching(benchmark::State& state, const char* name) {
     BoardScreen s;
     s.window->Draw(true);
@@ -86,17 +87,23 @@ void DrawAfterTouching(benchmark::State& state, const char* name) {
         state.SkipWithError("the board screen lacks the element");
         return;
     }
+    auto* button = e->kind() == vx::ElementKind::Button ? static_cast<vx::Button*>(e) : nullptr;
     for (auto _ : state) {
-        e->Touch();
+        if (button)
+            button->SetInteractable(!button->interactable());
+        else
+            e->Touch();
         s.window->Draw(true);
     }
 }
 
-// A cell changed: its part of the still layer is drawn again, then the frame shown.
-void BM_DrawBoardFrameCellChanged(benchmark::State& state) {
+// A cell greyed or back (the empty cells, while the computer thinks): its part of the picture
+// is drawn again, then the frame shown. A greyed picture is the software renderer's modulated
+// blend, the dearest kind of cell.
+void BM_DrawBoardFrameCellGreyed(benchmark::State& state) {
     DrawAfterTouching(state, "cellX3_9");
 }
-BENCHMARK(BM_DrawBoardFrameCellChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBoardFrameCellGreyed)->Unit(benchmark::kMillisecond);
 
 // A frame while a mark pops into its cell, as the window's loop draws it: only that cell (and
 // where the mark reached the frame before) is drawn again. Once the mark has settled it is
@@ -155,16 +162,20 @@ void WinRound(BoardScreen& s) {
         driver.Execute(cmd);
 }
 
-// Settled: the line and the popup are still; a cell's part of the picture is drawn again.
+// Settled: the line and the popup are still; an empty cell's part of the picture is drawn again.
 void BM_DrawBoardFrameWinLine(benchmark::State& state) {
     BoardScreen s;
     WinRound(s);
     s.window->Draw(true);
     for (int i = 0; i < 30; ++i) s.app->RunFrame(16667);  // past every animation
     s.window->Draw(true);
-    vx::Element* e = s.app->scene().Find("cellX3_3");
+    auto* cell = s.app->scene().FindAs<vx::Button>("cellX3_4");
+    if (!cell || (cell->sprite() && cell->sprite()->mark)) {
+        state.SkipWithError("the board screen lacks an empty cell");
+        return;
+    }
     for (auto _ : state) {
-        e->Touch();
+        cell->SetInteractable(!cell->interactable());
         s.window->Draw(true);
     }
 }

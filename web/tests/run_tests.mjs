@@ -156,7 +156,8 @@ try {
       const played = await settled();
       await page.evaluate(() => window.vornel.drawMs(1));
       const whole = await settled();
-      await page.evaluate(() => window.vornel.drawMs(1, 'cellX3_9'));
+      // The cell greyed, then back: two frames that each draw only the cell.
+      await page.evaluate(() => window.vornel.drawMs(2, 'cellX3_9'));
       const oneCell = await settled();
       t.check('frames that draw only what changed show the same board as a whole redraw',
         played.equals(whole) && oneCell.equals(whole),

@@ -232,8 +232,9 @@ EMSCRIPTEN_KEEPALIVE double vx_web_draw_ms(int n, const char* touch, int popIn) 
     if (!vx::web::Running() || n <= 0) return 0;
     vx::web::Page& p = *vx::web::g_page;
     n = std::min(n, 10000);
-    // With an element's name, each frame is one in which that element changed (a placed mark
-    // changes its cell); without, each frame is drawn as though everything had. With `popIn`
+    // With an element's name, each frame is one in which that element changed (a cell is
+    // greyed and back in turn, as while the computer thinks); without, each frame is drawn as
+    // though everything had. With `popIn`
     // the element is a cell holding a mark, and each frame is one the window draws while that
     // mark pops in (taken off and put back whenever it has settled).
     vx::Element* changed = touch && *touch ? p.app->scene().Find(touch) : nullptr;
@@ -252,7 +253,11 @@ EMSCRIPTEN_KEEPALIVE double vx_web_draw_ms(int n, const char* touch, int popIn) 
             p.window->Draw();
             continue;
         }
-        if (changed)
+        if (auto* button = changed && changed->kind() == vx::ElementKind::Button
+                               ? static_cast<vx::Button*>(changed)
+                               : nullptr)
+            button->SetInteractable(!button->interactable());  // greyed and back, in turn
+        else if (changed)
             changed->Touch();
         else
             p.window->renderer().Invalidate();
