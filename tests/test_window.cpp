@@ -173,6 +173,18 @@ class WindowPieces : public ::testing::Test {
         o.caretOn = true;
         renderer_->Draw(*scene_, o);
     }
+    // A frame at `seconds` of the animations' clock, with no input on it.
+    void DrawAt(double seconds) {
+        Overlay o;
+        o.seconds = seconds;
+        renderer_->Draw(*scene_, o);
+    }
+    // Every pixel of the output as drawn so far.
+    std::vector<std::uint32_t> Output() {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(kW) * kH);
+        SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
+        return px;
+    }
     // Pushes an event through SDL's queue and hands it on, as the window's loop does.
     void Push(SDL_Event e) {
         ASSERT_EQ(SDL_PushEvent(&e), 1);
@@ -441,11 +453,6 @@ TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
     const bool direct = GetParam();
     renderer_->SetDirect(direct);
     const SDL_Rect whole{0, 0, kW, kH};
-    auto output = [this] {
-        std::vector<std::uint32_t> px(static_cast<std::size_t>(kW) * kH);
-        SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
-        return px;
-    };
     bool caretOn = true;
     double seconds = 0;
     auto draw = [&] {
@@ -540,10 +547,10 @@ TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
             EXPECT_LE(area(shown), step.maxShownArea)
                 << step.what << " showed too much: " << area(shown) << " in " << shown.size();
         }
-        const std::vector<std::uint32_t> incremental = output();
+        const std::vector<std::uint32_t> incremental = Output();
         renderer_->Invalidate();
         draw();
-        EXPECT_TRUE(incremental == output())
+        EXPECT_TRUE(incremental == Output())
             << step.what << ": the picture differs from a full redraw";
         // A pulsing logo changes every frame; anything else is still now.
         draw();
@@ -558,11 +565,7 @@ TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
 TEST_P(WindowDrawing, ADimLayerComingInBlendsItsColourOverTheScreen) {
     renderer_->SetDirect(GetParam());
     double seconds = 5;
-    auto draw = [&] {
-        Overlay o;
-        o.seconds = seconds;
-        renderer_->Draw(*scene_, o);
-    };
+    auto draw = [&] { DrawAt(seconds); };
     auto channels = [](std::uint32_t p) {
         return std::array<int, 3>{int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
     };
@@ -601,13 +604,10 @@ TEST_P(WindowDrawing, ADimLayerComingInBlendsItsColourOverTheScreen) {
                                  rest = channels(Pixel(points[i].first, points[i].second));
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(moving[c], rest[c], 2) << "point " << i;
     }
-    std::vector<std::uint32_t> rest(static_cast<std::size_t>(kW) * kH),
-        whole(static_cast<std::size_t>(kW) * kH);
-    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, rest.data(), kW * 4);
+    const std::vector<std::uint32_t> rest = Output();
     renderer_->Invalidate();
     draw();
-    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, whole.data(), kW * 4);
-    EXPECT_TRUE(rest == whole) << "the picture at rest differs from a whole redraw";
+    EXPECT_TRUE(rest == Output()) << "the picture at rest differs from a whole redraw";
 }
 
 // A board's mark looks the same whether its cell takes taps or not (the cells stop taking them
@@ -639,16 +639,7 @@ TEST_F(WindowPieces, ACellThatOnlyStopsTakingTapsUnderItsMarkIsNotDrawnAgain) {
 TEST_P(WindowDrawing, AGrowingLineLooksAsIfDrawnWholeAtEachStage) {
     renderer_->SetDirect(GetParam());
     double seconds = 20;
-    auto draw = [&] {
-        Overlay o;
-        o.seconds = seconds;
-        renderer_->Draw(*scene_, o);
-    };
-    auto output = [this] {
-        std::vector<std::uint32_t> px(static_cast<std::size_t>(kW) * kH);
-        SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
-        return px;
-    };
+    auto draw = [&] { DrawAt(seconds); };
     draw();
     // A diagonal, where the line's box is largest and its end cuts across rows and columns.
     for (const char* cell : {"square1", "square5", "square9"})
@@ -657,11 +648,11 @@ TEST_P(WindowDrawing, AGrowingLineLooksAsIfDrawnWholeAtEachStage) {
     for (double t : {0.01, 0.03, 0.06, 0.1, 0.16, 0.24}) {
         seconds = 20 + t;
         draw();
-        const std::vector<std::uint32_t> grown = output();
+        const std::vector<std::uint32_t> grown = Output();
         renderer_->ClearCaches();
         renderer_->Invalidate();
         draw();
-        const std::vector<std::uint32_t> whole = output();
+        const std::vector<std::uint32_t> whole = Output();
         int most = 0;
         for (std::size_t i = 0; i < grown.size(); ++i)
             for (int shift : {0, 8, 16})
@@ -678,13 +669,24 @@ INSTANTIATE_TEST_SUITE_P(DirectAndLayer, WindowDrawing, ::testing::Bool(),
                              return info.param ? "Direct" : "Layer";
                          });
 
-TEST(WindowMixer, ClipsConvertAndPlayersOwnTheirChannels) {
-    UseHeadlessSdl();
-    auto clock = std::make_unique<GameClock>();
-    AudioSystem audio(*clock);
+// The mixer on SDL's dummy audio device, with an audio model of its own.
+class WindowMixing : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UseHeadlessSdl();
+        std::string error;
+        ASSERT_TRUE(mixer.Open(error)) << error;
+    }
+    void TearDown() override {
+        audio.SetOutput(nullptr);
+        SDL_Quit();
+    }
+    GameClock clock;
+    AudioSystem audio{clock};
     MixerOutput mixer;
-    std::string error;
-    ASSERT_TRUE(mixer.Open(error)) << error;
+};
+
+TEST_F(WindowMixing, ClipsConvertAndPlayersOwnTheirChannels) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = "tone";
     clip->sampleRate = 22050;
@@ -733,19 +735,11 @@ TEST(WindowMixer, ClipsConvertAndPlayersOwnTheirChannels) {
     }
     // The players are gone: their channels are free and silent.
     for (int c = 0; c < 8; ++c) EXPECT_FALSE(mixer.ChannelPlaying(c)) << c;
-    audio.SetOutput(nullptr);
-    SDL_Quit();
 }
 
 // The mix: each channel's samples at its volume and the master volume, summed, and clipped at
 // the ends of the 16-bit range; a looping sound starts again where it ends.
-TEST(WindowMixer, ChannelsAreSummedAtTheirVolumesAndClipped) {
-    UseHeadlessSdl();
-    auto clock = std::make_unique<GameClock>();
-    AudioSystem audio(*clock);
-    MixerOutput mixer;
-    std::string error;
-    ASSERT_TRUE(mixer.Open(error)) << error;
+TEST_F(WindowMixing, ChannelsAreSummedAtTheirVolumesAndClipped) {
     auto constant = [&](const char* name, float value, std::size_t n) {
         auto clip = std::make_shared<AudioClip>();
         clip->name = name;
@@ -786,8 +780,6 @@ TEST(WindowMixer, ChannelsAreSummedAtTheirVolumesAndClipped) {
     EXPECT_EQ(mix(10)[0], 32767);
     audio.SetMasterVolume(0.5f);
     EXPECT_NEAR(mix(10)[0], (*mixer.SamplesFor(*loud))[0], 2);
-    audio.SetOutput(nullptr);
-    SDL_Quit();
 }
 
 // The game's clips are made when first played: a headless launch makes none, and a played clip

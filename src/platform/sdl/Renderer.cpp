@@ -655,14 +655,7 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
             full = true;
         }
         full = full || layerKey_.scene != key.scene || layerKey_.w != key.w || layerKey_.h != key.h;
-        std::vector<SDL_Rect> dirty;
-        if (full) {
-            dirty.push_back(whole);
-        } else {
-            if (!(key == layerKey_)) dirty = DirtyAreas(scene, key);
-            AddAreas(dirty, popping);
-            AddAreas(dirty, poppedBefore_);
-        }
+        const std::vector<SDL_Rect> dirty = AreasToDraw(scene, key, full, popping);
         if (layer_ && SDL_SetRenderTarget(renderer_, layer_) == 0) {
             const bool treeChanged = full || !(key == layerKey_);
             caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
@@ -715,14 +708,7 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
                       layerKey_.scene != key.scene || layerKey_.w != key.w || layerKey_.h != key.h;
     const bool animatedBefore = animatedBefore_ && directValid_;
     animatedBefore_ = wholeMoves;
-    changed_.clear();
-    if (full) {
-        changed_.push_back(whole);
-    } else {
-        if (!(key == layerKey_)) changed_ = DirtyAreas(scene, key);
-        AddAreas(changed_, popping);
-        AddAreas(changed_, poppedBefore_);
-    }
+    changed_ = AreasToDraw(scene, key, full, popping);
     poppedBefore_ = popping;
     const bool treeChanged = full || !(key == layerKey_);
     caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
@@ -763,6 +749,16 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
         if (SDL_IntersectRect(&r, &whole, &in)) shown.push_back(in);
     }
     changed_.swap(shown);
+}
+
+std::vector<SDL_Rect> Renderer::AreasToDraw(const Scene& scene, const LayerKey& key, bool full,
+                                            const std::vector<SDL_Rect>& popping) const {
+    if (full) return {SDL_Rect{0, 0, layout_.outW, layout_.outH}};
+    std::vector<SDL_Rect> areas;
+    if (!(key == layerKey_)) areas = DirtyAreas(scene, key);
+    AddAreas(areas, popping);
+    AddAreas(areas, poppedBefore_);
+    return areas;
 }
 
 std::vector<SDL_Rect> Renderer::PopInAreas(const Scene& scene, double now) const {

@@ -149,6 +149,10 @@ class Renderer {
     void DrawDirect(const Scene& scene, const Overlay& overlay);
     void DrawCaret();
     std::vector<SDL_Rect> DirtyAreas(const Scene& scene, const LayerKey& key) const;
+    // What a frame draws again: everything when `full`, else what changed since the last frame
+    // and where marks pop in now and did in the frame before.
+    std::vector<SDL_Rect> AreasToDraw(const Scene& scene, const LayerKey& key, bool full,
+                                      const std::vector<SDL_Rect>& popping) const;
     // Areas to draw again, those close together joined into one.
     static std::vector<SDL_Rect> MergeAreas(std::vector<SDL_Rect> areas);
     // When the marks popping in are all that moves at `now`: the areas they reach (each cell
