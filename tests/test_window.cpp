@@ -664,7 +664,7 @@ TEST_P(WindowDrawing, AGrowingLineLooksAsIfDrawnWholeAtEachStage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DirectAndLayer, WindowDrawing, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(WindowDirectAndLayer, WindowDrawing, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Direct" : "Layer";
                          });
