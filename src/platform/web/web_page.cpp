@@ -243,11 +243,13 @@ EMSCRIPTEN_KEEPALIVE double vx_web_draw_ms(int n, const char* touch, int popIn) 
     const vx::Sprite* mark = cell ? cell->sprite() : nullptr;
     if (popIn && (!mark || !mark->mark)) return -1;
     const double start = vx::web::vx_js_now();
+    int frames = n;  // with `popIn`, the frames that take the mark off count too
     for (int i = 0; i < n; ++i) {
         if (cell) {
             if (!p.window->NeedsEveryFrame()) {
                 cell->SetSprite(nullptr);
                 p.window->Draw();
+                ++frames;
                 cell->SetSprite(mark);
             }
             p.window->Draw();
@@ -270,6 +272,6 @@ EMSCRIPTEN_KEEPALIVE double vx_web_draw_ms(int n, const char* touch, int popIn) 
         SDL_Rect one{0, 0, 1, 1};
         SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
     }
-    return (vx::web::vx_js_now() - start) / n;
+    return (vx::web::vx_js_now() - start) / frames;
 }
 }
