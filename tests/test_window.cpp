@@ -972,7 +972,6 @@ TEST_F(WindowGame, AMarkThatPopsInIsLeftDrawnAtRest) {
              std::chrono::steady_clock::now() - start < std::chrono::seconds(10));
     ASSERT_FALSE(window_->NeedsEveryFrame());
     ASSERT_GT(animated, 2) << "the mark did not pop in";
-    Frames(1);  // a frame after the window has gone still
     SDL_Renderer* r = SDL_GetRenderer(window_->window());
     int w = 0, h = 0;
     ASSERT_EQ(SDL_GetRendererOutputSize(r, &w, &h), 0);

@@ -377,9 +377,11 @@ void GameWindow::RunPacedFrame(Micros elapsed) {
 bool GameWindow::NeedsEveryFrame() const {
     bool anyFrameWait = false;
     app_.runtime().scheduler.NextRealDeadline(anyFrameWait);
-    // A scene that has just replaced the old one runs its start steps on its first frame.
+    // A scene that has just replaced the old one runs its start steps on its first frame. The
+    // frame after the last one in motion is owed too (the picture at rest): a loop that asks
+    // only at its next turn (the page's) would find the motion over and draw it never.
     return anyFrameWait || !app_.scene().started() || Renderer::Animating(app_.scene()) ||
-           renderer_->Settling(AnimationSeconds()) || ads_->Animating();
+           renderer_->Settling(AnimationSeconds()) || ads_->Animating() || drawnAnimating_;
 }
 
 Micros GameWindow::NextWake() const {
