@@ -986,6 +986,40 @@ TEST_F(WindowGame, AMarkThatPopsInIsLeftDrawnAtRest) {
     EXPECT_TRUE(left == pixels()) << "the mark was left as drawn in motion";
 }
 
+// The winning mark opens the winner popup in the same step. A loop that asks only at its next
+// turn whether a frame is due (the page's) may come back when the popup's coming in is already
+// over, if that first frame was slow: the frame at rest is still owed, and it is the picture a
+// whole redraw gives, dim layer and line included.
+TEST_F(WindowGame, APopupWhoseFirstFrameWasSlowIsStillDrawnAtRest) {
+    if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
+    Driver driver(*app_, &platform_.standIns(), Driver::Config{});
+    for (const char* cmd : {"wait 7", "press bu_new_game", "press bu_player_x3",
+                            "type player1Input Ann", "type player2Input Bob", "press bu_start",
+                            "press cellX3_5", "press cellX3_1", "press cellX3_3", "press cellX3_9"})
+        ASSERT_NE(driver.Execute(cmd).find("\"ok\":true"), std::string::npos) << cmd;
+    window_->Draw(true);
+    ASSERT_FALSE(Visible("winnerPopup"));
+    ASSERT_NE(driver.Execute("press cellX3_7").find("\"ok\":true"), std::string::npos);
+    ASSERT_TRUE(Visible("winnerPopup"));
+    window_->Draw();            // the popup's first frame
+    window_->RunFrame(600000);  // ... which took 600 ms
+    ASSERT_TRUE(window_->NeedsEveryFrame()) << "the frame at rest is not due";
+    window_->Draw();
+    SDL_Renderer* r = SDL_GetRenderer(window_->window());
+    int w = 0, h = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(r, &w, &h), 0);
+    auto pixels = [&] {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+        return px;
+    };
+    const std::vector<std::uint32_t> left = pixels();
+    window_->renderer().Invalidate();
+    window_->Draw(true);
+    EXPECT_TRUE(left == pixels()) << "the popup was left as drawn in its first frame";
+    EXPECT_FALSE(window_->NeedsEveryFrame());
+}
+
 // With a log file, a frame's lines reach it once the frame's picture is drawn: after the
 // picture, never in a later frame.
 TEST_F(WindowGame, AFramesLogLinesReachTheFileOnceItsPictureIsDrawn) {

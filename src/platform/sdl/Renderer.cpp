@@ -631,13 +631,13 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
         popIns_.clear();
         lineStart_ = -1;
     }
-    // Anything in motion sits between other elements: those frames draw everything. (Drawing
-    // the marks popping in into the layer, their cells only, left the page's winner popup at
-    // its first frame in headless Chromium; until that is understood, the layer takes still
-    // frames only.)
+    // Marks popping in, when nothing else moves, are drawn into the layer in their cells only
+    // (and where they reached the frame before), so such a frame costs little more than the
+    // copy. Anything else in motion sits between other elements: those frames draw everything.
     const bool animated = Animating(scene) || Settling(overlay.seconds);
-    const std::vector<SDL_Rect> popping;
-    const bool useLayer = !animated;
+    const std::vector<SDL_Rect> popping =
+        animated ? PopInAreas(scene, overlay.seconds) : std::vector<SDL_Rect>{};
+    const bool useLayer = !animated || !popping.empty();
     if (useLayer &&
         (!layer_ || !(key == layerKey_) || !popping.empty() || !poppedBefore_.empty())) {
         bool full = false;

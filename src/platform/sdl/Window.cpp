@@ -423,6 +423,9 @@ bool GameWindow::DrawFrame(bool force, bool present) {
     if (direct_ && ads_->Signature() != drawnAds_) renderer_->Invalidate();
     const double cpu0 = stats_ ? ThreadCpuMicros() : 0;
     renderer_->Draw(app_.scene(), overlay);
+    // A motion the renderer saw start in this very frame (a popup opening with the winning
+    // mark) counts too: when the frame is slow, the next turn may find it already over.
+    drawnAnimating_ = animating || renderer_->Settling(overlay.seconds);
     ads_->Draw(sdlRenderer_);
     drawnAds_ = ads_->Signature();
     drawnChanges_ = Element::changes();
