@@ -9,12 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "art/SpriteArt.h"
 #include "platform/scene.h"
+#include "platform/sdl/PixelBlend.h"
 
 namespace vx::sdl {
 
@@ -45,62 +42,6 @@ void AddAreas(std::vector<SDL_Rect>& areas, const std::vector<SDL_Rect>& more) {
             return r.x >= a.x && r.y >= a.y && r.x + r.w <= a.x + a.w && r.y + r.h <= a.y + a.h;
         });
         if (!held) areas.push_back(r);
-    }
-}
-
-// cairo's premultiplied ARGB32 pixels as the straight alpha SDL's plain blending wants (`src`
-// may be `dst`); true when all of them are opaque.
-bool StraightAlpha(const std::uint32_t* src, std::uint32_t* dst, int n) {
-    bool opaque = true;
-    for (int x = 0; x < n; ++x) {
-        const std::uint32_t p = src[x], a = p >> 24;
-        opaque = opaque && a == 255;
-        if (a != 0 && a != 255) {
-            const std::uint32_t r = ((p >> 16) & 0xff) * 255 / a, g = ((p >> 8) & 0xff) * 255 / a,
-                                b = (p & 0xff) * 255 / a;
-            dst[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) |
-                     std::min(b, 255u);
-        } else {
-            dst[x] = p;
-        }
-    }
-    return opaque;
-}
-
-// A colour of alpha `a` blended over 32-bit pixels, channel by channel, as SDL's software
-// renderer fills a rectangle: dst = src * (255 - a) / 255 + `tint`, where `tint` holds each
-// channel of the colour times a / 255 (both divisions rounding down). `src` may be `dst`.
-void Darken(const std::uint32_t* src, std::uint32_t* dst, std::size_t n, std::uint32_t a,
-            std::uint32_t tint) {
-    const std::uint32_t keep = 255 - a;
-    std::size_t i = 0;
-#ifdef __SSE2__
-    // Four pixels at a time, each channel in a 16-bit lane (255 * 255 fits), t / 255 as
-    // (t + 1 + t / 256) / 256, exact below 65536: five times the speed of the plain loop.
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-    const __m128i kept = _mm_set1_epi16(static_cast<short>(keep));
-    const __m128i added = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
-    auto blend = [&](__m128i v) {
-        const __m128i t = _mm_mullo_epi16(v, kept);
-        const __m128i q =
-            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
-        return _mm_add_epi16(q, added);
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i lo = blend(_mm_unpacklo_epi8(p, zero)),
-                      hi = blend(_mm_unpackhi_epi8(p, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; i < n; ++i) {
-        std::uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const std::uint32_t v =
-                ((src[i] >> shift) & 0xff) * keep / 255 + ((tint >> shift) & 0xff);
-            out |= std::min(v, 255u) << shift;
-        }
-        dst[i] = out;
     }
 }
 
@@ -247,7 +188,7 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& name, int w, int h) {
         if (reported.insert(name).second)
             std::fprintf(stderr, "vornel-xo: no drawing for the sprite '%s'; it is left out\n",
                          name.c_str());
-        sprites_[key] = Entry{nullptr, frame_};
+        sprites_[key] = Entry{nullptr, frame_, false, 0, {}};
         return nullptr;
     }
     return Upload(surface, key);
@@ -278,7 +219,7 @@ SDL_Texture* Renderer::Upload(cairo_surface_t* surface, const SpriteKey& key) {
     Entry& entry = sprites_[key];
     if (entry.texture) SDL_DestroyTexture(entry.texture);
     spriteBytes_ -= entry.bytes;
-    entry = Entry{texture, frame_, opaque, texture ? static_cast<std::size_t>(w) * h * 4 : 0};
+    entry = Entry{texture, frame_, opaque, texture ? static_cast<std::size_t>(w) * h * 4 : 0, {}};
     spriteBytes_ += entry.bytes;
     return texture;
 }
@@ -292,20 +233,73 @@ void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst,
                          int texH) {
     if (!sprite || sprite->name.empty() || color.a == 0) return;
     const bool scaled = texW > 0 && texH > 0;
-    SDL_Texture* t = SpriteTexture(sprite->name, scaled ? texW : dst.w, scaled ? texH : dst.h);
-    if (!t) return;
     // A board mark is content, not a control face: a taken cell shows its mark at full
     // strength, while a disabled control is washed out.
     if (dim && sprite->mark) dim = false;
     auto mod = [dim](std::uint8_t c) { return static_cast<std::uint8_t>(dim ? c * 0.85 : c); };
-    SDL_SetTextureColorMod(t, mod(color.r), mod(color.g), mod(color.b));
-    SDL_SetTextureAlphaMod(t, dim ? static_cast<std::uint8_t>(color.a * 0.55) : color.a);
+    const Color modulation{mod(color.r), mod(color.g), mod(color.b),
+                           dim ? static_cast<std::uint8_t>(color.a * 0.55) : color.a};
+    if (dim && !scaled && BlendModulatedDirect(sprite, modulation, dst)) return;
+    SDL_Texture* t = SpriteTexture(sprite->name, scaled ? texW : dst.w, scaled ? texH : dst.h);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, modulation.r, modulation.g, modulation.b);
+    SDL_SetTextureAlphaMod(t, modulation.a);
     // A full-screen background is opaque: copying it without blending is several times faster
     // on the software renderer.
     const bool plain = !scaled && !dim && color.a == 255 && IsOpaque(sprite->name, dst.w, dst.h);
     SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer_, t, nullptr, &dst);
+}
+
+bool Renderer::BlendModulatedDirect(const Sprite* sprite, Color mod, const SDL_Rect& dst) {
+    SDL_Surface* out = DirectSurface();
+    if (!out || out->format->format != SDL_PIXELFORMAT_RGB888) return false;
+    // Unmodulated, SDL blends with another blit of its own, rounding otherwise.
+    if (mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255) return false;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "_mod:%02x%02x%02x%02x:", mod.r, mod.g, mod.b, mod.a);
+    const SpriteKey key{tag + sprite->name, dst.w, dst.h};
+    auto it = sprites_.find(key);
+    if (it == sprites_.end()) {
+        const std::size_t n = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
+        TrimSprites(2 * n * 4);
+        cairo_surface_t* surface = art::RenderSprite(sprite->name, dst.w, dst.h);
+        if (!surface) return false;
+        cairo_surface_flush(surface);
+        std::vector<std::uint32_t> pixels(n);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        for (int y = 0; y < dst.h; ++y) {
+            std::uint32_t* row = &pixels[static_cast<std::size_t>(y) * dst.w];
+            StraightAlpha(reinterpret_cast<const std::uint32_t*>(data + y * stride), row, dst.w);
+            Modulate(row, row, static_cast<std::size_t>(dst.w), mod.r, mod.g, mod.b, mod.a);
+        }
+        cairo_surface_destroy(surface);
+        TrimSprites(n * 4);
+        Entry& entry = sprites_[key];
+        entry = Entry{nullptr, frame_, false, n * 4, std::move(pixels)};
+        spriteBytes_ += entry.bytes;
+        it = sprites_.find(key);
+    }
+    it->second.lastUsed = frame_;
+    // Within the clip, as SDL's blit would be.
+    SDL_Rect clip{0, 0, 0, 0}, in;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_RectEmpty(&clip)) clip = SDL_Rect{0, 0, out->w, out->h};
+    const SDL_Rect all{0, 0, out->w, out->h};
+    if (!SDL_IntersectRect(&clip, &all, &clip) || !SDL_IntersectRect(&dst, &clip, &in)) return true;
+    SDL_RenderFlush(renderer_);
+    if (SDL_LockSurface(out) != 0) return false;
+    const std::vector<std::uint32_t>& pixels = it->second.pixels;
+    for (int y = in.y; y < in.y + in.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(out->pixels) +
+                                                     std::size_t(y) * out->pitch);
+        BlendOver(&pixels[static_cast<std::size_t>(y - dst.y) * dst.w + (in.x - dst.x)], row + in.x,
+                  static_cast<std::size_t>(in.w));
+    }
+    SDL_UnlockSurface(out);
+    return true;
 }
 
 void Renderer::DrawFill(Color color, const SDL_Rect& dst) {

@@ -165,6 +165,10 @@ class Renderer {
     // `texW` x `texH`: the sprite is drawn at that size and scaled into `dst` (a mark popping in).
     void DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim, int texW = 0,
                    int texH = 0);
+    // Drawing direct into an RGB888 surface: the sprite blended with the colour and alpha
+    // modulation `mod` from pixels made ready once, as SDL would blend its texture (its own
+    // modulated blend is its slowest draw). False when the surface cannot take it.
+    bool BlendModulatedDirect(const Sprite* sprite, Color mod, const SDL_Rect& dst);
     void DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, double seconds);
     void DrawLabel(const Label& label, const SDL_Rect& dst, Color ink);
     // The Label's own colour, or a light or dark ink when that colour would barely show on
@@ -204,6 +208,8 @@ class Renderer {
         std::uint64_t lastUsed = 0;
         bool opaque = false;
         std::size_t bytes = 0;
+        // Pixels drawn by hand instead of a texture (BlendModulatedDirect).
+        std::vector<std::uint32_t> pixels;
     };
     // What the still layer shows; equal keys mean the layer can be copied as it is.
     struct LayerKey {
