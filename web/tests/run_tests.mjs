@@ -174,6 +174,9 @@ try {
         t.check('the third round won stores the match in the easy level\'s win tally',
           p.easy_wins?.value === 1 && !p.easy_loses?.value, `easy_wins ${JSON.stringify(p.easy_wins)}`);
       }
+      // A popup takes a quarter of a second to come in, and a tap in that time acts on nothing
+      // (it must not press what the player never saw): a person's pace, not a script's.
+      await page.waitForTimeout(500);
       await tapUntil(page, 'bu_next_winner', async () => !(await board()).finishGame);
     }
     if (taps > 30) throw new Error(`the match did not end: ${roundLog}`);
