@@ -2,7 +2,8 @@
 # The window on a real X server (Xvfb), from exec, on the path a player gets (no renderer or
 # audio overrides), side by side with a GTK board game of the desktop (four-in-a-row): time
 # to the first frame, memory, threads, CPU and context switches over 50 scripted taps, and the
-# idle main menu; medians of RUNS runs each, then the ratios. Also the one-cell board frame and
+# idle main menu; medians of RUNS runs each, then the ratios. Then one run of the idle main menu
+# with its music playing (through SDL's disk audio driver). Also the one-cell board frame and
 # the 5x5 hard computer move from vx_bench. A run that shows no window, or whose taps store no
 # played match, is not counted and is run again (twice at most).
 # Usage: bench/xvfb_bench.sh [RUNS] [BUILD_DIR]     (defaults: 7, build)
@@ -251,6 +252,38 @@ for i in "${!names[@]}"; do
   printf '%-38s %12s %12s %8s\n' "${names[$i]}" "$g" "$p" "$r"
 done
 echo "(the game's window is looked for only after its first frame is shown: its first presented frame is its measure)"
+
+# The idle main menu with its music playing: a machine without a sound card plays nothing, so
+# SDL's disk audio driver takes the mix (to /dev/null, at the pace of a sound card). The CPU is
+# per thread: the game's own, and SDL's audio thread that mixes the music.
+idle_music() {
+  local stats="$TMP/stats-music.txt" pid t
+  declare -A before
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null VX_WINDOW_STATS="$stats" "$GAME" \
+    --prefs "$TMP/music.sqlite3" --language English >/dev/null 2>&1 &
+  pid=$!
+  sleep 9
+  local d0; d0=$(grep -c '^draw' "$stats" 2>/dev/null || echo 0)
+  for t in /proc/"$pid"/task/*; do before[$t]=$(awk '{ print $14 + $15 }' "$t/stat"); done
+  local s0; s0=$(now_ms)
+  sleep 10
+  local d1 s1 main=0 audio=0 threads v
+  d1=$(grep -c '^draw' "$stats" 2>/dev/null || echo 0)
+  s1=$(now_ms)
+  threads=$(field "$pid" Threads)
+  for t in /proc/"$pid"/task/*; do
+    v=$(( $(awk '{ print $14 + $15 }' "$t/stat") - ${before[$t]:-0} ))
+    if [ "$t" = /proc/"$pid"/task/"$pid" ]; then main=$((main + v)); else audio=$((audio + v)); fi
+  done
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  awk -v m="$main" -v a="$audio" -v hz="$TCK" -v s0="$s0" -v s1="$s1" -v f=$((d1 - d0)) \
+    -v th="$threads" 'BEGIN { s = (s1 - s0) / 1000
+      printf "idle main menu, music playing (10 s): %d frames, %d threads, CPU %.2f %% of a core" \
+        " (main thread %.2f %%, audio %.2f %%)\n", f, th, 100 * (m + a) / hz / s,
+        100 * m / hz / s, 100 * a / hz / s }'
+}
+echo
+idle_music
 
 echo
 echo "== vx_bench on this display: one-cell board frame at 1080x1920 (software renderer,"
