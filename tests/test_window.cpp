@@ -929,6 +929,21 @@ class WindowGame : public ::testing::Test {
         Element* e = app_->scene().Find(name);
         return e && e->visible();
     }
+    // Whether the picture on the window is the one a whole redraw gives (which it leaves).
+    bool SameAsWholeRedraw() {
+        SDL_Renderer* r = SDL_GetRenderer(window_->window());
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(r, &w, &h) != 0) return false;
+        auto pixels = [&] {
+            std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+            SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+            return px;
+        };
+        const std::vector<std::uint32_t> left = pixels();
+        window_->renderer().Invalidate();
+        window_->Draw(true);
+        return left == pixels();
+    }
     fs::path dir_;
     std::string skip_;
     SdlPlatform platform_;
@@ -972,18 +987,7 @@ TEST_F(WindowGame, AMarkThatPopsInIsLeftDrawnAtRest) {
              std::chrono::steady_clock::now() - start < std::chrono::seconds(10));
     ASSERT_FALSE(window_->NeedsEveryFrame());
     ASSERT_GT(animated, 2) << "the mark did not pop in";
-    SDL_Renderer* r = SDL_GetRenderer(window_->window());
-    int w = 0, h = 0;
-    ASSERT_EQ(SDL_GetRendererOutputSize(r, &w, &h), 0);
-    auto pixels = [&] {
-        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
-        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
-        return px;
-    };
-    const std::vector<std::uint32_t> left = pixels();
-    window_->renderer().Invalidate();
-    window_->Draw(true);
-    EXPECT_TRUE(left == pixels()) << "the mark was left as drawn in motion";
+    EXPECT_TRUE(SameAsWholeRedraw()) << "the mark was left as drawn in motion";
 }
 
 // The winning mark opens the winner popup in the same step. A loop that asks only at its next
@@ -1005,18 +1009,7 @@ TEST_F(WindowGame, APopupWhoseFirstFrameWasSlowIsStillDrawnAtRest) {
     window_->RunFrame(600000);  // ... which took 600 ms
     ASSERT_TRUE(window_->NeedsEveryFrame()) << "the frame at rest is not due";
     window_->Draw();
-    SDL_Renderer* r = SDL_GetRenderer(window_->window());
-    int w = 0, h = 0;
-    ASSERT_EQ(SDL_GetRendererOutputSize(r, &w, &h), 0);
-    auto pixels = [&] {
-        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
-        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
-        return px;
-    };
-    const std::vector<std::uint32_t> left = pixels();
-    window_->renderer().Invalidate();
-    window_->Draw(true);
-    EXPECT_TRUE(left == pixels()) << "the popup was left as drawn in its first frame";
+    EXPECT_TRUE(SameAsWholeRedraw()) << "the popup was left as drawn in its first frame";
     EXPECT_FALSE(window_->NeedsEveryFrame());
 }
 
