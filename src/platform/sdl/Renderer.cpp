@@ -123,7 +123,8 @@ Renderer::Renderer(SDL_Renderer* renderer, TextCache& text) : renderer_(renderer
 
 Renderer::~Renderer() {
     ReleaseGrowingLine();
-    for (auto& [key, e] : sprites_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : sprites_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
     if (layer_) SDL_DestroyTexture(layer_);
     if (under_) SDL_DestroyTexture(under_);
     if (underDim_) SDL_DestroyTexture(underDim_);
@@ -133,7 +134,8 @@ Renderer::~Renderer() {
 
 void Renderer::ClearCaches() {
     ReleaseGrowingLine();
-    for (auto& [key, e] : sprites_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : sprites_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
     sprites_.clear();
     spriteBytes_ = 0;
     text_.Clear();
@@ -1497,7 +1499,8 @@ void Renderer::TrimSprites(std::size_t incoming) {
                 (oldest == sprites_.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
         if (oldest == sprites_.end()) break;
-        SDL_DestroyTexture(oldest->second.texture);
+        // (Pictures blended by hand hold pixels, not a texture.)
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
         spriteBytes_ -= oldest->second.bytes;
         sprites_.erase(oldest);
     }
