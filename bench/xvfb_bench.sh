@@ -264,7 +264,7 @@ idle_music() {
   pid=$!
   sleep 9
   local d0; d0=$(grep -c '^draw' "$stats" 2>/dev/null || echo 0)
-  for t in /proc/"$pid"/task/*; do before[$t]=$(awk '{ print $14 + $15 }' "$t/stat"); done
+  for t in /proc/"$pid"/task/*; do before[$t]=$(cpu_ticks "$pid/task/${t##*/}"); done
   local s0; s0=$(now_ms)
   sleep 10
   local d1 s1 main=0 audio=0 threads v
@@ -272,7 +272,7 @@ idle_music() {
   s1=$(now_ms)
   threads=$(field "$pid" Threads)
   for t in /proc/"$pid"/task/*; do
-    v=$(( $(awk '{ print $14 + $15 }' "$t/stat") - ${before[$t]:-0} ))
+    v=$(( $(cpu_ticks "$pid/task/${t##*/}") - ${before[$t]:-0} ))
     if [ "$t" = /proc/"$pid"/task/"$pid" ]; then main=$((main + v)); else audio=$((audio + v)); fi
   done
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true

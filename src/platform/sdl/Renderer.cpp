@@ -45,6 +45,22 @@ void AddAreas(std::vector<SDL_Rect>& areas, const std::vector<SDL_Rect>& more) {
     }
 }
 
+// A sprite's picture from cairo turned to the straight alpha SDL's plain blending (the one every
+// renderer has, software included) wants, in place; true when every pixel is opaque.
+bool Straighten(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface),
+              h = cairo_image_surface_get_height(surface),
+              stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    bool opaque = true;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        opaque = StraightAlpha(row, row, w) && opaque;
+    }
+    return opaque;
+}
+
 bool Inside(const Rect& in, const Rect& out) {
     return in.x >= out.x - 1 && in.y >= out.y - 1 && in.x + in.w <= out.x + out.w + 1 &&
            in.y + in.h <= out.y + out.h + 1;
@@ -199,16 +215,11 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& name, int w, int h) {
 SDL_Texture* Renderer::Upload(cairo_surface_t* surface, const SpriteKey& key) {
     const int w = cairo_image_surface_get_width(surface),
               h = cairo_image_surface_get_height(surface);
-    // cairo keeps premultiplied alpha; SDL's plain blending (the one every renderer has,
-    // software included) wants straight alpha. The pixels are turned in place, so a picture is
-    // held twice at most (cairo's and the texture), not three times.
+    // The pixels are turned in place, so a picture is held twice at most (cairo's and the
+    // texture), not three times.
+    const bool opaque = Straighten(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     unsigned char* src = cairo_image_surface_get_data(surface);
-    bool opaque = true;
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(src + y * stride);
-        opaque = StraightAlpha(row, row, w) && opaque;
-    }
     // A new screen's pictures take the place of the old screen's as they are made.
     TrimSprites(static_cast<std::size_t>(w) * h * 4);
     SDL_Texture* texture =
@@ -268,17 +279,15 @@ bool Renderer::BlendModulatedDirect(const Sprite* sprite, Color mod, const SDL_R
         TrimSprites(2 * n * 4);
         cairo_surface_t* surface = art::RenderSprite(sprite->name, dst.w, dst.h);
         if (!surface) return false;
-        cairo_surface_flush(surface);
+        Straighten(surface);
         std::vector<std::uint32_t> pixels(n);
         const int stride = cairo_image_surface_get_stride(surface);
         const unsigned char* data = cairo_image_surface_get_data(surface);
-        for (int y = 0; y < dst.h; ++y) {
-            std::uint32_t* row = &pixels[static_cast<std::size_t>(y) * dst.w];
-            StraightAlpha(reinterpret_cast<const std::uint32_t*>(data + y * stride), row, dst.w);
-            Modulate(row, row, static_cast<std::size_t>(dst.w), mod.r, mod.g, mod.b, mod.a);
-        }
+        for (int y = 0; y < dst.h; ++y)
+            Modulate(reinterpret_cast<const std::uint32_t*>(data + y * stride),
+                     &pixels[static_cast<std::size_t>(y) * dst.w], static_cast<std::size_t>(dst.w),
+                     mod.r, mod.g, mod.b, mod.a);
         cairo_surface_destroy(surface);
-        TrimSprites(n * 4);
         Entry& entry = sprites_[key];
         entry = Entry{nullptr, frame_, false, n * 4, std::move(pixels)};
         spriteBytes_ += entry.bytes;
@@ -1196,15 +1205,10 @@ void Renderer::DrawWinLine(const WinLine& line, double now) {
                 art::DrawWinStroke(cr, x0 - left - rx, y0 - top - ry, x1 - left - rx, y1 - top - ry,
                                    width, edge, line.cross);
                 cairo_destroy(cr);
-                cairo_surface_flush(part);
-                const int stride = cairo_image_surface_get_stride(part);
-                unsigned char* data = cairo_image_surface_get_data(part);
-                for (int y = 0; y < rh; ++y) {
-                    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-                    StraightAlpha(row, row, rw);
-                }
+                Straighten(part);
                 const SDL_Rect r{rx, ry, rw, rh};
-                SDL_UpdateTexture(growing_.texture, &r, data, stride);
+                SDL_UpdateTexture(growing_.texture, &r, cairo_image_surface_get_data(part),
+                                  cairo_image_surface_get_stride(part));
             }
             if (part) cairo_surface_destroy(part);
             growing_.stage = stage;
