@@ -22,6 +22,7 @@ class StoreOnlyHost : public vx::GameHost {
     void RunFrame(vx::Micros) override {}
     void Restart() override {}
     bool quitRequested() override { return false; }
+    void SetLogWrittenByHost(bool) override {}
 
     vx::Runtime runtime_{1};
     vx::MemoryPreferenceStore store_;

@@ -3,7 +3,6 @@
 // Every backend runs the game through it, so the game cannot tell who plays.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,18 +43,10 @@ class Application : public GameHost, public SceneLoader {
     const Options& options() const { return options_; }
     const std::string& assetsDir() const { return assetsDir_; }
     Platform& platform() { return platform_; }
-    // Called after every launch (and relaunch), before the first scene loads: a window
-    // reattaches its view of the game (the test-ad overlay, the input state) here.
-    std::function<void(Application&)> onLaunch;
-    // Called whenever a new scene has replaced the old one.
-    std::function<void(Scene&)> onSceneLoaded;
-
     // Builds scene `index` right away, replacing the running one (tests and tools).
     void ReplaceScene(int index);
 
-    // The log file gets each frame's lines at the end of RunFrame, unless the host writes them
-    // out itself once the frame is shown (a window, so the write never delays a picture).
-    void SetLogWrittenByHost(bool byHost) { logWrittenByHost_ = byHost; }
+    void SetLogWrittenByHost(bool byHost) override { logWrittenByHost_ = byHost; }
 
   private:
     bool logWrittenByHost_ = false;

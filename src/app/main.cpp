@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,15 @@ int main(int argc, char** argv) {
         }
 #ifdef VX_HAVE_WINDOW
         vx::sdl::SdlPlatform platform;
-        return vx::RunWindow(platform, options);
+        vx::Driver::Config scriptConfig;
+        scriptConfig.frameTime = vx::ToMicros(options.frameTime);
+        scriptConfig.screenshotDir = options.screenshotDir;
+        return vx::RunWindow(
+            platform,
+            [&]() -> std::unique_ptr<vx::GameHost> {
+                return std::make_unique<vx::Application>(platform, options);
+            },
+            options.script, scriptConfig);
 #else
         std::fprintf(stderr, "vornel-xo: this build has no window; run it with --driver\n");
         return 2;

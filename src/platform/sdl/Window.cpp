@@ -16,7 +16,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/device.h"
 #include "platform/driver/Driver.h"
+#include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/stop_signal.h"
 
@@ -149,8 +151,8 @@ bool sdl::RasterisesInSoftware(SDL_Renderer* renderer, std::string* name) {
 
 namespace sdl {
 
-GameWindow::GameWindow(Application& app, SdlPlatform& platform, WindowConfig config)
-    : app_(app), platform_(platform), config_(config) {
+GameWindow::GameWindow(GameHost& host, SdlPlatform& platform, WindowConfig config)
+    : host_(host), platform_(platform), config_(config) {
     if (!TTF_WasInit() && TTF_Init() != 0)
         throw WindowError(std::string("the text library did not start: ") + TTF_GetError());
     // The back key must reach the game on Android instead of closing the activity.
@@ -213,9 +215,9 @@ GameWindow::GameWindow(Application& app, SdlPlatform& platform, WindowConfig con
                          rendererReason_.c_str());
     }
     platform_.SetMixer(&mixer_);
-    Attach(app_);
-    app_.onLaunch = [this](Application& a) { Attach(a); };
-    app_.onSceneLoaded = [this](Scene&) {
+    Attach(host_);
+    host_.onLaunch = [this](GameHost& h) { Attach(h); };
+    host_.onSceneLoaded = [this](Scene&) {
         input_.Reset();
         exposed_ = true;
     };
@@ -224,9 +226,9 @@ GameWindow::GameWindow(Application& app, SdlPlatform& platform, WindowConfig con
 GameWindow::~GameWindow() {
     // A device still opening is waited for, so its one line about a failure is not lost.
     if (soundStarted_) SoundOpened(true);
-    app_.onLaunch = nullptr;
-    app_.onSceneLoaded = nullptr;
-    if (CurrentRuntime()) app_.runtime().audio.SetOutput(nullptr);
+    host_.onLaunch = nullptr;
+    host_.onSceneLoaded = nullptr;
+    if (CurrentRuntime()) host_.runtime().audio.SetOutput(nullptr);
     platform_.SetMixer(nullptr);
     if (stats_) std::fclose(stats_);
     ads_.reset();
@@ -266,17 +268,17 @@ void GameWindow::SoundOpened(bool wait) {
     std::string error;
     if (!mixer_.TakeOpened(error, wait)) return;
     if (mixer_.open()) {
-        if (CurrentRuntime()) app_.runtime().audio.AttachOutput(&mixer_);
+        if (CurrentRuntime()) host_.runtime().audio.AttachOutput(&mixer_);
     } else {
         std::fprintf(stderr, "vornel-xo: no audio device (%s); the game plays silently\n",
                      error.c_str());
     }
 }
 
-void GameWindow::Attach(Application& app) {
-    app.SetLogWrittenByHost(true);
+void GameWindow::Attach(GameHost& host) {
+    host.SetLogWrittenByHost(true);
     // A person playing reads no debug lines from memory; a script's driver does.
-    if (interactive_) app.runtime().log.SetKeepInMemory(false);
+    if (interactive_) host.runtime().log.SetKeepInMemory(false);
     ads_->Attach(platform_.standIns().ads());
     input_.Reset();
 }
@@ -290,14 +292,14 @@ void GameWindow::SyncAdInset() {
 double GameWindow::Seconds() const {
     // A script's frames are not paced by the wall clock: its pictures follow the game's real
     // time, so the same script shoots the same screens.
-    if (scripted_) return ToSeconds(app_.runtime().clock.realMicros());
+    if (scripted_) return ToSeconds(host_.runtime().clock.realMicros());
     return static_cast<double>(Since(start_)) / 1e6;
 }
 
 double GameWindow::AnimationSeconds() const {
     // The game's real-time clock: a script's frames then show the same stage of an animation
     // on every run, and a person's frames follow the wall clock.
-    return static_cast<double>(app_.runtime().clock.realMicros()) / 1e6;
+    return static_cast<double>(host_.runtime().clock.realMicros()) / 1e6;
 }
 
 bool GameWindow::HandleEvent(const SDL_Event& event) {
@@ -346,7 +348,7 @@ bool GameWindow::HandleEvent(const SDL_Event& event) {
                           float(l.outH) / std::max(wh, 1)))
         return true;
     const std::uint64_t before = input_.revision();
-    const bool handled = input_.Handle(event, app_.scene(), l, float(l.outW) / std::max(ww, 1),
+    const bool handled = input_.Handle(event, host_.scene(), l, float(l.outW) / std::max(ww, 1),
                                        float(l.outH) / std::max(wh, 1));
     if (input_.revision() != before) caretSince_ = Clock::now();
     (void)handled;
@@ -361,9 +363,9 @@ bool GameWindow::PollEvents() {
 }
 
 void GameWindow::RunFrame(Micros delta) {
-    if (input_.TakeBackKey()) app_.device().SetBackKeyDown(true);
-    app_.RunFrame(delta);
-    ads_->Tick(app_.runtime().clock.realMicros());
+    if (input_.TakeBackKey()) host_.device().SetBackKeyDown(true);
+    host_.RunFrame(delta);
+    ads_->Tick(host_.runtime().clock.realMicros());
     ++gameFrames_;
     input_.Validate();
 }
@@ -376,17 +378,17 @@ void GameWindow::RunPacedFrame(Micros elapsed) {
 
 bool GameWindow::NeedsEveryFrame() const {
     bool anyFrameWait = false;
-    app_.runtime().scheduler.NextRealDeadline(anyFrameWait);
+    host_.runtime().scheduler.NextRealDeadline(anyFrameWait);
     // A scene that has just replaced the old one runs its start steps on its first frame. The
     // frame after the last one in motion is owed too (the picture at rest): a loop that asks
     // only at its next turn (the page's) would find the motion over and draw it never.
-    return anyFrameWait || !app_.scene().started() || Renderer::Animating(app_.scene()) ||
+    return anyFrameWait || !host_.scene().started() || Renderer::Animating(host_.scene()) ||
            renderer_->Settling(AnimationSeconds()) || ads_->Animating() || drawnAnimating_;
 }
 
 Micros GameWindow::NextWake() const {
     bool anyFrameWait = false;
-    const Runtime& rt = app_.runtime();
+    const Runtime& rt = host_.runtime();
     Micros d = rt.scheduler.NextRealDeadline(anyFrameWait);
     return d < 0 ? -1 : std::max<Micros>(0, d - rt.clock.realMicros());
 }
@@ -394,7 +396,7 @@ Micros GameWindow::NextWake() const {
 bool GameWindow::Draw(bool force, bool present) {
     const bool drew = DrawFrame(force, present);
     // The frame's debug lines go to the log file once the frame is on the screen.
-    app_.runtime().log.Flush();
+    host_.runtime().log.Flush();
     return drew;
 }
 
@@ -404,7 +406,7 @@ bool GameWindow::DrawFrame(bool force, bool present) {
     TextInput* editing = input_.editing();
     const bool caretOn = editing && (Since(caretSince_) / kCaretHalfPeriod) % 2 == 0;
     const bool animating =
-        Renderer::Animating(app_.scene()) || renderer_->Settling(AnimationSeconds());
+        Renderer::Animating(host_.scene()) || renderer_->Settling(AnimationSeconds());
     // The frame after the last one in motion draws the picture at rest: that last one showed
     // its animation a little short of its end.
     if (!force && !resized && !exposed_ && !animating && !drawnAnimating_ &&
@@ -422,7 +424,7 @@ bool GameWindow::DrawFrame(bool force, bool present) {
     // theirs redraws the whole frame.
     if (direct_ && ads_->Signature() != drawnAds_) renderer_->Invalidate();
     const double cpu0 = stats_ ? ThreadCpuMicros() : 0;
-    renderer_->Draw(app_.scene(), overlay);
+    renderer_->Draw(host_.scene(), overlay);
     // A motion the renderer saw start in this very frame (a popup opening with the winning
     // mark) counts too: when the frame is slow, the next turn may find it already over.
     drawnAnimating_ = animating || renderer_->Settling(overlay.seconds);
@@ -499,7 +501,7 @@ int GameWindow::RunInteractive() {
     // A person hears the sound in real time, so the mixer knows best when it has ended.
     mixer_.SetReportsPlaying(true);
     interactive_ = true;
-    app_.runtime().log.SetKeepInMemory(false);
+    host_.runtime().log.SetKeepInMemory(false);
     // The invisible drivers cannot block on their event queue; SDL would then poll it every
     // millisecond, so the loop polls it itself, 100 times a second.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -512,7 +514,7 @@ int GameWindow::RunInteractive() {
     StartSound();
     pacer_.Sleeping(NeedsEveryFrame() || NextWake() >= 0);
     const Micros period = pacer_.period();
-    while (!app_.quitRequested()) {
+    while (!host_.quitRequested()) {
         const Micros elapsed = Since(last);
         Micros wake = -1;
         if (NeedsEveryFrame()) {
@@ -584,19 +586,16 @@ void GameWindow::TapButton(Button& b) {
     input_.settling = std::move(settling);
 }
 
-int GameWindow::RunScript(const std::string& file) {
+int GameWindow::RunScript(const std::string& file, const Driver::Config& config) {
     std::ifstream in(file);
     if (!in) {
         std::fprintf(stderr, "vornel-xo: cannot read the script %s\n", file.c_str());
         return 2;
     }
-    Driver::Config dc;
-    dc.frameTime = ToMicros(app_.options().frameTime);
-    dc.screenshotDir = app_.options().screenshotDir;
-    Driver driver(app_, &platform_.standIns(), dc);
+    Driver driver(host_, &platform_.standIns(), config);
     scripted_ = true;
     bool closed = false;
-    driver.frame = [this, &closed, frameTime = dc.frameTime] {
+    driver.frame = [this, &closed, frameTime = config.frameTime] {
         if (!PollEvents()) closed = true;
         RunFrame(frameTime);
         Draw();
@@ -619,7 +618,8 @@ int GameWindow::RunScript(const std::string& file) {
 
 }  // namespace sdl
 
-int RunWindow(sdl::SdlPlatform& platform, const Options& options) {
+int RunWindow(sdl::SdlPlatform& platform, const std::function<std::unique_ptr<GameHost>()>& launch,
+              const std::string& script, const Driver::Config& scriptConfig) {
 #ifdef __GLIBC__
     // Pictures are big and short-lived (a drawing, then its texture): always mapped on their
     // own, they go back to the system when freed instead of leaving holes in the heap.
@@ -655,7 +655,7 @@ int RunWindow(sdl::SdlPlatform& platform, const Options& options) {
     int status = 1;
     try {
         const Micros before = Since(kProcessStart);
-        Application app(platform, options);
+        const std::unique_ptr<GameHost> game = launch();
         if (const char* path = std::getenv("VX_WINDOW_STATS"); path && *path)
             std::fprintf(stderr, "vornel-xo: video up at %.1f ms, game launched at %.1f ms\n",
                          before / 1000.0, Since(kProcessStart) / 1000.0);
@@ -675,9 +675,8 @@ int RunWindow(sdl::SdlPlatform& platform, const Options& options) {
         config.software = choice.software;
         config.accelerated = choice.forced && !choice.software;
         config.why = choice.reason;
-        sdl::GameWindow window(app, platform, config);
-        status =
-            options.script.empty() ? window.RunInteractive() : window.RunScript(options.script);
+        sdl::GameWindow window(*game, platform, config);
+        status = script.empty() ? window.RunInteractive() : window.RunScript(script, scriptConfig);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vornel-xo: %s\n", e.what());
         status = 1;

@@ -8,12 +8,12 @@
 // the window's surface and shows only the rectangles that changed; drawing only when the tree
 // changed or something animates, and sleeping in SDL_WaitEventTimeout until the scheduler's
 // next deadline otherwise, the frame after a still sleep counting one display period
-// (FramePacer); mouse, touch and keyboard (Input); sound mixed by MixerOutput on a device opened on a
-// thread after the first frame, or silence without an audio device; links opened with
+// (FramePacer); mouse, touch and keyboard (Input); sound mixed by MixerOutput on a device opened on
+// a thread after the first frame, or silence without an audio device; links opened with
 // SDL_OpenURL, texts copied with SDL_SetClipboardText; `screenshot` PNGs in script mode. Limits: no
 // display ends the start with one line (exit 1) unless a video driver is named in SDL_VIDEODRIVER;
 // the driver mode (--driver) never comes here. Depends on: SDL2, SDL2_ttf, cairo,
-// fontconfig, the application (app/) and its platform (SdlPlatform).
+// fontconfig, the game it is handed (GameHost) and its platform (SdlPlatform).
 #pragma once
 
 #include <SDL.h>
@@ -21,12 +21,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/Options.h"
+#include "platform/driver/Driver.h"
+#include "platform/host.h"
 #include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/MixerOutput.h"
@@ -36,8 +37,10 @@
 
 namespace vx {
 
-// Runs the game in a window on `platform`; returns the exit status.
-int RunWindow(sdl::SdlPlatform& platform, const Options& options);
+// Runs the game that `launch` starts on `platform` in a window, played by a person, or by the
+// driver commands of the file `script` when one is named; returns the exit status.
+int RunWindow(sdl::SdlPlatform& platform, const std::function<std::unique_ptr<GameHost>()>& launch,
+              const std::string& script, const Driver::Config& scriptConfig);
 
 namespace sdl {
 
@@ -94,11 +97,11 @@ class FramePacer {
     bool idle_ = false;
 };
 
-// One window showing one Application running on `platform`, which gets the window's mixer
+// One window showing one game running on `platform`, which gets the window's mixer
 // while the window lives. SDL video must be initialised before.
 class GameWindow {
   public:
-    GameWindow(Application& app, SdlPlatform& platform, WindowConfig config);
+    GameWindow(GameHost& host, SdlPlatform& platform, WindowConfig config);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -127,7 +130,7 @@ class GameWindow {
     // A person plays: the event loop until the window closes or the game quits.
     int RunInteractive();
     // The script's commands through the driver, answers on stdout.
-    int RunScript(const std::string& file);
+    int RunScript(const std::string& file, const Driver::Config& config);
     // A mouse tap at the Button's centre, as a script's `press` makes it: whatever would stop
     // a finger (a popup over it) stops it too.
     void TapButton(Button& b);
@@ -145,7 +148,7 @@ class GameWindow {
     std::uint64_t gameFrames() const { return gameFrames_; }
 
   private:
-    void Attach(Application& app);
+    void Attach(GameHost& host);
     // Keeps the renderer's canvas below the test banner while it is shown.
     void SyncAdInset();
     void KeepMinimumSize();
@@ -156,7 +159,7 @@ class GameWindow {
     double Seconds() const;
     double AnimationSeconds() const;
 
-    Application& app_;
+    GameHost& host_;
     SdlPlatform& platform_;
     WindowConfig config_;
     SDL_Window* window_ = nullptr;
