@@ -34,6 +34,19 @@ std::string NumberText(double d) {
 
 }  // namespace
 
+bool GoogleAdMobController::BannerLimitAllows() {
+    // The count alone never refuses the request (Start zeroes it unless the stored date is
+    // today, which refuses by itself); it stays because the screens' check reads the same rule
+    // later in the run, where a date changed since the start lets the count decide.
+    return Prefs().GetInt("bannerClick") <= 1 &&
+           Prefs().GetString("dateBannerClick") != GetDevice().TodayText();
+}
+
+bool GoogleAdMobController::InterstitialLimitAllows() {
+    return Prefs().GetInt("interstitialClick") <= 2 &&
+           Prefs().GetString("dateInterstitialClick") != GetDevice().TodayText();
+}
+
 void GoogleAdMobController::Start() {
     const std::string& today = GetDevice().TodayText();
     if (Prefs().GetString("dateInterstitialClick") != today) Prefs().SetInt("interstitialClick", 0);
@@ -57,8 +70,7 @@ AdRequest GoogleAdMobController::CreateAdRequest() {
 }
 
 void GoogleAdMobController::RequestBanner() {
-    if (Prefs().GetInt("bannerClick") > 1 ||
-        Prefs().GetString("dateBannerClick") == GetDevice().TodayText()) {
+    if (!BannerLimitAllows()) {
         Log("Limite de click banners est supérieur à 1");
         return;
     }
@@ -76,8 +88,7 @@ void GoogleAdMobController::RequestBanner() {
 }
 
 void GoogleAdMobController::RequestInterstitial() {
-    if (Prefs().GetInt("interstitialClick") > 2 ||
-        Prefs().GetString("dateInterstitialClick") == GetDevice().TodayText()) {
+    if (!InterstitialLimitAllows()) {
         Log("Limite de click interstitials est supérieur à 3");
         return;
     }

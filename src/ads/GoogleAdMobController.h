@@ -27,6 +27,13 @@ class GoogleAdMobController : public DeclaredController<GoogleAdMobController>,
     // Resets the day's click counts on a new day, starts the SDK and requests the banner.
     void Start() override;
 
+    // The day's click limits, from the stored counts and dates: whether the banner (the
+    // interstitial) may still be requested and shown today. The banner's request and the
+    // screens' banner check read the first; the interstitial's request and the boards' show
+    // read the second.
+    static bool BannerLimitAllows();
+    static bool InterstitialLimitAllows();
+
     AdRequest CreateAdRequest();
     void RequestBanner();
     void RequestInterstitial();

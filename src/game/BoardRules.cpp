@@ -395,8 +395,7 @@ void Board::ResetAll() {
         if (ads->playedCounter >= cfg_.showAdAt && chosen) {
             ads->playedCounter = 0;
             ads->PreventPlaying();
-            if (Prefs().GetInt("interstitialClick") <= 2 &&
-                Prefs().GetString("dateInterstitialClick") != GetDevice().TodayText()) {
+            if (GoogleAdMobController::InterstitialLimitAllows()) {
                 if (GoogleAdMobController::instance)
                     GoogleAdMobController::instance->ShowInterstitial();
                 Log(cfg_.adShownLine);

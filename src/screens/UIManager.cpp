@@ -161,8 +161,7 @@ bool UIManager::logoAnimEnabled() const {
 // --- Banner ----------------------------------------------------------------------------------
 
 bool UIManager::BannerCheckPasses() const {
-    if (Prefs().GetInt("bannerClick") > 1) return false;
-    return Prefs().GetString("dateBannerClick") != GetDevice().TodayText();
+    return GoogleAdMobController::BannerLimitAllows();
 }
 
 void UIManager::StartBannerShow(float delay) {
