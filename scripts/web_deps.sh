@@ -31,7 +31,6 @@ PINS=(
   "freetype=2.12.1+dfsg-5+deb12u4"
   "libsdl2=2.26.5+dfsg-1"
   "libsdl2-ttf=2.20.1+dfsg-2"
-  "libsdl2-mixer=2.6.2+dfsg-2"
   "sqlite3=3.40.1-2+deb12u2"
   "nlohmann-json3=3.11.2-2"
 )
@@ -277,17 +276,6 @@ build_sdl2_ttf() {
   write_pc SDL2_ttf "$(upstream_version libsdl2-ttf)" "sdl2 freetype2" -lSDL2_ttf
 }
 
-build_sdl2_mixer() {
-  local s; s=$(unpack libsdl2-mixer)
-  # WAV and raw samples only.
-  cmake_build "$s" "$s/_b" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON \
-    -DSDL2_DIR="$STAGE/lib/cmake/SDL2"
-  # By path: emcc turns -lSDL2_mixer into its SDL2_mixer port, which downloads.
-  write_pc SDL2_mixer "$(upstream_version libsdl2-mixer)" sdl2 '${libdir}/libSDL2_mixer.a'
-}
-
 build_sqlite3() {
   local s; s=$(unpack sqlite3)
   cd "$s"
@@ -363,6 +351,15 @@ if [ "${1:-}" = --step ]; then
   exit 0
 fi
 
+# One build at a time per cache: two at once would delete and rewrite each other's build folder
+# and sources. The one that waited finds the other's result complete, or builds after it.
+mkdir -p "$CACHE"
+exec 9>"$CACHE/.lock"
+if ! flock -n 9; then
+  log "waiting for another build into $CACHE"
+  flock 9
+fi
+
 if [ -f "$PREFIX/.complete" ]; then
   log "cached: $PREFIX"
   echo "$PREFIX"
@@ -382,7 +379,7 @@ log "building into $PREFIX with $JOBS jobs"
 pids=()
 ( step pixman ) & p_pixman=$!
 ( step zlib && step libpng ) & p_png=$!
-( step freetype && step sdl2 && step sdl2_ttf && step sdl2_mixer ) & pids+=($!)
+( step freetype && step sdl2 && step sdl2_ttf ) & pids+=($!)
 ( step sqlite3 && step nlohmann_json && step fonts ) & pids+=($!)
 ok=1
 wait "$p_pixman" || ok=0

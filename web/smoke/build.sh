@@ -16,7 +16,7 @@ FONT=$PREFIX/share/fonts/DejaVuSans.ttf
 
 OUT=$HERE/out
 mkdir -p "$OUT"
-PKGS="sdl2 SDL2_ttf SDL2_mixer cairo sqlite3"
+PKGS="sdl2 SDL2_ttf cairo sqlite3"
 # --static: the libraries' private dependencies (pixman, libpng, zlib, freetype) too.
 read -r -a FLAGS <<<"$(pkg-config --static --cflags --libs $PKGS)"
 

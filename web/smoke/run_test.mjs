@@ -111,7 +111,7 @@ try {
   const tapped = await page.evaluate(() => ({ ...window.smoke }));
   check('audio plays after the first tap', tapped.audio === 'playing' && tapped.errors.length === 0,
     `audio ${tapped.audio}, context ${tapped.audioState}, errors ${tapped.errors.join('; ')}`);
-  // The mixer reports the end of the tone from SDL's audio callback: the sound went through.
+  // SDL's audio callback reports the end of the tone: the sound went through.
   const finished = await page
     .waitForFunction(() => window.smoke.soundFinished, null, { timeout: 5000 })
     .then(() => true, () => false);

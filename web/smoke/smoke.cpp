@@ -1,15 +1,15 @@
 // Browser smoke program for the WebAssembly libraries of scripts/web_deps.sh:
 // an SDL window on the page's canvas, a rounded rectangle drawn by cairo, a
 // line of French text by SDL2_ttf with DejaVu Sans, a SQLite counter kept in
-// the browser's persistent storage (IDBFS), and a synthesised WAV played by
-// SDL2_mixer on the first tap. The page's script reads window.smoke.
+// the browser's persistent storage (IDBFS), and a synthesised WAV played
+// through SDL's audio callback on the first tap. The page's script reads window.smoke.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <cairo.h>
 #include <emscripten.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,8 +33,9 @@ struct App {
     long long counter = -1;
     bool audioStarted = false;
     bool firstFramePresented = false;
-    Mix_Chunk* chunk = nullptr;
     std::vector<std::uint8_t> wav;
+    Uint8* samples = nullptr;
+    Uint32 length = 0, played = 0;
 };
 
 App app;
@@ -65,8 +66,8 @@ EM_JS(void, SaveStore, (double counter), {
         window.smoke.synced = true;
     });
 });
-// Called by the mixer from SDL's audio callback once the tone has been mixed to its end.
-void OnChannelFinished(int) {
+// Called from SDL's audio callback once the tone has been mixed to its end.
+void OnToneFinished() {
     EM_ASM({ window.smoke.soundFinished = true; });
 }
 
@@ -203,18 +204,30 @@ SDL_Texture* DrawText(int pixelW, SDL_Rect* rect) {
 void StartAudio() {
     if (app.audioStarted) return;
     app.audioStarted = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
-        Fail(std::string("audio: ") + Mix_GetError());
-        return;
-    }
     app.wav = SynthesiseWav();
-    Mix_ChannelFinished(OnChannelFinished);
-    app.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(app.wav.data(), static_cast<int>(app.wav.size())), 1);
-    if (!app.chunk || Mix_PlayChannel(-1, app.chunk, 0) < 0) {
-        Fail(std::string("Mix_PlayChannel: ") + Mix_GetError());
+    SDL_AudioSpec spec{};
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        !SDL_LoadWAV_RW(SDL_RWFromConstMem(app.wav.data(), static_cast<int>(app.wav.size())), 1,
+                        &spec, &app.samples, &app.length)) {
+        Fail(std::string("audio: ") + SDL_GetError());
         return;
     }
+    spec.samples = 1024;
+    // The tone, then silence; the end is reported once, from the callback that mixed it.
+    spec.callback = [](void*, Uint8* out, int len) {
+        const Uint32 left = app.length - app.played;
+        const Uint32 n = std::min<Uint32>(left, static_cast<Uint32>(len));
+        SDL_memcpy(out, app.samples + app.played, n);
+        SDL_memset(out + n, 0, static_cast<std::size_t>(len) - n);
+        app.played += n;
+        if (n > 0 && app.played == app.length) OnToneFinished();
+    };
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    if (device == 0) {
+        Fail(std::string("SDL_OpenAudioDevice: ") + SDL_GetError());
+        return;
+    }
+    SDL_PauseAudioDevice(device, 0);
     PageAudioStarted();
 }
 

@@ -130,8 +130,6 @@ class Renderer {
     static std::uint32_t DimTint(const SDL_Surface* out, Color color, std::uint32_t a);
     void DrawComingIn(const std::vector<const Element*>& inside, double p,
                       const std::function<void(const Element*)>& drawOne);
-    void DrawComingIn(const std::vector<const Element*>& inside, const SDL_Rect& box, double p,
-                      const std::function<void(const Element*)>& drawOne);
     // An element that belongs to a TextInput's look.
     struct TextInputPart {
         const TextInput* input;
