@@ -44,13 +44,16 @@ CLICK = {"call": "SoundClickScript.SoundClick"}
 # The game scene's screen files, in the order their elements are listed (and drawn).
 GAME_SCREENS = ("menu", "player_type", "names", "scores", "settings", "themes", "board", "popups")
 
-THEMES = ("default", "dark", "purple")
-# The six roles of a theme list, by index.
+# The six roles of a theme list, by index (the game's ThemeRole, src/prefs/ThemeManager.h).
 THEME_ROLES = ("menuBackground", "gameBackground", "winnerFrame3", "winnerFrame4", "cell", "star")
+# One row per theme: its name and its sprites by role, bound to UIManager's list "<name>Theme".
+# The game's row (ThemeManager.cpp) holds its unlock flag and rule; the sprites' colours are
+# Themes() in src/art/SpriteArt.cpp.
+THEMES = {name: {role: f"{role}_{name}" for role in THEME_ROLES} for name in ("default", "dark", "purple")}
 
 
 def theme_list(theme):
-    return [f"{role}_{theme}" for role in THEME_ROLES]
+    return [THEMES[theme][role] for role in THEME_ROLES]
 
 
 # What the drawing needs to know of a sprite beyond its name: the players' marks on the boards
@@ -58,7 +61,7 @@ def theme_list(theme):
 SPRITE_FLAGS = {
     "cross": {"mark": 1}, "nought": {"mark": 2},
     **{name: {"frame": "filled"} for name in ("winX3", "winO3", "winX4", "winO4")},
-    **{f"{role}_{theme}": {"frame": "empty"} for theme in THEMES for role in ("winnerFrame3", "winnerFrame4")},
+    **{sprites[role]: {"frame": "empty"} for sprites in THEMES.values() for role in ("winnerFrame3", "winnerFrame4")},
 }
 
 # Keys of a screen file that this script reads and does not pass on.

@@ -4,6 +4,7 @@
 // cells dressed anew on a switch.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ struct DarkWarningRow {
     int hardWins;
     const char* text;
 };
+void PrintTo(const DarkWarningRow& r, std::ostream* os) {
+    *os << r.language << ", " << r.hardWins << " hard wins";
+}
 
 class DarkWarning : public Themes, public ::testing::WithParamInterface<DarkWarningRow> {};
 
@@ -119,6 +123,10 @@ struct DarkUnlockRow {
     int easyWins, mediumWins, hardWins;
     bool unlocked;
 };
+void PrintTo(const DarkUnlockRow& r, std::ostream* os) {
+    *os << "wins easy " << r.easyWins << ", medium " << r.mediumWins << ", hard " << r.hardWins
+        << (r.unlocked ? ": unlocked" : ": locked");
+}
 
 class DarkUnlock : public Themes, public ::testing::WithParamInterface<DarkUnlockRow> {};
 
@@ -176,6 +184,9 @@ struct PurpleLockedRow {
     const char* network;
     bool unlockPopup;
 };
+void PrintTo(const PurpleLockedRow& r, std::ostream* os) {
+    *os << "network " << r.network << (r.unlockPopup ? ": unlock popup" : ": warning");
+}
 
 class PurpleLocked : public Themes, public ::testing::WithParamInterface<PurpleLockedRow> {};
 
@@ -206,6 +217,67 @@ INSTANTIATE_TEST_SUITE_P(Theme, PurpleLocked,
                                            PurpleLockedRow{"CarrierData", "carrier", true},
                                            PurpleLockedRow{"NoNetwork", "none", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the theme screen can ask before a switch: whether a theme is unlocked and which one is in
+// force, by the rules (five hard wins, the purple reward), and each answer what SwitchTheme then
+// does.
+struct UnlockReadRow {
+    const char* name;
+    int hardWins, rewardedPurple;
+    const char* storedTheme;
+    bool dark, purple;
+    const char* inForce;
+};
+void PrintTo(const UnlockReadRow& r, std::ostream* os) {
+    *os << r.hardWins << " hard wins, rewardedPurple " << r.rewardedPurple << ", stored theme \""
+        << r.storedTheme << "\"";
+}
+
+class UnlockRead : public Themes, public ::testing::WithParamInterface<UnlockReadRow> {};
+
+TEST_P(UnlockRead, SaysWhatSwitchThemeWillDo) {
+    const UnlockReadRow& row = GetParam();
+    Launch();
+    RelaunchWith({{"hard_wins", row.hardWins}, {"rewardedPurple", row.rewardedPurple}},
+                 row.storedTheme);
+    using vx::ThemeManager;
+    for (const char* always : {"default", "", "green"})
+        EXPECT_TRUE(ThemeManager::IsUnlocked(always));
+    EXPECT_EQ(ThemeManager::IsUnlocked("dark"), row.dark);
+    EXPECT_EQ(ThemeManager::IsUnlocked("purple"), row.purple);
+    std::string inForce = row.inForce;
+    EXPECT_EQ(ThemeManager::ThemeInForce(), inForce);
+    ExpectDressedIn(inForce);
+    for (const char* theme : {"dark", "purple", "default", "dark"}) {
+        const bool unlocked = ThemeManager::IsUnlocked(theme);
+        ThemeManager::instance->SwitchTheme(theme);
+        if (unlocked) inForce = theme;
+        EXPECT_EQ(ThemeManager::ThemeInForce(), inForce) << theme;
+        ExpectDressedIn(inForce);
+        Do("back");  // closes the popup a locked theme opened
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Theme, UnlockRead,
+    ::testing::Values(UnlockReadRow{"NothingEarned", 0, 0, "", false, false, "default"},
+                      UnlockReadRow{"StoredDarkStillLocked", 4, 0, "dark", false, false, "default"},
+                      UnlockReadRow{"FiveHardWins", 5, 0, "dark", true, false, "dark"},
+                      UnlockReadRow{"Rewarded", 0, 1, "purple", false, true, "purple"},
+                      UnlockReadRow{"BothEarnedUnknownName", 7, 1, "green", true, true, "default"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The fifth hard win counts at once, before any switch has recomputed the stored unlock flag.
+TEST_F(Themes, AHardWinSinceTheLastSwitchUnlocksAtOnce) {
+    Launch();
+    RelaunchWith({{"hard_wins", 4}}, "default");
+    store().SetInt("hard_wins", 5);
+    ASSERT_EQ(Prefs()["hasDark"]["value"], 0);
+    EXPECT_TRUE(vx::ThemeManager::IsUnlocked("dark"));
+    vx::ThemeManager::instance->SwitchTheme("dark");
+    ExpectDressedIn("dark");
+    EXPECT_EQ(vx::ThemeManager::ThemeInForce(), "dark");
+}
 
 // From the watch button to the success popup, with a video that loads late and a second press
 // while the first still loads; then the reward across a relaunch and a reset.

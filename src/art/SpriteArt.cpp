@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -657,16 +658,11 @@ const std::map<std::string, Painter>& Painters() {
             };
             p["cell_" + name] = [t](cairo_t* cr, double w, double h) { Cell(cr, w, h, *t); };
             p["star_" + name] = [t](cairo_t* cr, double w, double h) { ThemeStar(cr, w, h, *t); };
+            // The theme screen's preview: "themeDefault", "themeDark", ...
+            std::string swatch = "theme" + name;
+            swatch[5] = static_cast<char>(std::toupper(static_cast<unsigned char>(swatch[5])));
+            p[swatch] = [t](cairo_t* cr, double w, double h) { ThemeSwatch(cr, w, h, *t); };
         }
-        p["themeDefault"] = [](cairo_t* cr, double w, double h) {
-            ThemeSwatch(cr, w, h, Themes().at("default"));
-        };
-        p["themeDark"] = [](cairo_t* cr, double w, double h) {
-            ThemeSwatch(cr, w, h, Themes().at("dark"));
-        };
-        p["themePurple"] = [](cairo_t* cr, double w, double h) {
-            ThemeSwatch(cr, w, h, Themes().at("purple"));
-        };
         p["logo"] = Logo;
         p["introBackground"] = IntroBackground;
         p["soundOn"] = [](cairo_t* cr, double w, double h) { Speaker(cr, w, h, true); };

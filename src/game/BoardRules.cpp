@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "prefs/SoundClickScript.h"
+#include "prefs/ThemeManager.h"
 #include "screens/UIManager.h"
 #include "text/LanguageManager.h"
 
@@ -376,7 +377,7 @@ void Board::SaveScores() {
 void Board::ResetStarsAndFrame() {
     UIManager* ui = UIManager::instance;
     if (!ui) return;
-    const Sprite* emptyStar = ThemeEntry(5);
+    const Sprite* emptyStar = ThemeEntry(kEmptyStar);
     for (std::size_t i = 0; i < 3; ++i) {
         if (i < ui->StarsScore1.size()) SetSprite(ui->StarsScore1[i], emptyStar);
         if (i < ui->StarsScore2.size()) SetSprite(ui->StarsScore2[i], emptyStar);
@@ -415,7 +416,7 @@ void Board::ResetAll() {
     player1.clear();
     player2.clear();
     emptyCells.clear();
-    const Sprite* emptyCell = ThemeEntry(4);
+    const Sprite* emptyCell = ThemeEntry(kEmptyCell);
     for (Button* button : buCells)
         if (button) button->SetSprite(emptyCell);
     if (score1 == 3 || score2 == 3) {

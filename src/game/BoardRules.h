@@ -50,7 +50,7 @@ struct BoardConfig {
     Picture* UIManager::*winnerFrame;
     const Sprite* UIManager::*xFrameSprite;
     const Sprite* UIManager::*oFrameSprite;
-    std::size_t themeFrameEntry;
+    std::size_t themeFrameEntry;  // the winner frame's role in a theme list (ThemeRole)
 };
 
 // One board controller: the marks, the turns, the round's end, the match and the reset.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/runtime.h"
+#include "prefs/ThemeManager.h"
 #include "screens/UIManager.h"
 
 namespace vx {
@@ -27,7 +28,7 @@ const BoardConfig kX3{
     .winnerFrame = &UIManager::caseWinnerImg3,
     .xFrameSprite = &UIManager::XImgWinSprite3,
     .oFrameSprite = &UIManager::OImgWinSprite3,
-    .themeFrameEntry = 2,
+    .themeFrameEntry = kWinnerFrame3,
 };
 
 bool HoldsBoth(const std::vector<int>& marks, int a, int b) {

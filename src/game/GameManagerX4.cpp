@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
+#include "prefs/ThemeManager.h"
 #include "screens/UIManager.h"
 
 namespace vx {
@@ -29,7 +30,7 @@ const BoardConfig kX4{
     .winnerFrame = &UIManager::caseWinnerImg4,
     .xFrameSprite = &UIManager::XImgWinSprite4,
     .oFrameSprite = &UIManager::OImgWinSprite4,
-    .themeFrameEntry = 3,
+    .themeFrameEntry = kWinnerFrame4,
 };
 
 // Hard level: a free target next to a pair of crosses, rows tried in this order.

@@ -19,7 +19,74 @@ namespace vx {
 
 namespace {
 
-enum Role { kMenuBackground, kGameBackground, kFrame3, kFrame4, kEmptyCell, kEmptyStar, kRoles };
+// A locked theme's answer to being asked for: the purple one offers its rewarded video, the dark
+// one tells how many hard wins there are so far.
+void OfferRewardedVideo() {
+    if (UIManager* ui = UIManager::instance) ui->ShowUnlockThemeRewardPopup();
+}
+void WarnOfHardWins() {
+    const std::string message =
+        (LanguageManager::instance ? LanguageManager::instance->tv_theme_warning_msg2
+                                   : std::string()) +
+        std::to_string(Prefs().GetInt("hard_wins"));
+    if (UIManager* ui = UIManager::instance) ui->ShowThemeWarningPanel(message);
+}
+
+// One row per theme. A theme with an unlock flag may be applied only while the flag holds 1; the
+// flag is recomputed from its rule at every switch. The rows with a flag are refreshed in this
+// order (purple, then dark); the last row, the default theme, is what any other name means.
+struct ThemeRow {
+    const char* name;
+    std::vector<const Sprite*> UIManager::*sprites;  // its six Sprites by role
+    const char* unlockFlag;                          // the stored key, or null: always unlocked
+    bool (*earned)();                                // the rule the flag is recomputed from
+    void (*whenLocked)();
+    const char* availableLine;
+    const char* lockedLine;
+    const char* switchedLine;
+    const char* spritesLine;
+};
+
+const ThemeRow kThemes[] = {
+    {.name = "purple",
+     .sprites = &UIManager::purpleTheme,
+     .unlockFlag = "hasPurple",
+     .earned = [] { return Prefs().GetInt("rewardedPurple") == 1; },
+     .whenLocked = OfferRewardedVideo,
+     .availableLine = "Purple theme available !",
+     .lockedLine = "Purple theme locked",
+     .switchedLine = "Purple theme switched and saved",
+     .spritesLine = "Theme's sprites changed to purple"},
+    {.name = "dark",
+     .sprites = &UIManager::darkTheme,
+     .unlockFlag = "hasDark",
+     .earned = [] { return Prefs().GetInt("hard_wins") >= 5; },
+     .whenLocked = WarnOfHardWins,
+     .availableLine = "Dark theme available !",
+     .lockedLine = "Dark theme locked",
+     .switchedLine = "Dark theme switched and saved",
+     .spritesLine = "Theme's sprites changed to dark"},
+    {.name = "default",
+     .sprites = &UIManager::defaultTheme,
+     .unlockFlag = nullptr,
+     .earned = nullptr,
+     .whenLocked = nullptr,
+     .availableLine = nullptr,
+     .lockedLine = nullptr,
+     .switchedLine = "Default theme switched and saved",
+     .spritesLine = "Theme's sprites changed to default"},
+};
+
+// The row a theme name means: "purple" and "dark" their own, any other text the default theme.
+const ThemeRow& RowFor(const std::string& themeColor) {
+    for (const ThemeRow& row : kThemes)
+        if (themeColor == row.name) return row;
+    return kThemes[std::size(kThemes) - 1];
+}
+
+bool FlagHolds(const ThemeRow& row) {
+    return !row.unlockFlag || Prefs().GetInt(row.unlockFlag) == 1;
+}
 
 void SetSprite(Picture* p, const Sprite* s) {
     if (p) p->SetSprite(s);
@@ -42,12 +109,12 @@ void DressCells(const Board* board, const Sprite* cell) {
 void ApplyThemeList(const std::vector<const Sprite*>& t) {
     UIManager* ui = UIManager::instance;
     // The scene must supply complete lists; a short one is left unapplied rather than read past.
-    if (!ui || t.size() < kRoles) return;
+    if (!ui || t.size() < kThemeRoles) return;
     SetSprite(ui->defaultImage_panel, t[kMenuBackground]);
     SetSprite(ui->MainMenuImage_panel, t[kMenuBackground]);
     SetSprite(ui->MainGameImage_panel, t[kGameBackground]);
-    SetSprite(ui->caseWinnerImg3, t[kFrame3]);
-    SetSprite(ui->caseWinnerImg4, t[kFrame4]);
+    SetSprite(ui->caseWinnerImg3, t[kWinnerFrame3]);
+    SetSprite(ui->caseWinnerImg4, t[kWinnerFrame4]);
     DressCells(GameManager::instance, t[kEmptyCell]);
     DressCells(GameManagerX4::instance, t[kEmptyCell]);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -83,65 +150,41 @@ void ThemeManager::Start() {
 void ThemeManager::SwitchTheme(const std::string& themeColor) {
     RefreshThemeRequirement();
     SavedThemeSprites(themeColor);
-    UIManager* ui = UIManager::instance;
-    if (themeColor == "purple") {
-        if (Prefs().GetInt("hasPurple") != 1) {
-            if (ui) ui->ShowUnlockThemeRewardPopup();
-            return;
-        }
-        if (ui) ApplyThemeList(ui->purpleTheme);
-        Prefs().SetString("theme", themeColor);
-        Log("Purple theme switched and saved");
-    } else if (themeColor == "dark") {
-        if (Prefs().GetInt("hasDark") != 1) {
-            const std::string message =
-                (LanguageManager::instance ? LanguageManager::instance->tv_theme_warning_msg2
-                                           : std::string()) +
-                std::to_string(Prefs().GetInt("hard_wins"));
-            if (ui) ui->ShowThemeWarningPanel(message);
-            return;
-        }
-        if (ui) ApplyThemeList(ui->darkTheme);
-        Prefs().SetString("theme", themeColor);
-        Log("Dark theme switched and saved");
-    } else {
-        if (ui) ApplyThemeList(ui->defaultTheme);
-        Prefs().SetString("theme", themeColor);
-        Log("Default theme switched and saved");
+    const ThemeRow& row = RowFor(themeColor);
+    if (!FlagHolds(row)) {
+        row.whenLocked();
+        return;
     }
+    if (UIManager* ui = UIManager::instance) ApplyThemeList(ui->*row.sprites);
+    // The name as it came: the empty text or "default" is stored as given.
+    Prefs().SetString("theme", themeColor);
+    Log(row.switchedLine);
 }
 
 void ThemeManager::SavedThemeSprites(const std::string& themeColor) {
-    UIManager* ui = UIManager::instance;
-    if (themeColor == "purple") {
-        if (Prefs().GetInt("hasPurple") != 1) return;
-        if (ui) CopyIntoCurrent(ui->purpleTheme);
-        Log("Theme's sprites changed to purple");
-    } else if (themeColor == "dark") {
-        if (Prefs().GetInt("hasDark") != 1) return;
-        if (ui) CopyIntoCurrent(ui->darkTheme);
-        Log("Theme's sprites changed to dark");
-    } else {
-        if (ui) CopyIntoCurrent(ui->defaultTheme);
-        Log("Theme's sprites changed to default");
-    }
+    const ThemeRow& row = RowFor(themeColor);
+    if (!FlagHolds(row)) return;
+    if (UIManager* ui = UIManager::instance) CopyIntoCurrent(ui->*row.sprites);
+    Log(row.spritesLine);
 }
 
 void ThemeManager::RefreshThemeRequirement() {
-    if (Prefs().GetInt("rewardedPurple") == 1) {
-        Prefs().SetInt("hasPurple", 1);
-        Log("Purple theme available !");
-    } else {
-        Prefs().SetInt("hasPurple", 0);
-        Log("Purple theme locked");
+    for (const ThemeRow& row : kThemes) {
+        if (!row.unlockFlag) continue;
+        const bool earned = row.earned();
+        Prefs().SetInt(row.unlockFlag, earned ? 1 : 0);
+        Log(earned ? row.availableLine : row.lockedLine);
     }
-    if (Prefs().GetInt("hard_wins") < 5) {
-        Prefs().SetInt("hasDark", 0);
-        Log("Dark theme locked");
-    } else {
-        Prefs().SetInt("hasDark", 1);
-        Log("Dark theme available !");
-    }
+}
+
+bool ThemeManager::IsUnlocked(const std::string& themeColor) {
+    const ThemeRow& row = RowFor(themeColor);
+    return !row.unlockFlag || row.earned();
+}
+
+std::string ThemeManager::ThemeInForce() {
+    const ThemeRow& row = RowFor(Prefs().GetString("theme"));
+    return IsUnlocked(row.name) ? row.name : RowFor("").name;
 }
 
 void ThemeManager::SwitchingThemeButton(const std::string& switchedTheme) {

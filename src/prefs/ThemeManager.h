@@ -2,6 +2,7 @@
 // unlocks the purple one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/surface.h"
@@ -9,6 +10,18 @@
 namespace vx {
 
 class OperationRegistry;
+
+// The roles of a theme list's Sprites, by index: what each entry of UIManager's theme lists and
+// of its set in force (`currentTheme`) dresses.
+enum ThemeRole : std::size_t {
+    kMenuBackground,  // defaultImage_panel and MainMenuImage_panel
+    kGameBackground,  // MainGameImage_panel
+    kWinnerFrame3,    // the 3x3 result popup's empty winner frame
+    kWinnerFrame4,    // the 5x5 result popup's empty winner frame
+    kEmptyCell,       // every cell Button of both boards
+    kEmptyStar,       // the first three stars of each player
+    kThemeRoles
+};
 
 class ThemeManager : public DeclaredController<ThemeManager>, public SingleInstance<ThemeManager> {
   public:
@@ -33,6 +46,14 @@ class ThemeManager : public DeclaredController<ThemeManager>, public SingleInsta
     // Requests a rewarded video, waits (without a time limit) until the current one has
     // loaded, then shows it.
     FrameTask RequestRewardedAdProps();
+
+    // Whether the theme of that name may be applied now, by the same stored keys and rules as
+    // SwitchTheme (which recomputes the unlock flags first): the default theme, and any name
+    // that means it, always. Reads only.
+    static bool IsUnlocked(const std::string& themeColor);
+    // The name of the theme in force: the stored "theme" if it names an unlocked theme, else
+    // "default" (a locked stored theme is not applied at the start).
+    static std::string ThemeInForce();
 
     // The fields the scene binds, the operations and the state fields.
     static const Surface<ThemeManager>& Declared();

@@ -85,8 +85,8 @@ class UIManager : public DeclaredController<UIManager>, public SingleInstance<UI
     const Sprite* OImgWinSprite3 = nullptr;
     const Sprite* XImgWinSprite4 = nullptr;
     const Sprite* OImgWinSprite4 = nullptr;
-    // Theme lists: menu background, game background, empty winner frame 3x3, empty winner
-    // frame 5x5, empty cell, empty star.
+    // Theme lists, six Sprites each by role (ThemeRole, prefs/ThemeManager.h): menu background,
+    // game background, empty winner frame 3x3, empty winner frame 5x5, empty cell, empty star.
     std::vector<const Sprite*> defaultTheme;
     std::vector<const Sprite*> darkTheme;
     std::vector<const Sprite*> purpleTheme;
