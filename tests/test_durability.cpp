@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "driver_process.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -35,24 +36,7 @@ int EnvInt(const char* name, int fallback) {
     return *end == '\0' && n > 0 && n < 1000000 ? static_cast<int>(n) : fallback;
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        static int counter = 0;
-        path_ = fs::temp_directory_path() /
-                ("vx_durability_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using vx_test::TempDir;
 
 // One burst: from the name screen, a start with a new first name, back to the player-type
 // screen and into the name screen again, so many times. stores[k] is the name that command k

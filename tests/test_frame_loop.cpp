@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,10 @@ struct WaitCase {
     float wait;
     std::uint64_t resumeFrame;  // the first frame at or past the wait
 };
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << "wait " << c.wait << " s at " << c.frameTime << " s a frame: resumes on frame "
+        << c.resumeFrame;
+}
 
 class WaitTiming : public FrameLoopTest, public ::testing::WithParamInterface<WaitCase> {};
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/preference_store.h"
+#include "temp_dir.h"
 
 namespace vx {
 namespace {
@@ -37,26 +38,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 // A new folder under the system's temp folder, removed with its content at the end.
-class TempDir {
-  public:
-    TempDir() {
-        static int count = 0;
-        path_ = fs::temp_directory_path() /
-                ("vx-prefs-test-" + std::to_string(getpid()) + "-" + std::to_string(count++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using vx_test::TempDir;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -19,6 +19,7 @@
 #include "app/GameScenes.h"
 #include "art/SoundClips.h"
 #include "art/SpriteArt.h"
+#include "driver_buttons.h"
 #include "platform/device.h"
 #include "platform/elements.h"
 #include "platform/operations.h"
@@ -163,28 +164,7 @@ TEST_F(SceneDescriptionTest, StartingVisibility) {
 
 TEST_F(SceneDescriptionTest, EveryDriverButtonExistsAndClicksFirst) {
     Load(1);
-    std::vector<std::string> names = {"bu_new_game",     "bu_scores",
-                                      "bu_settings",     "bu_share_game",
-                                      "bu_more_games",   "bu_privacy",
-                                      "bu_exit",         "bu_com_x3",
-                                      "bu_com_x4",       "bu_player_x3",
-                                      "bu_player_x4",    "BuLevel",
-                                      "bu_back_type",    "bu_start",
-                                      "bu_back_names",   "bu_back_game",
-                                      "bu_next_winner",  "bu_next_equal",
-                                      "bu_exit_yes",     "bu_exit_no",
-                                      "bu_rateus",       "bu_norate",
-                                      "bu_back_score",   "bu_sound",
-                                      "bu_themes",       "bu_reset_game",
-                                      "bu_back_setting", "bu_reset_yes",
-                                      "bu_reset_no",     "bu_theme_default",
-                                      "bu_theme_dark",   "bu_theme_purple",
-                                      "bu_back_theme",   "bu_apply",
-                                      "bu_cancel_apply", "bu_watch",
-                                      "bu_nowatch",      "bu_close_theme_warning",
-                                      "bu_close_reward"};
-    for (int n = 1; n <= 9; ++n) names.push_back("cellX3_" + std::to_string(n));
-    for (int n = 1; n <= 25; ++n) names.push_back("cellX4_" + std::to_string(n));
+    const std::vector<std::string> names = vx_test::ProtocolButtons();
     for (const std::string& name : names) {
         vx::Element* e = scene->Find(name);
         ASSERT_NE(e, nullptr) << name;

@@ -15,6 +15,7 @@
 #include "driver_process.h"
 #include "platform/preference_store.h"
 #include "screens_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -111,25 +112,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using vx_test::DriverProcess;
 
-class TempDir {
-  public:
-    TempDir() {
-        static int counter = 0;
-        path_ = fs::temp_directory_path() /
-                ("vx_stored_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::all, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using vx_test::TempDir;
 
 std::string ElementText(DriverProcess& d, const std::string& name) {
     const json a = d.Ask("element " + name);

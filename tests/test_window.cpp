@@ -35,17 +35,14 @@
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/Window.h"
+#include "window_game_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace vx;
 using namespace vx::sdl;
-
-void UseHeadlessSdl() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
+using vx_test::UseHeadlessSdl;
 
 TEST(WindowLayout, CanvasIsLetterboxedAndRoundTrips) {
     Layout wide = Layout::Fit(1000, 1000);  // wider than 9:16: bars left and right
@@ -1040,15 +1037,7 @@ TEST_P(WindowPacing, TheFrameATapWakesCountsOnePeriodAndWaitsEndOnTime) {
     auto tap = [&](const char* name) {
         Element* b = app_->scene().Find(name);
         ASSERT_NE(b, nullptr) << name;
-        SDL_Rect r = window_->renderer().layout().ToPixels(b->rect);
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = r.x + r.w / 2;
-        e.button.y = r.y + r.h / 2;
-        SDL_PushEvent(&e);
-        e.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&e);
+        vx_test::PushTap(*window_, *b);
         window_->PollEvents();
     };
     Frames(60 * 8);
@@ -1088,15 +1077,7 @@ TEST_F(WindowGame, EscapeOnTheBoardLeadsToThePlayerTypeScreen) {
     Frames(60 * 8);
     ASSERT_EQ(app_->scene().name(), "game");
     auto tapAt = [&](Element* b) {
-        SDL_Rect r = window_->renderer().layout().ToPixels(b->rect);
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = r.x + r.w / 2;
-        e.button.y = r.y + r.h / 2;
-        SDL_PushEvent(&e);
-        e.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&e);
+        vx_test::PushTap(*window_, *b);
         Frames(2);
     };
     auto tap = [&](const char* name) {
@@ -1110,10 +1091,7 @@ TEST_F(WindowGame, EscapeOnTheBoardLeadsToThePlayerTypeScreen) {
         tapAt(f);
     };
     auto type = [&](const char* text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
-        SDL_PushEvent(&e);
+        vx_test::PushText(text);
         Frames(1);
     };
     tap("bu_new_game");

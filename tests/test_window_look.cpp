@@ -37,11 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vx;
 using namespace vx::sdl;
-
-void UseHeadlessSdl() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
+using vx_test::UseHeadlessSdl;
 
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
@@ -240,22 +236,11 @@ class WindowLookGame : public WindowGameTest {
         return e;
     }
     void Tap(const char* name) {
-        SDL_Rect r = window_->renderer().layout().ToPixels(Find(name)->rect);
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = r.x + r.w / 2;
-        e.button.y = r.y + r.h / 2;
-        SDL_PushEvent(&e);
-        e.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&e);
+        vx_test::PushTap(*window_, *Find(name));
         Frames(2);
     }
     void Type(const char* text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
-        SDL_PushEvent(&e);
+        vx_test::PushText(text);
         Frames(1);
     }
     void Key(SDL_Scancode sc) {

@@ -1,5 +1,6 @@
-// The game in a hidden software window, driven by SDL events as a person drives it, started on a
-// store of its own and run up to the game scene.
+// What the window's tests share: SDL without a display or a sound card, taps and typing queued as
+// SDL events, and the game in a hidden software window, driven by those events as a person
+// drives it, started on a store of its own and run up to the game scene.
 #pragma once
 
 #include <SDL.h>
@@ -7,21 +8,53 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/Application.h"
+#include "platform/elements.h"
 #include "platform/scene.h"
 #include "platform/sdl/Window.h"
+
+namespace vx_test {
+
+// SDL's offscreen video and dummy audio, whatever the machine has.
+inline void UseHeadlessSdl() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A mouse press and release at the element's centre, queued for the window's next frame.
+inline void PushTap(vx::sdl::GameWindow& window, const vx::Element& element) {
+    const SDL_Rect r = window.renderer().layout().ToPixels(element.rect);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = r.x + r.w / 2;
+    e.button.y = r.y + r.h / 2;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+}
+
+// Typed text, queued for the window's next frame.
+inline void PushText(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    SDL_PushEvent(&e);
+}
+
+}  // namespace vx_test
 
 class WindowGameTest : public ::testing::Test {
   protected:
     // `tag` names the test's folder; `frames` of 1/60 s bring the game past its intro.
     void Launch(const std::string& tag, bool sound, int frames) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        vx_test::UseHeadlessSdl();
         dir_ = std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
