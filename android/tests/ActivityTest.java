@@ -257,10 +257,12 @@ public class ActivityTest {
             {"call", plain, "setType", "o01"},
             {"call", plain, "setType", "q1"},
             {"call", plain, "setType", ",,,,,"},
+            {"call", plain, "setType", text("text/plain") + ","},
             {"newObject", "android.content.Intent", "n,n,n,n,n"},
             {"newObject", null, null},
             {"call", plain, null, null},
         };
+        int firstRefusal = Log.lines.size();
         for (String[] c : refused) {
             int before = Log.lines.size();
             String[] args = Arrays.copyOfRange(c, 1, c.length);
@@ -271,7 +273,7 @@ public class ActivityTest {
                   "!".equals(answer) && logLine && activity.started.isEmpty(),
                   answer + " " + Log.lines.subList(before, Log.lines.size()));
         }
-        String first = Log.lines.get(Log.lines.size() - refused.length);
+        String first = Log.lines.size() > firstRefusal ? Log.lines.get(firstRefusal) : "nothing logged";
         check("a refusal names what was asked", first.endsWith("class java.lang.Runtime"), first);
 
         // --- the device: its language, links and leaving

@@ -122,7 +122,14 @@ try {
       openLink(url) { device.push(['openLink', url]); },
       exit() { device.push(['exit']); },
     };
-    window.__fake = { calls, device };
+    // A registration that fails (the APK holds no worker) would leave none behind: the attempt
+    // itself is what must not happen.
+    const workers = [];
+    if (navigator.serviceWorker) {
+      const register = navigator.serviceWorker.register.bind(navigator.serviceWorker);
+      navigator.serviceWorker.register = (...a) => { workers.push(String(a[0])); return register(...a); };
+    }
+    window.__fake = { calls, device, workers };
   });
 
   const page = await context.newPage();
@@ -135,8 +142,10 @@ try {
     `served ${served.join(' ')}; elsewhere ${elsewhere.join(' ')}`);
   await until('the main menu', async () => (await visiblePanels(page)).includes('MenuPanel'), 60000);
   await page.waitForLoadState('load');
-  const workers = await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length);
-  t.check('no service worker is registered inside the app', workers === 0, `${workers} registered`);
+  const workers = await page.evaluate(async () => ({
+    asked: window.__fake.workers, registered: (await navigator.serviceWorker.getRegistrations()).length }));
+  t.check('no service worker is registered inside the app', workers.asked.length === 0 && workers.registered === 0,
+    JSON.stringify(workers));
 
   const lang = controller(await state(page), 'LanguageManager');
   t.check('the texts are in the device\'s language (French), not the browser\'s',
