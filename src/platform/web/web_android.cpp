@@ -11,31 +11,31 @@ namespace vx::web {
 
 namespace {
 
+// The scripts are JavaScript: clang-format would split their === in two.
+// clang-format off
 EM_JS(int, vx_js_in_android_app, (), {
-    return typeof window.VornelBridge == = "object" && typeof window.VornelDevice == = "object";
+    return typeof window.VornelBridge === "object" && typeof window.VornelDevice === "object";
 });
 
 // Runs one of the activity's interface methods with up to three text arguments; writes its
 // answer into `out` and returns the answer's length in bytes (-1: no answer).
-EM_JS(int, vx_js_android,
-      (const char* api, const char* method, int argc, const char* a, const char* b, const char* c,
-       char* out, int size),
-      {
-          const target =
-              UTF8ToString(api) == = "bridge" ? window.VornelBridge : window.VornelDevice;
-          const args = [ UTF8ToString(a), UTF8ToString(b), UTF8ToString(c) ].slice(0, argc);
-          let answer;
-          try {
-              answer = target[UTF8ToString(method)].apply(target, args);
-          } catch (e) {
-              console.error("vornel-xo: the activity's " + UTF8ToString(method) + " failed", e);
-              return -1;
-          }
-          if (answer == = undefined || answer == = null) return 0;
-          answer = String(answer);
-          if (lengthBytesUTF8(answer) >= size) return -1;
-          return stringToUTF8(answer, out, size);
-      });
+EM_JS(int, vx_js_android, (const char* api, const char* method, int argc, const char* a,
+                           const char* b, const char* c, char* out, int size), {
+    const target = UTF8ToString(api) === "bridge" ? window.VornelBridge : window.VornelDevice;
+    const args = [UTF8ToString(a), UTF8ToString(b), UTF8ToString(c)].slice(0, argc);
+    let answer;
+    try {
+        answer = target[UTF8ToString(method)].apply(target, args);
+    } catch (e) {
+        console.error("vornel-xo: the activity's " + UTF8ToString(method) + " failed", e);
+        return -1;
+    }
+    if (answer === undefined || answer === null) return 0;
+    answer = String(answer);
+    if (lengthBytesUTF8(answer) >= size) return -1;
+    return stringToUTF8(answer, out, size);
+});
+// clang-format on
 
 std::string Ask(const char* api, const char* method, int argc, std::vector<std::string> args) {
     args.resize(3);
