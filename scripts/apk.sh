@@ -96,6 +96,7 @@ aapt package -f -M android/AndroidManifest.xml -S "$STAGE/res" -A "$STAGE/assets
 zipalign -f -p 4 "$OUT/unsigned.apk" "$OUT/aligned.apk"
 
 if [ -n "${VX_APK_KEYSTORE:-}" ]; then
+  [ -f "$VX_APK_KEYSTORE" ] || { echo "VX_APK_KEYSTORE: no keystore at $VX_APK_KEYSTORE" >&2; exit 1; }
   : "${VX_APK_KEY_ALIAS:?VX_APK_KEY_ALIAS names the key in VX_APK_KEYSTORE}"
   : "${VX_APK_KEYSTORE_PASS:?VX_APK_KEYSTORE_PASS holds the password of the keystore}"
   KEY=(--ks "$VX_APK_KEYSTORE" --ks-key-alias "$VX_APK_KEY_ALIAS" --ks-pass env:VX_APK_KEYSTORE_PASS)
@@ -112,8 +113,15 @@ else
   KEY=(--ks "$OUT/debug.keystore" --ks-key-alias androiddebugkey --ks-pass pass:android)
   signed_with="the debug key $OUT/debug.keystore"
 fi
-apksigner sign "${KEY[@]}" --min-sdk-version "$MIN_SDK" --out "$OUT/vornel-xo.apk" "$OUT/aligned.apk"
-rm -f "$OUT/unsigned.apk" "$OUT/aligned.apk" "$OUT/vornel-xo.apk.idsig"
+# apksigner answers a wrong password or alias with a Java stack trace: one line of it is enough.
+if ! apksigner sign "${KEY[@]}" --min-sdk-version "$MIN_SDK" --out "$OUT/vornel-xo.apk" \
+  "$OUT/aligned.apk" 2>"$OUT/sign.err"; then
+  why=$(grep -m 1 -E 'Exception|Error|error' "$OUT/sign.err" | sed -E 's/^.*(Exception|Error): //' || true)
+  [ -n "$why" ] || why=$(head -n 1 "$OUT/sign.err")
+  echo "apksigner could not sign with $signed_with: $why" >&2
+  exit 1
+fi
+rm -f "$OUT/unsigned.apk" "$OUT/aligned.apk" "$OUT/vornel-xo.apk.idsig" "$OUT/sign.err"
 t1=$(date +%s.%N)
 size=$(stat -c %s "$OUT/vornel-xo.apk")
 awk -v a="$t0" -v b="$t1" -v s="$size" -v k="$signed_with" 'BEGIN {
