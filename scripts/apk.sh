@@ -62,7 +62,8 @@ fi
 
 t0=$(date +%s.%N)
 STAGE="$OUT/stage"
-rm -rf "$STAGE" "$OUT/classes" "$OUT/stubs"
+# A build that fails leaves no APK behind, rather than the last one.
+rm -rf "$STAGE" "$OUT/classes" "$OUT/stubs" "$OUT/vornel-xo.apk"
 mkdir -p "$STAGE/assets" "$STAGE/res"
 
 # Java 7 class files: dx reads nothing newer (so no lambdas). The stubs only compile against.
