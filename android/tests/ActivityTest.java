@@ -196,7 +196,8 @@ public class ActivityTest {
         String intent = handle(bridgeCall(bridge, "newObject", "android.content.Intent", ""));
         String send = bridgeCall(bridge, "getStatic", "android.content.Intent", "ACTION_SEND");
         check("ACTION_SEND is Android's", "sandroid.intent.action.SEND".equals(send), send);
-        bridgeCall(bridge, "call", intent, "setAction", send);
+        String same = bridgeCall(bridge, "call", intent, "setAction", send);
+        check("a setter hands back its own intent", same.equals(intent + "@android.content.Intent"), same);
         String extra = bridgeCall(bridge, "getStatic", "android.content.Intent", "EXTRA_TEXT");
         check("EXTRA_TEXT is Android's", "sandroid.intent.extra.TEXT".equals(extra), extra);
         bridgeCall(bridge, "call", intent, "putExtra", extra + "," + text(link));

@@ -83,20 +83,22 @@ public class JavaBridge {
         List<Object> values = decode(args);
         if (object == null || values == null) return refuse("call " + method + " on " + target);
         if (object instanceof Intent && !isChooser(target)) {
+            // The setters hand back their intent, as Android's do: the same handle.
             Intent intent = (Intent) object;
+            String self = token(handleId(target));
             if ("setAction".equals(method) && values.size() == 1
                 && Intent.ACTION_SEND.equals(values.get(0))) {
                 intent.setAction(Intent.ACTION_SEND);
-                return answer(intent);
+                return self;
             }
             if ("putExtra".equals(method) && values.size() == 2
                 && Intent.EXTRA_TEXT.equals(values.get(0)) && values.get(1) instanceof String) {
                 intent.putExtra(Intent.EXTRA_TEXT, (String) values.get(1));
-                return answer(intent);
+                return self;
             }
             if ("setType".equals(method) && values.size() == 1 && SHARE_TYPE.equals(values.get(0))) {
                 intent.setType(SHARE_TYPE);
-                return answer(intent);
+                return self;
             }
         }
         if (object == activity && "startActivity".equals(method) && values.size() == 1
