@@ -73,3 +73,10 @@ scripts/web.sh --build
 echo "== the page in headless chromium (web/tests/)"
 (cd web/tests && npm ci --no-audit --no-fund --silent)
 node web/tests/run_tests.mjs build-web --game build/vornel-xo
+
+# The Android app: the page bundled into an APK with its activity, the API check of the
+# activity against the platform's API listing, the activity on this JVM against fakes of the
+# framework, the page served from the APK's bytes in chromium, and the APK's signature,
+# alignment and manifest (scripts/apk.sh; docs/android.md).
+echo "== the Android app (build-apk/)"
+scripts/apk.sh --test

@@ -16,6 +16,7 @@
 #include "platform/elements.h"
 #include "platform/scene.h"
 #include "platform/sdl/Window.h"
+#include "platform/web/web_android.h"
 #include "platform/web/web_platform.h"
 
 namespace vx::web {
@@ -76,7 +77,9 @@ void AfterFrame() {
         vx_js_keyboard(editing);
     }
     if (p.app->quitRequested()) {
-        // A page cannot close itself: the game starts again, as if opened anew.
+        // Inside the Android app the activity closes; a page cannot close itself: the game
+        // starts again, as if opened anew.
+        if (InAndroidApp()) AndroidExit();
         p.app->Restart();
         w.RunFrame(0);
         w.Draw(true);
@@ -118,8 +121,8 @@ int RunPage(const std::vector<std::string>& args) {
     }
     p.options.driver = false;
     // The browser is not Android: no back key reaches the page, and the share link goes to the
-    // browser's share sheet or clipboard.
-    if (!p.options.platformGiven) p.options.platform = "WebGLPlayer";
+    // browser's share sheet or clipboard. The Android app's activity is.
+    if (!p.options.platformGiven) p.options.platform = InAndroidApp() ? "Android" : "WebGLPlayer";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vornel-xo: %s\n", SDL_GetError());
         return 1;

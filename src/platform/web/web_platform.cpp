@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/device.h"
+#include "platform/web/web_android.h"
 #include "platform/web/web_store.h"
 
 namespace vx::web {
@@ -53,11 +54,18 @@ std::shared_ptr<PreferenceStore> WebPlatform::OpenStore(const std::string& path)
 
 std::shared_ptr<Device> WebPlatform::OpenDevice() {
     std::shared_ptr<Device> device = SdlPlatform::OpenDevice();
-    device->language = BrowserLanguage();
+    const std::string android = InAndroidApp() ? AndroidLanguage() : std::string();
+    device->language = android.empty() ? BrowserLanguage() : android;
     return device;
 }
 
+std::shared_ptr<AndroidBridge> WebPlatform::OpenAndroidBridge() {
+    if (InAndroidApp()) return std::make_shared<WebAndroidBridge>();
+    return SdlPlatform::OpenAndroidBridge();
+}
+
 void WebPlatform::OpenLink(const std::string& url) {
+    if (InAndroidApp()) return AndroidOpenLink(url);
     vx_js_open(url.c_str());
 }
 

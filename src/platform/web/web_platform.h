@@ -3,8 +3,9 @@
 //
 // Supports: the assets packed at /assets; the store in /store, the folder IndexedDB backs
 // (WebPreferenceStore: written back after every write); the language of navigator.languages;
-// links in a new tab; texts the game copies (the share link) through the Web Share API where the
-// browser has it, else the clipboard; the stand-in ads raising their events on the frame loop.
+// links in a new tab; inside the Android app (web_android.h) the device's language,
+// links and bridge instead; texts the game copies (the share link) through the Web Share API where
+// the browser has it, else the clipboard; the stand-in ads raising their events on the frame loop.
 // Limits: none of its own (the store's are WebPreferenceStore's). Depends on: emscripten, the
 // window backend's platform and page.js.
 #pragma once
@@ -22,6 +23,8 @@ class WebPlatform : public sdl::SdlPlatform {
     std::string UserDataDir() override;
     std::shared_ptr<PreferenceStore> OpenStore(const std::string& path) override;
     std::shared_ptr<Device> OpenDevice() override;
+    // Inside the Android app, the activity's bridge; in a browser, the recording stand-in.
+    std::shared_ptr<AndroidBridge> OpenAndroidBridge() override;
     void OpenLink(const std::string& url) override;
     void CopyText(const std::string& text) override;
 };

@@ -1,0 +1,7 @@
+// Compile-only: the members the activity uses, as the platform's API listing gives them (the
+// API check holds them to it); the device has the real class.
+package android.content;
+
+public class ActivityNotFoundException extends RuntimeException {
+    public ActivityNotFoundException() { throw new RuntimeException("Stub!"); }
+}

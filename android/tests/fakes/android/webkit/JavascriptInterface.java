@@ -1,0 +1,7 @@
+// The framework's type as the activity's tests on a desktop JVM see it.
+package android.webkit;
+
+@java.lang.annotation.Retention(java.lang.annotation.RetentionPolicy.RUNTIME)
+@java.lang.annotation.Target({java.lang.annotation.ElementType.METHOD})
+public @interface JavascriptInterface {
+}
