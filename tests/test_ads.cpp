@@ -446,11 +446,12 @@ class WindowAds : public GameDriver {
     std::unique_ptr<vx::sdl::GameWindow> window_;
 };
 
-TEST_F(WindowAds, ABannerTapIsOneClickAndTheCanvasTakesItsPlaceBack) {
+TEST_F(WindowAds, ABannerTapIsOneClickAndTheMenuStaysWhereItWas) {
     ASSERT_TRUE(Visible("MenuPanel"));
     ASSERT_TRUE(Ads()["banner"]["shown"].get<bool>());
     // The canvas sits below the strip, so the menu's Buttons stay free to tap.
     const float below = window_->renderer().layout().offsetY;
+    const SDL_Rect button = PixelsOf("bu_new_game");
     EXPECT_GT(below, 0);
     TapAt(Width() / 2, static_cast<int>(below / 2));
     EXPECT_EQ(Controller("AdController")["bannerClick"], 1);
@@ -461,8 +462,11 @@ TEST_F(WindowAds, ABannerTapIsOneClickAndTheCanvasTakesItsPlaceBack) {
     const std::vector<std::string> log = Log();
     EXPECT_EQ(Count(log, "HandleAdLeftApplication event received"), 1);
     EXPECT_TRUE(Contains(log, "HandleAdClosed event received"));
-    EXPECT_EQ(window_->renderer().layout().offsetY, 0);
-    // The same spot again is the canvas now: no second click.
+    // The banner's room stays: nothing under a player's thumb moves.
+    EXPECT_EQ(window_->renderer().layout().offsetY, below);
+    const SDL_Rect after = PixelsOf("bu_new_game");
+    EXPECT_TRUE(SDL_RectEquals(&button, &after));
+    // The same spot again is an empty strip now: no second click.
     TapAt(Width() / 2, static_cast<int>(below / 2));
     EXPECT_EQ(Controller("AdController")["bannerClick"], 1);
     EXPECT_TRUE(app_->device().opened().empty()) << "a test ad opens no link";

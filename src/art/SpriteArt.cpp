@@ -678,6 +678,14 @@ const std::map<std::string, Painter>& Painters() {
         p["buttonSmall"] = [](cairo_t* cr, double w, double h) {
             ButtonShape(cr, w, h, 0.30, {1.00, 0.62, 0.30}, {0.93, 0.44, 0.20}, {0.70, 0.30, 0.12});
         };
+        // A choice that cancels or dismisses, and one that destroys or leaves: the same pill as
+        // a confirming button, so a row reads as one, in colours of their own.
+        p["buttonCancel"] = [](cairo_t* cr, double w, double h) {
+            ButtonShape(cr, w, h, 0.42, {0.52, 0.57, 0.65}, {0.36, 0.41, 0.49}, {0.24, 0.28, 0.35});
+        };
+        p["buttonDanger"] = [](cairo_t* cr, double w, double h) {
+            ButtonShape(cr, w, h, 0.42, {0.94, 0.38, 0.36}, {0.78, 0.18, 0.18}, {0.56, 0.10, 0.10});
+        };
         p["popup"] = Popup;
         p["header"] = Header;
         p["playerX"] = [](cairo_t* cr, double w, double h) { PlayerBadge(cr, w, h, true); };
@@ -725,7 +733,7 @@ bool DrawSprite(cairo_t* cr, const std::string& name, double w, double h) {
 
 Outline SpriteOutline(const std::string& name) {
     // Read off the painters above: where each shape's outer edge lies, stroke included.
-    if (name == "button") return {0.02, 0.43};
+    if (name == "button" || name == "buttonCancel" || name == "buttonDanger") return {0.02, 0.43};
     if (name == "buttonSmall") return {0.02, 0.31};
     if (name == "input" || name == "inputLocked") return {0.02, 0.24};
     if (name == "card") return {0.02, 0.09};

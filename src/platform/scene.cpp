@@ -9,11 +9,11 @@
 // player's mark on a board) or "frame" ("empty" or "filled", a winner frame's two looks).
 // Elements are listed parents first; an element's "rect" is relative to its parent's (a card moved
 // moves what lies on it), and the loader resolves it to the canvas. Kind-specific keys: Panel
-// "sprite", "color", "logo", "grid": {"size", "line"}; Label "text", "fontSize", "color", "align",
-// "bold", "onlyWhileEmpty"; Picture "sprite", "color", "pulse", "backdropOf", "lockedSprite",
-// "onlyWhileEmpty"; Button "sprite", "color", "enabled", "onClick": [{"call": "Class.Op",
-// "arg": ...}]; TextInput "text", "hint", "fontSize", "maxLength", "enabled"; Slider "value".
-// Any other key stops the load.
+// "sprite", "color", "logo", "grid": {"size", "line"}, "bannerFree"; Label "text", "fontSize",
+// "color", "align", "bold", "onlyWhileEmpty", "sizeGroup"; Picture "sprite", "color", "pulse",
+// "backdropOf", "lockedSprite", "onlyWhileEmpty"; Button "sprite", "color", "enabled", "onClick":
+// [{"call": "Class.Op", "arg": ...}]; TextInput "text", "hint", "fontSize", "maxLength", "enabled";
+// Slider "value". Any other key stops the load.
 #include "platform/scene.h"
 
 #include <algorithm>
@@ -409,6 +409,7 @@ class SceneBuilder {
                     throw SceneError(where + ": only what a logo Panel holds carries its pulse");
                 scene_->pulsing_.insert(el.get());
             }
+            if (Get<bool>(e, "bannerFree", false, where)) scene_->bannerFree_.push_back(el.get());
             if (e.contains("grid")) ReadGrid(static_cast<Panel*>(el.get()), e["grid"], where);
             for (const char* key : {"backdropOf", "onlyWhileEmpty"}) {
                 if (e.contains(key))
@@ -433,10 +434,10 @@ class SceneBuilder {
         std::set<std::string> own;
         switch (el.kind()) {
             case ElementKind::Panel:
-                own = {"sprite", "color", "logo", "grid", "pulse"};
+                own = {"sprite", "color", "logo", "grid", "pulse", "bannerFree"};
                 break;
             case ElementKind::Label:
-                own = {"text", "fontSize", "color", "align", "bold", "onlyWhileEmpty"};
+                own = {"text", "fontSize", "color", "align", "bold", "onlyWhileEmpty", "sizeGroup"};
                 break;
             case ElementKind::Picture:
                 own = {"sprite", "color", "pulse", "backdropOf", "lockedSprite", "onlyWhileEmpty"};
@@ -560,6 +561,14 @@ class SceneBuilder {
             else
                 throw SceneError(where + ": \"align\" must be left, center or right");
             l->bold = Get<bool>(e, "bold", false, where);
+            if (e.contains("sizeGroup")) {
+                const std::string group = Get<std::string>(e, "sizeGroup", "", where);
+                if (group.empty()) throw SceneError(where + ": \"sizeGroup\" must name a group");
+                auto& members = sizeGroups_[group];
+                if (!members) members = std::make_shared<std::vector<const Label*>>();
+                members->push_back(l.get());
+                l->sizeGroup = members;
+            }
             return l;
         }
         if (kind == "Picture") {
@@ -719,6 +728,7 @@ class SceneBuilder {
         std::string where;
     };
     std::vector<PendingPart> pendingParts_;
+    std::map<std::string, std::shared_ptr<std::vector<const Label*>>> sizeGroups_;
     // Where each element's rect starts on the canvas, before it is rounded to a float.
     struct Origin {
         double x = 0, y = 0;

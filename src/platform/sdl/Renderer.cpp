@@ -368,9 +368,19 @@ void Renderer::DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, 
     SDL_RenderCopyEx(renderer_, t, nullptr, &r, angle, nullptr, SDL_FLIP_NONE);
 }
 
-const FittedText& Renderer::FitLabel(const Label& label) {
+int Renderer::OwnFitPx(const Label& label) {
     const SDL_Rect dst = layout_.ToPixels(label.rect);
     const int px = std::max(1, Round(label.fontSize * layout_.scale));
+    return text_.Fit(label.text(), px, label.bold, dst.w, dst.h).px;
+}
+
+const FittedText& Renderer::FitLabel(const Label& label) {
+    const SDL_Rect dst = layout_.ToPixels(label.rect);
+    int px = std::max(1, Round(label.fontSize * layout_.scale));
+    // A row of captions reads as one at one size: the size its tightest member fits.
+    if (label.sizeGroup)
+        for (const Label* other : *label.sizeGroup)
+            if (other != &label && !other->text().empty()) px = std::min(px, OwnFitPx(*other));
     return text_.Fit(label.text(), px, label.bold, dst.w, dst.h);
 }
 

@@ -284,6 +284,10 @@ void GameWindow::Attach(Application& app) {
 void GameWindow::SyncAdInset() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    const auto& free = app_.scene().bannerFree();
+    ads_->SeeScene(
+        app_.scene().serial(),
+        std::any_of(free.begin(), free.end(), [](const Element* e) { return e->visible(); }));
     renderer_->SetTopInset(ads_->TopInset(w, h));
 }
 
