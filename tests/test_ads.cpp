@@ -23,6 +23,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Window.h"
 #endif
 
@@ -470,6 +471,33 @@ TEST_F(WindowAds, ABannerTapIsOneClickAndTheMenuStaysWhereItWas) {
     TapAt(Width() / 2, static_cast<int>(below / 2));
     EXPECT_EQ(Controller("AdController")["bannerClick"], 1);
     EXPECT_TRUE(app_->device().opened().empty()) << "a test ad opens no link";
+}
+
+// The result popups' next button, where a second tap after it lands once the interstitial has
+// come up, lies off the interstitial's card on a phone of any common shape and in the window's
+// sizes; and the full-screen ads' close control is a thumb's width (48 CSS pixels) on a phone
+// 360 pixels wide at any pixel density. The board screen shows no banner, so the canvas fits
+// the whole output there.
+TEST_F(WindowAds, TheNextButtonMissesTheInterstitialsCardAndTheCloseControlFitsAThumb) {
+    struct Output {
+        int w, h;
+    };
+    const std::vector<Output> outputs = {{540, 960},   {360, 640},  {1280, 720},  {1080, 2400},
+                                         {1170, 2532}, {720, 1600}, {1080, 2520}, {1440, 3200}};
+    for (const char* next : {"bu_next_winner", "bu_next_equal"}) {
+        const vx::Rect canvas = app_->scene().Find(next)->rect;
+        for (const Output& o : outputs) {
+            const SDL_Rect button = vx::sdl::Layout::Fit(o.w, o.h).ToPixels(canvas);
+            const SDL_Rect card = vx::sdl::AdOverlay::CardRect(o.w, o.h);
+            EXPECT_FALSE(SDL_HasIntersection(&button, &card))
+                << next << " at " << o.w << "x" << o.h;
+        }
+    }
+    for (int density : {1, 2, 3}) {
+        const SDL_Rect close = vx::sdl::AdOverlay::CloseRect(360 * density, 800 * density);
+        EXPECT_GE(close.w, 48 * density) << density;
+        EXPECT_GE(close.h, 48 * density) << density;
+    }
 }
 
 TEST_F(WindowAds, TheInterstitialCoversTheGameUntilClosedOrClicked) {
