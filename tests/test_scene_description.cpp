@@ -647,6 +647,18 @@ TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
         {"key of another kind",
          [&](json& d) { element(d, "winnerTxt")["sprite"] = "popup"; },
          {"winnerTxt", "sprite"}},
+        {"size group without a name",
+         [&](json& d) { element(d, "bu_exit_txt")["sizeGroup"] = ""; },
+         {"bu_exit_txt", "sizeGroup"}},
+        {"decoration waiting on an element that is no Picture",
+         [&](json& d) { element(d, "matchWonX")["shownWhile"]["pictures"][1] = "winnerTxt"; },
+         {"matchWonX", "shownWhile", "winnerTxt"}},
+        {"decoration waiting on no sprite",
+         [&](json& d) { element(d, "matchWonO")["shownWhile"].erase("sprite"); },
+         {"matchWonO", "shownWhile"}},
+        {"decoration waiting on an unknown sprite",
+         [&](json& d) { element(d, "matchWonO")["shownWhile"]["sprite"] = "starNope"; },
+         {"matchWonO", "starNope"}},
         {"grid missing a cell",
          [&](json& d) {
              auto& list = d["elements"];

@@ -485,6 +485,53 @@ TEST_F(WindowLookGame, TabFollowsTheFormAndTheRingHugsTheControl) {
 
 // The result moment: the winning line in the winner's colour across its cells, a popup that
 // takes no tap until it has come in, and a screen that draws nothing once everything settled.
+// The match's last round is a moment of its own: its popup wears a gold ring the round wins'
+// popups do not, and the third star shows in the header above it (under the dim layer only).
+TEST_F(WindowLookGame, TheMatchWonLooksApartAndItsThirdStarIsSeen) {
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player1Input");
+    Type("Ann");
+    Tap("player2Input");
+    Type("Bob");
+    Tap("bu_start");
+    ASSERT_TRUE(Find("MainGamePanel")->visible());
+    auto share = [&](const Rect& canvas, auto test) {
+        std::vector<std::uint32_t> px = Pixels(canvas);
+        double n = 0;
+        for (std::uint32_t p : px) n += test((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+        return n / double(px.size());
+    };
+    auto gold = [](int r, int g, int b) { return r > 200 && g > 120 && b < 90; };
+    // A star's warm yellow, darkened or not.
+    auto warm = [](int r, int g, int b) { return r > 90 && r > 2 * b && g > 1.5 * b; };
+    const Rect card = Find("winnerPopup")->rect;
+    const Rect rim{card.x, card.y - 40, card.w, 52};
+    // The crosses take the top row; the noughts answer on 4 and 5 (the loser of a round begins
+    // the next one, so from the second round the noughts open).
+    const std::vector<std::vector<const char*>> rounds = {
+        {"cellX3_1", "cellX3_4", "cellX3_2", "cellX3_5", "cellX3_3"},
+        {"cellX3_4", "cellX3_1", "cellX3_5", "cellX3_2", "cellX3_9", "cellX3_3"},
+        {"cellX3_4", "cellX3_1", "cellX3_5", "cellX3_2", "cellX3_9", "cellX3_3"},
+    };
+    for (std::size_t i = 0; i < rounds.size(); ++i) {
+        SCOPED_TRACE("round " + std::to_string(i + 1));
+        for (const char* cell : rounds[i]) Tap(cell);
+        Frames(40);
+        ASSERT_TRUE(Find("winnerPopup")->visible());
+        const bool match = i + 1 == rounds.size();
+        if (match) {
+            EXPECT_GT(share(rim, gold), 0.05) << "the match's popup looks like a round's";
+            EXPECT_GT(share(Find("StarsScore1_2")->rect, warm), 0.1) << "the third star is hidden";
+        } else {
+            EXPECT_LT(share(rim, gold), 0.01) << "a round's popup dressed as the match's";
+            EXPECT_LT(share(Find("StarsScore1_2")->rect, warm), 0.02);
+        }
+        Tap("bu_next_winner");
+        ASSERT_FALSE(Find("WinnerPanel")->visible());
+    }
+}
+
 TEST_F(WindowLookGame, ResultMomentAnimatesThenSettles) {
     Tap("bu_new_game");
     Tap("bu_player_x3");

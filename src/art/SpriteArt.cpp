@@ -350,6 +350,25 @@ void Popup(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
+// The match won: a gold ring around the result popup, three won stars on its top edge.
+void MatchWon(cairo_t* cr, double w, double h) {
+    const double top = h * 0.16, lw = h * 0.03, star = h * 0.085;
+    RoundRect(cr, lw, top, w - 2 * lw, h - top - lw, h * 0.07);
+    cairo_set_line_width(cr, lw);
+    Set(cr, {0.96, 0.70, 0.10});
+    cairo_stroke(cr);
+    for (int i = -1; i <= 1; ++i) {
+        const double cx = w / 2 + i * star * 2.6, cy = top - (i == 0 ? star * 0.35 : 0);
+        StarPath(cr, cx, cy, star, star * 0.43);
+        VerticalGradient(cr, cy - star, cy + star, {1.0, 0.88, 0.30}, {1.0, 0.66, 0.05});
+        cairo_fill_preserve(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, star * 0.16);
+        Set(cr, {0.78, 0.46, 0.02});
+        cairo_stroke(cr);
+    }
+}
+
 void Header(cairo_t* cr, double w, double h) {
     // Flush with the top of the screen: square top corners, rounded bottom ones.
     const double r = std::min(w, h) * 0.12, drop = std::min(w, h) * 0.03;
@@ -687,6 +706,7 @@ const std::map<std::string, Painter>& Painters() {
             ButtonShape(cr, w, h, 0.42, {0.94, 0.38, 0.36}, {0.78, 0.18, 0.18}, {0.56, 0.10, 0.10});
         };
         p["popup"] = Popup;
+        p["matchWon"] = MatchWon;
         p["header"] = Header;
         p["playerX"] = [](cairo_t* cr, double w, double h) { PlayerBadge(cr, w, h, true); };
         p["playerO"] = [](cairo_t* cr, double w, double h) { PlayerBadge(cr, w, h, false); };

@@ -1393,6 +1393,7 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
         const SDL_Rect dst = layout_.ToPixels(e->rect);
         const TextInputPart* part = partOf(e);
         if (part && part->onlyWhileEmpty && !part->input->text().empty()) return;
+        if (!scene.ConditionHolds(e)) return;
         switch (e->kind()) {
             case ElementKind::Panel:
             case ElementKind::Picture: {
