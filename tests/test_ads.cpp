@@ -478,6 +478,54 @@ TEST_F(WindowAds, ABannerTapIsOneClickAndTheMenuStaysWhereItWas) {
 // sizes; and the full-screen ads' close control is a thumb's width (48 CSS pixels) on a phone
 // 360 pixels wide at any pixel density. The board screen shows no banner, so the canvas fits
 // the whole output there.
+// After the reset of the game the intro shows no banner (the game scene's banner is not the
+// intro's), and from the first frame of the new game scene the banner's room is kept, so the
+// banner coming back moves nothing.
+TEST_F(WindowAds, TheResetShowsNoBannerOverTheIntroAndTheMenuDoesNotJumpWhenItReturns) {
+    ASSERT_TRUE(Ads()["banner"]["shown"].get<bool>());
+    auto topPixel = [&] {
+        window_->Draw(true, false);
+        SDL_Rect r{Width() / 2, 2, 1, 1};
+        std::uint32_t p = 0;
+        SDL_RenderReadPixels(SDL_GetRenderer(window_->window()), &r, SDL_PIXELFORMAT_ARGB8888, &p,
+                             4);
+        return p & 0xffffff;
+    };
+    const std::uint32_t banner = topPixel();
+    TapElement("bu_settings");
+    TapElement("bu_reset_game");
+    Frames(30);
+    TapElement("bu_reset_yes");
+    ASSERT_EQ(app_->scene().name(), "intro");
+    int introFrames = 0;
+    float gameOffset = -1;
+    auto menuWithBanner = [&] {
+        return app_->scene().name() == "game" && Visible("MenuPanel") &&
+               Ads()["banner"]["shown"].get<bool>();
+    };
+    for (int i = 0; i < 60 * 12 && !menuWithBanner(); ++i) {
+        // Only the frames the window draws count: between them the picture stays as it was.
+        window_->PollEvents();
+        window_->RunFrame(16667);
+        if (!window_->Draw()) continue;
+        if (app_->scene().name() == "intro") {
+            ++introFrames;
+            EXPECT_EQ(window_->renderer().layout().offsetY, 0) << "frame " << i;
+            EXPECT_NE(topPixel(), banner) << "the banner over the intro, frame " << i;
+        } else if (gameOffset < 0) {
+            gameOffset = window_->renderer().layout().offsetY;
+            EXPECT_GT(gameOffset, 0) << "no room kept for the banner";
+        } else {
+            EXPECT_EQ(window_->renderer().layout().offsetY, gameOffset) << "frame " << i;
+        }
+    }
+    EXPECT_GT(introFrames, 0);
+    ASSERT_TRUE(Visible("MenuPanel"));
+    ASSERT_TRUE(Ads()["banner"]["shown"].get<bool>());
+    EXPECT_EQ(window_->renderer().layout().offsetY, gameOffset);
+    EXPECT_EQ(topPixel(), banner);
+}
+
 TEST_F(WindowAds, TheNextButtonMissesTheInterstitialsCardAndTheCloseControlFitsAThumb) {
     struct Output {
         int w, h;

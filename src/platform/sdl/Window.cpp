@@ -403,6 +403,9 @@ bool GameWindow::Draw(bool force, bool present) {
 }
 
 bool GameWindow::DrawFrame(bool force, bool present) {
+    // A scene just swapped in has not run its first steps: what it shows (the banner's room
+    // among it) is only settled once they have run, on the next frame.
+    if (!force && !app_.scene().started()) return false;
     SyncAdInset();
     const bool resized = renderer_->UpdateLayout();
     TextInput* editing = input_.editing();
