@@ -424,9 +424,53 @@ TEST_F(SceneDescriptionTest, PopupsPadTheirContentAndTheResultLeavesTheScoreInSi
         }
     }
     EXPECT_GT(cards, 0);
+    // Nor does a card open with an empty band across it: what it shows when it opens leaves
+    // no more than this much height free between its top and bottom padding.
+    constexpr float kBand = 100;
+    for (const vx::Element* card : scene->elements()) {
+        bool popup = false;
+        if (card->kind() == vx::ElementKind::Panel)
+            popup = static_cast<const vx::Panel*>(card)->image.sprite &&
+                    static_cast<const vx::Panel*>(card)->image.sprite->name == "popup";
+        else if (card->kind() == vx::ElementKind::Picture)
+            popup = static_cast<const vx::Picture*>(card)->sprite() &&
+                    static_cast<const vx::Picture*>(card)->sprite()->name == "popup";
+        if (!popup) continue;
+        std::vector<std::pair<float, float>> spans;
+        for (const vx::Element* e : scene->elements()) {
+            bool opensShown = Inside(*e, card->name());
+            for (const vx::Element* p = e; opensShown && p != card; p = p->parent())
+                opensShown = p->shown();
+            if (opensShown) spans.emplace_back(e->rect.y, e->rect.y + e->rect.h);
+        }
+        std::sort(spans.begin(), spans.end());
+        float reached = card->rect.y + kPad;
+        for (const auto& [top, bottom] : spans) {
+            EXPECT_LE(top - reached, kBand)
+                << "an empty band in " << card->name() << " above " << top - card->rect.y;
+            reached = std::max(reached, bottom);
+        }
+        EXPECT_LE(card->rect.y + card->rect.h - kPad - reached, kBand) << card->name();
+    }
     for (const char* popup : {"winnerPopup", "equalPopup"})
         for (const char* kept : {"HeaderPanel", "GridPanelX3", "GridPanelX4"})
             EXPECT_FALSE(Overlap(Get(popup).rect, Get(kept).rect)) << popup << " covers " << kept;
+}
+
+// Where a popup offers a choice, the Button that cancels or destroys never looks like the one
+// that confirms.
+TEST_F(SceneDescriptionTest, TheChoicesOfAPopupLookApart) {
+    Load(1);
+    const std::vector<std::pair<std::string, std::string>> choices = {
+        {"bu_exit_yes", "bu_exit_no"},
+        {"bu_reset_yes", "bu_reset_no"},
+        {"bu_apply", "bu_cancel_apply"},
+        {"bu_watch", "bu_nowatch"},
+        {"bu_rateus", "bu_norate"}};
+    for (const auto& [yes, no] : choices)
+        EXPECT_NE(static_cast<vx::Button&>(Get(yes)).sprite(),
+                  static_cast<vx::Button&>(Get(no)).sprite())
+            << yes << " and " << no << " look the same";
 }
 
 // What the window goes by instead of names: the boards as grids whose cells are in the order of
