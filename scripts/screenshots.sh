@@ -151,6 +151,40 @@ frames 30
 screenshot 24-rate-us.png
 quit
 SCRIPT
+# A match won: the crosses take the top row three rounds running (the loser of a round begins the
+# next, so the noughts open the second and third).
+cat > "$TMP/match.txt" <<'SCRIPT'
+wait 7
+press bu_new_game
+press bu_player_x3
+type player1Input Ann
+type player2Input Bob
+press bu_start
+press cellX3_1
+press cellX3_4
+press cellX3_2
+press cellX3_5
+press cellX3_3
+frames 30
+press bu_next_winner
+press cellX3_4
+press cellX3_1
+press cellX3_5
+press cellX3_2
+press cellX3_9
+press cellX3_3
+frames 30
+press bu_next_winner
+press cellX3_4
+press cellX3_1
+press cellX3_5
+press cellX3_2
+press cellX3_9
+press cellX3_3
+frames 60
+screenshot 25-match-won.png
+quit
+SCRIPT
 # A store holding KEY=VALUE integers (type 0), as the game would have written them.
 seed_store() {
   python3 - "$@" <<'PY'
@@ -297,6 +331,7 @@ for size in $SIZES; do
       seed_store "$TMP/$lang-$size-$theme.sqlite3" hard_wins=5 rewardedPurple=1
       shoot "theme-$theme.txt" "$theme"
     done
+    shoot match.txt match
     shoot popups-default.txt popups-default
     seed_store "$TMP/$lang-$size-popups-dark.sqlite3" hard_wins=5
     shoot popups-dark.txt popups-dark

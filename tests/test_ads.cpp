@@ -23,6 +23,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Window.h"
 #endif
 
@@ -446,11 +447,12 @@ class WindowAds : public GameDriver {
     std::unique_ptr<vx::sdl::GameWindow> window_;
 };
 
-TEST_F(WindowAds, ABannerTapIsOneClickAndTheCanvasTakesItsPlaceBack) {
+TEST_F(WindowAds, ABannerTapIsOneClickAndTheMenuStaysWhereItWas) {
     ASSERT_TRUE(Visible("MenuPanel"));
     ASSERT_TRUE(Ads()["banner"]["shown"].get<bool>());
     // The canvas sits below the strip, so the menu's Buttons stay free to tap.
     const float below = window_->renderer().layout().offsetY;
+    const SDL_Rect button = PixelsOf("bu_new_game");
     EXPECT_GT(below, 0);
     TapAt(Width() / 2, static_cast<int>(below / 2));
     EXPECT_EQ(Controller("AdController")["bannerClick"], 1);
@@ -461,11 +463,89 @@ TEST_F(WindowAds, ABannerTapIsOneClickAndTheCanvasTakesItsPlaceBack) {
     const std::vector<std::string> log = Log();
     EXPECT_EQ(Count(log, "HandleAdLeftApplication event received"), 1);
     EXPECT_TRUE(Contains(log, "HandleAdClosed event received"));
-    EXPECT_EQ(window_->renderer().layout().offsetY, 0);
-    // The same spot again is the canvas now: no second click.
+    // The banner's room stays: nothing under a player's thumb moves.
+    EXPECT_EQ(window_->renderer().layout().offsetY, below);
+    const SDL_Rect after = PixelsOf("bu_new_game");
+    EXPECT_TRUE(SDL_RectEquals(&button, &after));
+    // The same spot again is an empty strip now: no second click.
     TapAt(Width() / 2, static_cast<int>(below / 2));
     EXPECT_EQ(Controller("AdController")["bannerClick"], 1);
     EXPECT_TRUE(app_->device().opened().empty()) << "a test ad opens no link";
+}
+
+// The result popups' next button, where a second tap after it lands once the interstitial has
+// come up, lies off the interstitial's card on a phone of any common shape and in the window's
+// sizes; and the full-screen ads' close control is a thumb's width (48 CSS pixels) on a phone
+// 360 pixels wide at any pixel density. The board screen shows no banner, so the canvas fits
+// the whole output there.
+// After the reset of the game the intro shows no banner (the game scene's banner is not the
+// intro's), and from the first frame of the new game scene the banner's room is kept, so the
+// banner coming back moves nothing.
+TEST_F(WindowAds, TheResetShowsNoBannerOverTheIntroAndTheMenuDoesNotJumpWhenItReturns) {
+    ASSERT_TRUE(Ads()["banner"]["shown"].get<bool>());
+    auto topPixel = [&] {
+        window_->Draw(true, false);
+        SDL_Rect r{Width() / 2, 2, 1, 1};
+        std::uint32_t p = 0;
+        SDL_RenderReadPixels(SDL_GetRenderer(window_->window()), &r, SDL_PIXELFORMAT_ARGB8888, &p,
+                             4);
+        return p & 0xffffff;
+    };
+    const std::uint32_t banner = topPixel();
+    TapElement("bu_settings");
+    TapElement("bu_reset_game");
+    Frames(30);
+    TapElement("bu_reset_yes");
+    ASSERT_EQ(app_->scene().name(), "intro");
+    int introFrames = 0;
+    float gameOffset = -1;
+    auto menuWithBanner = [&] {
+        return app_->scene().name() == "game" && Visible("MenuPanel") &&
+               Ads()["banner"]["shown"].get<bool>();
+    };
+    for (int i = 0; i < 60 * 12 && !menuWithBanner(); ++i) {
+        // Only the frames the window draws count: between them the picture stays as it was.
+        window_->PollEvents();
+        window_->RunFrame(16667);
+        if (!window_->Draw()) continue;
+        if (app_->scene().name() == "intro") {
+            ++introFrames;
+            EXPECT_EQ(window_->renderer().layout().offsetY, 0) << "frame " << i;
+            EXPECT_NE(topPixel(), banner) << "the banner over the intro, frame " << i;
+        } else if (gameOffset < 0) {
+            gameOffset = window_->renderer().layout().offsetY;
+            EXPECT_GT(gameOffset, 0) << "no room kept for the banner";
+        } else {
+            EXPECT_EQ(window_->renderer().layout().offsetY, gameOffset) << "frame " << i;
+        }
+    }
+    EXPECT_GT(introFrames, 0);
+    ASSERT_TRUE(Visible("MenuPanel"));
+    ASSERT_TRUE(Ads()["banner"]["shown"].get<bool>());
+    EXPECT_EQ(window_->renderer().layout().offsetY, gameOffset);
+    EXPECT_EQ(topPixel(), banner);
+}
+
+TEST_F(WindowAds, TheNextButtonMissesTheInterstitialsCardAndTheCloseControlFitsAThumb) {
+    struct Output {
+        int w, h;
+    };
+    const std::vector<Output> outputs = {{540, 960},   {360, 640},  {1280, 720},  {1080, 2400},
+                                         {1170, 2532}, {720, 1600}, {1080, 2520}, {1440, 3200}};
+    for (const char* next : {"bu_next_winner", "bu_next_equal"}) {
+        const vx::Rect canvas = app_->scene().Find(next)->rect;
+        for (const Output& o : outputs) {
+            const SDL_Rect button = vx::sdl::Layout::Fit(o.w, o.h).ToPixels(canvas);
+            const SDL_Rect card = vx::sdl::AdOverlay::CardRect(o.w, o.h);
+            EXPECT_FALSE(SDL_HasIntersection(&button, &card))
+                << next << " at " << o.w << "x" << o.h;
+        }
+    }
+    for (int density : {1, 2, 3}) {
+        const SDL_Rect close = vx::sdl::AdOverlay::CloseRect(360 * density, 800 * density);
+        EXPECT_GE(close.w, 48 * density) << density;
+        EXPECT_GE(close.h, 48 * density) << density;
+    }
 }
 
 TEST_F(WindowAds, TheInterstitialCoversTheGameUntilClosedOrClicked) {

@@ -323,6 +323,136 @@ TEST_F(SceneDescriptionTest, ElementsLieOnTheCanvas) {
     }
 }
 
+// A phone 360 CSS pixels wide shows the 1080-unit canvas at a third: a thumb's 48 CSS pixels
+// are 144 units.
+constexpr float kThumb = 48.0f * 1080 / 360;
+
+bool Overlap(const vx::Rect& a, const vx::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool CoversCanvas(const vx::Element& e) {
+    return e.rect.x <= 0 && e.rect.y <= 0 && e.rect.x + e.rect.w >= 1080 &&
+           e.rect.y + e.rect.h >= 1920;
+}
+
+// The screen or popup layer a tap target is seen in: its nearest ancestor over the whole canvas.
+const vx::Element* LayerOf(const vx::Element& e) {
+    for (const vx::Element* p = e.parent(); p; p = p->parent())
+        if (CoversCanvas(*p)) return p;
+    return nullptr;
+}
+
+std::vector<const vx::Element*> PathFromRoot(const vx::Element& e) {
+    std::vector<const vx::Element*> path;
+    for (const vx::Element* p = &e; p; p = p->parent()) path.insert(path.begin(), p);
+    return path;
+}
+
+// Two elements under Panels that are shown in turn (each starting hidden, as the two result
+// popups and the two boards are) are never seen together.
+bool ShownInTurn(const vx::Element& a, const vx::Element& b) {
+    const auto pa = PathFromRoot(a), pb = PathFromRoot(b);
+    std::size_t i = 0;
+    while (i < pa.size() && i < pb.size() && pa[i] == pb[i]) ++i;
+    return i < pa.size() && i < pb.size() && !pa[i]->shown() && !pb[i]->shown();
+}
+
+// Every control that takes a tap is big enough for a thumb on a small phone, and no two that
+// are seen together share a spot (a tap there would be a guess).
+TEST_F(SceneDescriptionTest, EveryTapTargetIsThumbSizedAndHasItsOwnSpot) {
+    Load(1);
+    std::vector<const vx::Element*> targets;
+    for (const vx::Element* e : scene->elements())
+        if (e->kind() == vx::ElementKind::Button || e->kind() == vx::ElementKind::TextInput)
+            targets.push_back(e);
+    ASSERT_FALSE(targets.empty());
+    for (const vx::Element* t : targets) {
+        EXPECT_GE(t->rect.w, kThumb) << t->name();
+        EXPECT_GE(t->rect.h, kThumb) << t->name();
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        for (std::size_t j = i + 1; j < targets.size(); ++j) {
+            const vx::Element& a = *targets[i];
+            const vx::Element& b = *targets[j];
+            if (LayerOf(a) != LayerOf(b) || ShownInTurn(a, b)) continue;
+            EXPECT_FALSE(Overlap(a.rect, b.rect)) << a.name() << " and " << b.name();
+        }
+}
+
+// What a popup card holds keeps clear of its edge; and the result popups leave the header
+// (names and stars) and both boards (the winning line) in sight.
+TEST_F(SceneDescriptionTest, PopupsPadTheirContentAndTheResultLeavesTheScoreInSight) {
+    Load(1);
+    constexpr float kPad = 16;
+    int cards = 0;
+    for (const vx::Element* card : scene->elements()) {
+        const vx::Sprite* sprite = nullptr;
+        if (card->kind() == vx::ElementKind::Panel)
+            sprite = static_cast<const vx::Panel*>(card)->image.sprite;
+        else if (card->kind() == vx::ElementKind::Picture)
+            sprite = static_cast<const vx::Picture*>(card)->sprite();
+        if (!sprite || sprite->name != "popup") continue;
+        ++cards;
+        const vx::Rect& c = card->rect;
+        for (const vx::Element* e : scene->elements()) {
+            if (!Inside(*e, card->name())) continue;
+            const vx::Rect& r = e->rect;
+            EXPECT_TRUE(r.x >= c.x + kPad && r.y >= c.y + kPad && r.x + r.w <= c.x + c.w - kPad &&
+                        r.y + r.h <= c.y + c.h - kPad)
+                << e->name() << " in " << card->name();
+        }
+    }
+    EXPECT_GT(cards, 0);
+    // Nor does a card open with an empty band across it: what it shows when it opens leaves
+    // no more than this much height free between its top and bottom padding.
+    constexpr float kBand = 100;
+    for (const vx::Element* card : scene->elements()) {
+        bool popup = false;
+        if (card->kind() == vx::ElementKind::Panel)
+            popup = static_cast<const vx::Panel*>(card)->image.sprite &&
+                    static_cast<const vx::Panel*>(card)->image.sprite->name == "popup";
+        else if (card->kind() == vx::ElementKind::Picture)
+            popup = static_cast<const vx::Picture*>(card)->sprite() &&
+                    static_cast<const vx::Picture*>(card)->sprite()->name == "popup";
+        if (!popup) continue;
+        std::vector<std::pair<float, float>> spans;
+        for (const vx::Element* e : scene->elements()) {
+            bool opensShown = Inside(*e, card->name());
+            for (const vx::Element* p = e; opensShown && p != card; p = p->parent())
+                opensShown = p->shown();
+            if (opensShown) spans.emplace_back(e->rect.y, e->rect.y + e->rect.h);
+        }
+        std::sort(spans.begin(), spans.end());
+        float reached = card->rect.y + kPad;
+        for (const auto& [top, bottom] : spans) {
+            EXPECT_LE(top - reached, kBand)
+                << "an empty band in " << card->name() << " above " << top - card->rect.y;
+            reached = std::max(reached, bottom);
+        }
+        EXPECT_LE(card->rect.y + card->rect.h - kPad - reached, kBand) << card->name();
+    }
+    for (const char* popup : {"winnerPopup", "equalPopup"})
+        for (const char* kept : {"HeaderPanel", "GridPanelX3", "GridPanelX4"})
+            EXPECT_FALSE(Overlap(Get(popup).rect, Get(kept).rect)) << popup << " covers " << kept;
+}
+
+// Where a popup offers a choice, the Button that cancels or destroys never looks like the one
+// that confirms.
+TEST_F(SceneDescriptionTest, TheChoicesOfAPopupLookApart) {
+    Load(1);
+    const std::vector<std::pair<std::string, std::string>> choices = {
+        {"bu_exit_yes", "bu_exit_no"},
+        {"bu_reset_yes", "bu_reset_no"},
+        {"bu_apply", "bu_cancel_apply"},
+        {"bu_watch", "bu_nowatch"},
+        {"bu_rateus", "bu_norate"}};
+    for (const auto& [yes, no] : choices)
+        EXPECT_NE(static_cast<vx::Button&>(Get(yes)).sprite(),
+                  static_cast<vx::Button&>(Get(no)).sprite())
+            << yes << " and " << no << " look the same";
+}
+
 // What the window goes by instead of names: the boards as grids whose cells are in the order of
 // their numbers, with the rules' winning lengths; the players' marks and the winner frames' two
 // looks; each name field's picture, hint and warning outline; the menu logo's pulse.
@@ -541,6 +671,18 @@ TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
         {"key of another kind",
          [&](json& d) { element(d, "winnerTxt")["sprite"] = "popup"; },
          {"winnerTxt", "sprite"}},
+        {"size group without a name",
+         [&](json& d) { element(d, "bu_exit_txt")["sizeGroup"] = ""; },
+         {"bu_exit_txt", "sizeGroup"}},
+        {"decoration waiting on an element that is no Picture",
+         [&](json& d) { element(d, "matchWonX")["shownWhile"]["pictures"][1] = "winnerTxt"; },
+         {"matchWonX", "shownWhile", "winnerTxt"}},
+        {"decoration waiting on no sprite",
+         [&](json& d) { element(d, "matchWonO")["shownWhile"].erase("sprite"); },
+         {"matchWonO", "shownWhile"}},
+        {"decoration waiting on an unknown sprite",
+         [&](json& d) { element(d, "matchWonO")["shownWhile"]["sprite"] = "starNope"; },
+         {"matchWonO", "starNope"}},
         {"grid missing a cell",
          [&](json& d) {
              auto& list = d["elements"];

@@ -20,6 +20,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -117,6 +119,34 @@ TEST_F(WindowTextCanvas, ShrinksThenWrapsBetweenWords) {
     const FittedText& s = text_->Fit("Do you really want to reset the game ?", 56, true, 500, 200);
     EXPECT_GE(s.lines.size(), 2u);
     for (int w : s.widths) EXPECT_LE(w, 500);
+}
+
+// A number never ends a line away from the word it counts, when the two fit on a line.
+TEST_F(WindowTextCanvas, ANumberStaysWithItsWord) {
+    struct Row {
+        std::string text;
+        int boxW;
+    };
+    const std::vector<Row> rows = {
+        {"Vous devez gagner le niveau difficile 5 fois pour déverrouiller ce thème.", 440},
+        {"Vous devez gagner le niveau moyen 5 fois pour déverrouiller ce thème.", 330},
+        {"Wwwwwwwwwwwwwwww a gagné 2 étoiles", 420},
+        {"Ann has won 1 star", 140},
+    };
+    for (const Row& r : rows) {
+        for (int w = r.boxW; w <= r.boxW + 120; w += 8) {
+            const FittedText& f = text_->Fit(r.text, 24, false, w, 400);
+            ASSERT_EQ(Words(Joined(f.lines)), Words(r.text));
+            for (std::size_t i = 0; i + 1 < f.lines.size(); ++i) {
+                const std::vector<std::string> words = Words(f.lines[i]);
+                ASSERT_FALSE(words.empty());
+                const std::string& last = words.back();
+                EXPECT_FALSE(std::all_of(last.begin(), last.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; }))
+                    << w << " px: \"" << f.lines[i] << "\" / \"" << f.lines[i + 1] << "\"";
+            }
+        }
+    }
 }
 
 // A text that cannot fit at all is cut into pieces that each fit, in order and complete; and a
@@ -218,6 +248,75 @@ TEST(WindowTextFit, EveryLabelFitsItsBoxInBothLanguagesAtEverySize) {
                 SDL_DestroyRenderer(sdl);
                 SDL_FreeSurface(surface);
             }
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    TTF_Quit();
+    SDL_Quit();
+}
+
+// A row or a column of Buttons under one parent reads as one: their captions at one size, and so
+// the two players' names and the scores' column heads, in both languages at every window size.
+TEST(WindowTextFit, CaptionsOfARowAndPairedTextsShareOneSize) {
+    UseHeadlessSdl();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+    ASSERT_EQ(TTF_Init(), 0);
+    const fs::path dir = fs::temp_directory_path() / ("vx_rows_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* language : {"English", "French"}) {
+        Options o;
+        o.prefsPath = (dir / (std::string(language) + ".sqlite3")).string();
+        o.language = language;
+        o.seed = 1;
+        HeadlessPlatform platform;
+        Application app(platform, o);
+        app.ReplaceScene(1);
+        app.RunFrame(16667);
+        Scene& scene = app.scene();
+        // Names of different widths, as a match between "Ann" and a long name shows them.
+        scene.FindAs<Label>("Player1NameTxt")->SetText("Ann");
+        scene.FindAs<Label>("Player2NameTxt")->SetText("Éléonore-Maëlys");
+        std::vector<std::vector<const Label*>> sets;
+        auto caption = [](const Element* button) -> const Label* {
+            for (const Element* c : button->children())
+                if (c->kind() == ElementKind::Label) return static_cast<const Label*>(c);
+            return nullptr;
+        };
+        std::map<std::tuple<const Element*, int, float, float>, std::vector<const Label*>> lines;
+        for (const Element* e : scene.elements()) {
+            if (e->kind() != ElementKind::Button || scene.CellOf(e).grid) continue;
+            const Label* l = caption(e);
+            if (!l) continue;
+            lines[{e->parent(), 0, e->rect.y, e->rect.h}].push_back(l);  // a row
+            lines[{e->parent(), 1, e->rect.x, e->rect.w}].push_back(l);  // a column
+        }
+        for (auto& [key, labels] : lines)
+            if (labels.size() > 1) sets.push_back(labels);
+        ASSERT_GE(sets.size(), 4u);
+        sets.push_back(
+            {scene.FindAs<Label>("Player1NameTxt"), scene.FindAs<Label>("Player2NameTxt")});
+        sets.push_back({scene.FindAs<Label>("tv_wins_txt"), scene.FindAs<Label>("tv_loses_txt")});
+        for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{360, 640}}) {
+            SDL_Surface* surface =
+                SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+            ASSERT_NE(sdl, nullptr);
+            {
+                TextCache text(sdl);
+                Renderer renderer(sdl, text);
+                renderer.UpdateLayout();
+                for (const auto& set : sets) {
+                    const int px = renderer.FitLabel(*set.front()).px;
+                    for (const Label* l : set)
+                        EXPECT_EQ(renderer.FitLabel(*l).px, px)
+                            << language << " " << w << "x" << h << ": " << l->name() << " \""
+                            << l->text() << "\" beside " << set.front()->name() << " \""
+                            << set.front()->text() << "\"";
+                }
+            }
+            SDL_DestroyRenderer(sdl);
+            SDL_FreeSurface(surface);
         }
     }
     std::error_code ec;
@@ -371,6 +470,53 @@ TEST_F(WindowLookGame, TabFollowsTheFormAndTheRingHugsTheControl) {
 
 // The result moment: the winning line in the winner's colour across its cells, a popup that
 // takes no tap until it has come in, and a screen that draws nothing once everything settled.
+// The match's last round is a moment of its own: its popup wears a gold ring the round wins'
+// popups do not, and the third star shows in the header above it (under the dim layer only).
+TEST_F(WindowLookGame, TheMatchWonLooksApartAndItsThirdStarIsSeen) {
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player1Input");
+    Type("Ann");
+    Tap("player2Input");
+    Type("Bob");
+    Tap("bu_start");
+    ASSERT_TRUE(Find("MainGamePanel")->visible());
+    auto share = [&](const Rect& canvas, auto test) {
+        std::vector<std::uint32_t> px = Pixels(canvas);
+        double n = 0;
+        for (std::uint32_t p : px) n += test((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+        return n / double(px.size());
+    };
+    auto gold = [](int r, int g, int b) { return r > 200 && g > 120 && b < 90; };
+    // A star's warm yellow, darkened or not.
+    auto warm = [](int r, int g, int b) { return r > 90 && r > 2 * b && g > 1.5 * b; };
+    const Rect card = Find("winnerPopup")->rect;
+    const Rect rim{card.x, card.y - 40, card.w, 52};
+    // The crosses take the top row; the noughts answer on 4 and 5 (the loser of a round begins
+    // the next one, so from the second round the noughts open).
+    const std::vector<std::vector<const char*>> rounds = {
+        {"cellX3_1", "cellX3_4", "cellX3_2", "cellX3_5", "cellX3_3"},
+        {"cellX3_4", "cellX3_1", "cellX3_5", "cellX3_2", "cellX3_9", "cellX3_3"},
+        {"cellX3_4", "cellX3_1", "cellX3_5", "cellX3_2", "cellX3_9", "cellX3_3"},
+    };
+    for (std::size_t i = 0; i < rounds.size(); ++i) {
+        SCOPED_TRACE("round " + std::to_string(i + 1));
+        for (const char* cell : rounds[i]) Tap(cell);
+        Frames(40);
+        ASSERT_TRUE(Find("winnerPopup")->visible());
+        const bool match = i + 1 == rounds.size();
+        if (match) {
+            EXPECT_GT(share(rim, gold), 0.05) << "the match's popup looks like a round's";
+            EXPECT_GT(share(Find("StarsScore1_2")->rect, warm), 0.1) << "the third star is hidden";
+        } else {
+            EXPECT_LT(share(rim, gold), 0.01) << "a round's popup dressed as the match's";
+            EXPECT_LT(share(Find("StarsScore1_2")->rect, warm), 0.02);
+        }
+        Tap("bu_next_winner");
+        ASSERT_FALSE(Find("WinnerPanel")->visible());
+    }
+}
+
 TEST_F(WindowLookGame, ResultMomentAnimatesThenSettles) {
     Tap("bu_new_game");
     Tap("bu_player_x3");

@@ -62,5 +62,8 @@ target_link_options(vornel-xo PRIVATE -fexceptions
   # SDL's audio needs these two; a file, as their dollar signs do not survive the build tool.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json"
   -lGL -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
-set_target_properties(vornel-xo PROPERTIES LINK_DEPENDS "${VX_WEB_PAGE_JS};${VX_WEB_FONT_FILES}"
+# The packed data holds assets/ as it was at the link: a changed scene links the page again.
+file(GLOB_RECURSE VX_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_target_properties(vornel-xo PROPERTIES
+  LINK_DEPENDS "${VX_WEB_PAGE_JS};${VX_WEB_FONT_FILES};${VX_WEB_ASSETS}"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

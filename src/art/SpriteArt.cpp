@@ -351,6 +351,25 @@ void Popup(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
+// The match won: a gold ring around the result popup, three won stars on its top edge.
+void MatchWon(cairo_t* cr, double w, double h) {
+    const double top = h * 0.16, lw = h * 0.03, star = h * 0.085;
+    RoundRect(cr, lw, top, w - 2 * lw, h - top - lw, h * 0.07);
+    cairo_set_line_width(cr, lw);
+    Set(cr, {0.96, 0.70, 0.10});
+    cairo_stroke(cr);
+    for (int i = -1; i <= 1; ++i) {
+        const double cx = w / 2 + i * star * 2.6, cy = top - (i == 0 ? star * 0.35 : 0);
+        StarPath(cr, cx, cy, star, star * 0.43);
+        VerticalGradient(cr, cy - star, cy + star, {1.0, 0.88, 0.30}, {1.0, 0.66, 0.05});
+        cairo_fill_preserve(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, star * 0.16);
+        Set(cr, {0.78, 0.46, 0.02});
+        cairo_stroke(cr);
+    }
+}
+
 void Header(cairo_t* cr, double w, double h) {
     // Flush with the top of the screen: square top corners, rounded bottom ones.
     const double r = std::min(w, h) * 0.12, drop = std::min(w, h) * 0.03;
@@ -674,7 +693,16 @@ const std::map<std::string, Painter>& Painters() {
         p["buttonSmall"] = [](cairo_t* cr, double w, double h) {
             ButtonShape(cr, w, h, 0.30, {1.00, 0.62, 0.30}, {0.93, 0.44, 0.20}, {0.70, 0.30, 0.12});
         };
+        // A choice that cancels or dismisses, and one that destroys or leaves: the same pill as
+        // a confirming button, so a row reads as one, in colours of their own.
+        p["buttonCancel"] = [](cairo_t* cr, double w, double h) {
+            ButtonShape(cr, w, h, 0.42, {0.52, 0.57, 0.65}, {0.36, 0.41, 0.49}, {0.24, 0.28, 0.35});
+        };
+        p["buttonDanger"] = [](cairo_t* cr, double w, double h) {
+            ButtonShape(cr, w, h, 0.42, {0.94, 0.38, 0.36}, {0.78, 0.18, 0.18}, {0.56, 0.10, 0.10});
+        };
         p["popup"] = Popup;
+        p["matchWon"] = MatchWon;
         p["header"] = Header;
         p["playerX"] = [](cairo_t* cr, double w, double h) { PlayerBadge(cr, w, h, true); };
         p["playerO"] = [](cairo_t* cr, double w, double h) { PlayerBadge(cr, w, h, false); };
@@ -721,7 +749,7 @@ bool DrawSprite(cairo_t* cr, const std::string& name, double w, double h) {
 
 Outline SpriteOutline(const std::string& name) {
     // Read off the painters above: where each shape's outer edge lies, stroke included.
-    if (name == "button") return {0.02, 0.43};
+    if (name == "button" || name == "buttonCancel" || name == "buttonDanger") return {0.02, 0.43};
     if (name == "buttonSmall") return {0.02, 0.31};
     if (name == "input" || name == "inputLocked") return {0.02, 0.24};
     if (name == "card") return {0.02, 0.09};

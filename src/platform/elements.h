@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ class Label : public Element {
     Color color{40, 40, 40, 255};
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    // The Labels drawn at one size with this one (a row of buttons' captions, the two
+    // players' names): the largest size at which each of them fits. Null: on its own.
+    std::shared_ptr<const std::vector<const Label*>> sizeGroup;
 
   private:
     std::string text_;

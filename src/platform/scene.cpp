@@ -9,11 +9,12 @@
 // player's mark on a board) or "frame" ("empty" or "filled", a winner frame's two looks).
 // Elements are listed parents first; an element's "rect" is relative to its parent's (a card moved
 // moves what lies on it), and the loader resolves it to the canvas. Kind-specific keys: Panel
-// "sprite", "color", "logo", "grid": {"size", "line"}; Label "text", "fontSize", "color", "align",
-// "bold", "onlyWhileEmpty"; Picture "sprite", "color", "pulse", "backdropOf", "lockedSprite",
-// "onlyWhileEmpty"; Button "sprite", "color", "enabled", "onClick": [{"call": "Class.Op",
-// "arg": ...}]; TextInput "text", "hint", "fontSize", "maxLength", "enabled"; Slider "value".
-// Any other key stops the load.
+// "sprite", "color", "logo", "grid": {"size", "line"}, "bannerFree"; Label "text", "fontSize",
+// "color", "align", "bold", "onlyWhileEmpty", "sizeGroup"; Picture "sprite", "color", "pulse",
+// "backdropOf", "lockedSprite", "onlyWhileEmpty", "shownWhile": {"pictures": [names listed
+// before], "sprite"}; Button "sprite", "color", "enabled", "onClick":
+// [{"call": "Class.Op", "arg": ...}]; TextInput "text", "hint", "fontSize", "maxLength", "enabled";
+// Slider "value". Any other key stops the load.
 #include "platform/scene.h"
 
 #include <algorithm>
@@ -409,6 +410,8 @@ class SceneBuilder {
                     throw SceneError(where + ": only what a logo Panel holds carries its pulse");
                 scene_->pulsing_.insert(el.get());
             }
+            if (Get<bool>(e, "bannerFree", false, where)) scene_->bannerFree_.push_back(el.get());
+            if (e.contains("shownWhile")) ReadShownWhile(el.get(), e["shownWhile"], where);
             if (e.contains("grid")) ReadGrid(static_cast<Panel*>(el.get()), e["grid"], where);
             for (const char* key : {"backdropOf", "onlyWhileEmpty"}) {
                 if (e.contains(key))
@@ -433,13 +436,14 @@ class SceneBuilder {
         std::set<std::string> own;
         switch (el.kind()) {
             case ElementKind::Panel:
-                own = {"sprite", "color", "logo", "grid", "pulse"};
+                own = {"sprite", "color", "logo", "grid", "pulse", "bannerFree"};
                 break;
             case ElementKind::Label:
-                own = {"text", "fontSize", "color", "align", "bold", "onlyWhileEmpty"};
+                own = {"text", "fontSize", "color", "align", "bold", "onlyWhileEmpty", "sizeGroup"};
                 break;
             case ElementKind::Picture:
-                own = {"sprite", "color", "pulse", "backdropOf", "lockedSprite", "onlyWhileEmpty"};
+                own = {"sprite",       "color",          "pulse",     "backdropOf",
+                       "lockedSprite", "onlyWhileEmpty", "shownWhile"};
                 break;
             case ElementKind::Button:
                 own = {"sprite", "color", "enabled", "onClick"};
@@ -471,6 +475,29 @@ class SceneBuilder {
         for (; e; e = e->parent())
             if (scene_->AnimationOf(e)) return true;
         return false;
+    }
+
+    // A decoration drawn only while every Picture named carries one sprite (a side's three
+    // stars all won: the match is won).
+    void ReadShownWhile(const Element* el, const json& c, const std::string& where) {
+        const std::string what =
+            where + ": \"shownWhile\" must be {\"pictures\": [names], \"sprite\": name}";
+        if (!c.is_object() || !c.contains("pictures") || !c["pictures"].is_array() ||
+            c["pictures"].empty())
+            throw SceneError(what);
+        OnlyKeys(c, {"pictures", "sprite"}, where + ", shownWhile");
+        Scene::SpriteCondition cond;
+        for (const json& n : c["pictures"]) {
+            if (!n.is_string()) throw SceneError(what);
+            const Picture* p = scene_->FindAs<Picture>(n.get<std::string>());
+            if (!p)
+                throw SceneError(where + ": \"shownWhile\" names no Picture listed before it: " +
+                                 Quote(n.get<std::string>()));
+            cond.pictures.push_back(p);
+        }
+        cond.sprite = SpriteOf(c, where);
+        if (!cond.sprite) throw SceneError(what);
+        scene_->conditions_[el] = std::move(cond);
     }
 
     void ReadGrid(Panel* host, const json& g, const std::string& where) {
@@ -560,6 +587,14 @@ class SceneBuilder {
             else
                 throw SceneError(where + ": \"align\" must be left, center or right");
             l->bold = Get<bool>(e, "bold", false, where);
+            if (e.contains("sizeGroup")) {
+                const std::string group = Get<std::string>(e, "sizeGroup", "", where);
+                if (group.empty()) throw SceneError(where + ": \"sizeGroup\" must name a group");
+                auto& members = sizeGroups_[group];
+                if (!members) members = std::make_shared<std::vector<const Label*>>();
+                members->push_back(l.get());
+                l->sizeGroup = members;
+            }
             return l;
         }
         if (kind == "Picture") {
@@ -719,6 +754,7 @@ class SceneBuilder {
         std::string where;
     };
     std::vector<PendingPart> pendingParts_;
+    std::map<std::string, std::shared_ptr<std::vector<const Label*>>> sizeGroups_;
     // Where each element's rect starts on the canvas, before it is rounded to a float.
     struct Origin {
         double x = 0, y = 0;
@@ -762,6 +798,14 @@ LogoAnimation* Scene::AnimationOf(const Element* host) const {
         if (a->host == host) return a;
     }
     return nullptr;
+}
+
+bool Scene::ConditionHolds(const Element* e) const {
+    auto it = conditions_.find(e);
+    if (it == conditions_.end()) return true;
+    for (const Picture* p : it->second.pictures)
+        if (p->sprite() != it->second.sprite) return false;
+    return true;
 }
 
 Scene::Cell Scene::CellOf(const Element* e) const {

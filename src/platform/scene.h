@@ -108,6 +108,17 @@ class Scene {
     };
     Cell CellOf(const Element* e) const;
     const std::vector<const Grid*>& grids() const { return gridOrder_; }
+    // The Panels of screens that never show the ad banner ("bannerFree"): while one is up and
+    // no banner is shown, the screen may take the banner's room.
+    const std::vector<const Element*>& bannerFree() const { return bannerFree_; }
+    // What a decoration waits for to be drawn ("shownWhile"): every Picture listed showing the
+    // sprite.
+    struct SpriteCondition {
+        std::vector<const Picture*> pictures;
+        const Sprite* sprite = nullptr;
+    };
+    // False only for a decoration whose condition does not hold now.
+    bool ConditionHolds(const Element* e) const;
     // In the order of the description.
     const std::vector<FieldPart>& fieldParts() const { return fieldParts_; }
 
@@ -137,6 +148,8 @@ class Scene {
     std::set<const Element*> pulsing_;
     std::vector<std::unique_ptr<Grid>> grids_;
     std::vector<const Grid*> gridOrder_;
+    std::vector<const Element*> bannerFree_;
+    std::map<const Element*, SpriteCondition> conditions_;
     std::map<const Element*, Cell> cells_;
     std::vector<FieldPart> fieldParts_;
     std::vector<std::unique_ptr<Controller>> controllers_;

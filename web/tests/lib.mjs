@@ -180,10 +180,10 @@ export async function tap(page, name) {
 }
 
 // Taps NAME once it can be pressed (shown, visible and enabled: a Button may appear a few
-// frames into an animation), then waits until CHANGED (a node predicate) holds. The menu
-// screens' banner comes in a moment after a screen and moves what is under it: when the tap
-// has not taken and the Button has moved since, it is tapped again where it now is, as a
-// person would.
+// frames into an animation), then waits until CHANGED (a node predicate) holds. When the tap
+// has not taken within a second, it is tapped again where the Button now is, as a person
+// would (a tap soon after another on the same spot may be taken as the second of a double
+// tap, which belongs to what the first began on).
 export async function tapUntil(page, name, changed, timeout = 15000) {
   await until(`${name} to be tappable`, async () => {
     const e = await element(page, name);
@@ -195,8 +195,7 @@ export async function tapUntil(page, name, changed, timeout = 15000) {
     const done = await until(`the tap on ${name} to take effect`, changed, 1000).catch(() => null);
     if (done) return done;
     if (Date.now() > end) throw new Error(`the tap on ${name} at ${JSON.stringify(tapped)} did not take effect`);
-    const now = await rectOf(page, name).catch(() => tapped);
-    if (JSON.stringify(now) !== JSON.stringify(tapped)) tapped = await tap(page, name);
+    tapped = await tap(page, name);
   }
 }
 

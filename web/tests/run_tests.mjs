@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  serve, launchPhone, watchErrors, waitReady, state, prefs, command, visiblePanels,
+  serve, launch, launchPhone, watchErrors, waitReady, state, prefs, command, visiblePanels,
   element, until, tap, tapUntil, controller, checks,
 } from './lib.mjs';
 import { driverBridge } from './stub/driver_bridge.mjs';
@@ -254,6 +254,40 @@ try {
     });
     t.check('a new build replaces the old cache with its own files', Array.isArray(renewed) && page2,
       `${oldCache} -> ${renewed}`);
+  }
+  // --- thumb-sized targets: every control that takes a tap, measured on a phone 360 CSS
+  // pixels wide in portrait, is at least 48 CSS pixels both ways
+  {
+    const small = await launch();
+    try {
+      const ctx = await small.newContext({ viewport: { width: 360, height: 800 }, deviceScaleFactor: 2,
+        isMobile: true, hasTouch: true });
+      const p = await ctx.newPage();
+      const errs = watchErrors(p);
+      await p.goto(server.base);
+      await waitReady(p, errs);
+      await until('the main menu at 360x800', () => isMenuUp(p), 60000);
+      const targets = [
+        'bu_new_game', 'bu_scores', 'bu_settings', 'bu_share_game', 'bu_more_games', 'bu_privacy', 'bu_exit',
+        'bu_com_x3', 'bu_com_x4', 'bu_player_x3', 'bu_player_x4', 'BuLevel', 'bu_back_type',
+        'bu_start', 'bu_back_names', 'player1Input', 'player2Input', 'bu_back_game',
+        ...Array.from({ length: 9 }, (_, i) => `cellX3_${i + 1}`),
+        ...Array.from({ length: 25 }, (_, i) => `cellX4_${i + 1}`),
+        'bu_next_winner', 'bu_next_equal', 'bu_exit_yes', 'bu_exit_no', 'bu_rateus', 'bu_norate',
+        'bu_back_score', 'bu_sound', 'bu_themes', 'bu_reset_game', 'bu_back_setting', 'bu_reset_yes',
+        'bu_reset_no', 'bu_theme_default', 'bu_theme_dark', 'bu_theme_purple', 'bu_back_theme', 'bu_apply',
+        'bu_cancel_apply', 'bu_watch', 'bu_nowatch', 'bu_close_theme_warning', 'bu_close_reward',
+      ];
+      const small48 = [];
+      for (const name of targets) {
+        const r = await p.evaluate((n) => window.vornel.rect(n), name);
+        if (!r || r.width < 48 || r.height < 48) small48.push(`${name} ${r ? `${r.width}x${r.height}` : 'missing'}`);
+      }
+      t.check('at 360x800 every tap target is at least 48 CSS px both ways', small48.length === 0, small48.join(', '));
+      await ctx.close();
+    } finally {
+      await small.close();
+    }
   }
   t.check('no page errors', errors.length === 0, errors.join('\n  '));
 } catch (e) {

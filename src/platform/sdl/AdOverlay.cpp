@@ -43,8 +43,25 @@ bool AdOverlay::Animating() const {
     return video && !video->rewardPaid;
 }
 
+void AdOverlay::SeeScene(std::uint64_t serial, bool bannerFree) {
+    bannerFree_ = bannerFree;
+    const int made = sdk_ ? sdk_->requests(AdKind::Banner) : 0;
+    // A request counted since the last look came from the scene on the screen now (a new
+    // scene's controllers ask for their banner before its first frame is drawn).
+    if (serial != scene_) {
+        scene_ = serial;
+        ownBanner_ = false;
+    }
+    if (made != bannersSeen_) ownBanner_ = made > 0;
+    bannersSeen_ = made;
+}
+
+const StandInAdsSdk::AdState* AdOverlay::OwnBanner() const {
+    return ownBanner_ ? Shown(AdKind::Banner) : nullptr;
+}
+
 int AdOverlay::TopInset(int outW, int outH) const {
-    if (!Shown(AdKind::Banner)) return 0;
+    if (!ownBanner_ || (bannerFree_ && !Shown(AdKind::Banner))) return 0;
     // A standard 320x50 banner scaled to the full width, never more than an eighth of the height.
     return std::min(outH / 8, Px(outW * 50.0 / 320.0));
 }
@@ -71,10 +88,15 @@ std::uint64_t AdOverlay::Signature() const {
     return sdk_->revision() * 16 + (Animating() ? static_cast<std::uint64_t>(SecondsLeft()) : 0);
 }
 
-SDL_Rect AdOverlay::CloseRect(int w, int h) const {
-    const int s = std::max(32, Px(std::min(w, h) * 0.12));
+SDL_Rect AdOverlay::CloseRect(int w, int h) {
+    // 14 % of a phone's width: over 48 CSS pixels on a phone 360 pixels wide.
+    const int s = std::max(32, Px(std::min(w, h) * 0.14));
     const int pad = Px(std::min(w, h) * 0.04);
     return SDL_Rect{w - s - pad, pad, s, s};
+}
+
+SDL_Rect AdOverlay::CardRect(int w, int h) {
+    return SDL_Rect{Px(w * 0.1), Px(h * 0.28), w - 2 * Px(w * 0.1), Px(h * 0.36)};
 }
 
 AdOverlay::Target AdOverlay::HitTest(SDL_Renderer* renderer, int px, int py) const {
@@ -84,9 +106,11 @@ AdOverlay::Target AdOverlay::HitTest(SDL_Renderer* renderer, int px, int py) con
         if (video->rewardPaid && Inside(CloseRect(w, h), px, py)) return Target::Close;
         return Target::Body;
     }
-    if (Shown(AdKind::Interstitial))
-        return Inside(CloseRect(w, h), px, py) ? Target::Close : Target::Body;
-    if (py >= 0 && py < TopInset(w, h)) return Target::Banner;
+    if (Shown(AdKind::Interstitial)) {
+        if (Inside(CloseRect(w, h), px, py)) return Target::Close;
+        return Inside(CardRect(w, h), px, py) ? Target::Body : Target::None;
+    }
+    if (OwnBanner() && py >= 0 && py < TopInset(w, h)) return Target::Banner;
     return Target::None;
 }
 
@@ -208,7 +232,7 @@ void AdOverlay::DrawFullScreen(SDL_Renderer* r, int w, int h, bool video) {
     const int pad = Px(unit * 0.04);
     DrawBadge(r, pad, pad, Px(unit * 0.07));
     // The ad's picture: a plain frame, as test creatives are.
-    const SDL_Rect frame{Px(w * 0.1), Px(h * 0.28), w - 2 * Px(w * 0.1), Px(h * 0.36)};
+    const SDL_Rect frame = CardRect(w, h);
     Fill(r, frame, Color{255, 255, 255, 22});
     DrawText(r, video ? "Test rewarded video" : "Test interstitial", Px(unit * 0.075), true, kWhite,
              w / 2, frame.y + frame.h * 2 / 5, frame.w);
@@ -243,7 +267,7 @@ void AdOverlay::Draw(SDL_Renderer* renderer) {
         DrawFullScreen(renderer, w, h, true);
     else if (Shown(AdKind::Interstitial))
         DrawFullScreen(renderer, w, h, false);
-    else if (Shown(AdKind::Banner))
+    else if (OwnBanner())
         DrawBanner(renderer, w, h);
 }
 

@@ -1,13 +1,15 @@
 // The stand-in ad SDK's test ads in the window: a banner strip at the top while the banner is
-// shown (the game's canvas then fits below it), and the interstitial and the rewarded video as
-// full-screen overlays with a close control; the video counts down a few seconds before it
-// pays out and can be closed. Every ad is marked plainly as a test ad.
+// shown (the game's canvas fits below the strip's place for as long as the scene that made the
+// banner is up, so the banner's coming and going moves nothing), and the interstitial and the
+// rewarded video as full-screen overlays with a close control; the video counts down a few
+// seconds before it pays out and can be closed. Every ad is marked plainly as a test ad.
 //
-// Supports: mouse and touch taps (a tap on an ad's body is a click that leaves the application;
-// the close control closes), Escape / AC_BACK closing a full-screen ad that may be closed, and
-// swallowing every other input while one is up. Limits: never opens a link and never touches the
-// network; the countdown runs on the game clock's real time, so scripts replay the same. Depends
-// on: SDL2, SDL2_ttf (TextCache) and the stand-in SDK (platform/standin/ads_standin.h).
+// Supports: mouse and touch taps (a tap on an interstitial's card or on the banner is a click
+// that leaves the application; the close control closes), Escape / AC_BACK closing a full-screen ad
+// that may be closed, and swallowing every other input while one is up. Limits: never opens a link
+// and never touches the network; the countdown runs on the game clock's real time, so scripts
+// replay the same. Depends on: SDL2, SDL2_ttf (TextCache) and the stand-in SDK
+// (platform/standin/ads_standin.h).
 #pragma once
 
 #include <SDL.h>
@@ -31,9 +33,23 @@ class AdOverlay {
     void Attach(StandInAdsSdk* sdk) {
         sdk_ = sdk;
         videoShowing_ = 0;
+        scene_ = 0;
+        bannersSeen_ = 0;
+        ownBanner_ = false;
     }
-    // Output pixels the banner takes at the top of an output this size; 0 while it is not shown.
+    // The scene on the screen (its serial), told before each use: a banner belongs to the scene
+    // that made it, and one left over from a scene that is gone is neither drawn nor given room.
+    // `bannerFree`: the screen up never shows the banner (the board), so while none is shown
+    // the canvas takes its room.
+    void SeeScene(std::uint64_t serial, bool bannerFree);
+    // Output pixels kept for the banner at the top of an output this size: its strip's height
+    // once the scene on the screen has made a banner, shown or not; 0 otherwise.
     int TopInset(int outW, int outH) const;
+    // The close control of a full-screen ad on an output this size (output pixels): a thumb's
+    // width on a phone.
+    static SDL_Rect CloseRect(int w, int h);
+    // The interstitial's card, the part of it a tap clicks.
+    static SDL_Rect CardRect(int w, int h);
     // Runs the video's countdown against the real time of the game clock.
     void Tick(Micros realNow);
     // Takes the pointer and key events meant for a shown ad; true when it took the event.
@@ -55,7 +71,8 @@ class AdOverlay {
     Target HitTest(SDL_Renderer* renderer, int px, int py) const;
     void Release(Target target);
     int SecondsLeft() const;
-    SDL_Rect CloseRect(int w, int h) const;
+    // The banner of the scene on the screen, while it is shown.
+    const StandInAdsSdk::AdState* OwnBanner() const;
     void DrawText(SDL_Renderer* r, const char* text, int px, bool bold, Color color, int cx, int cy,
                   int wrap = 0);
     void DrawBadge(SDL_Renderer* r, int x, int y, int h);
@@ -67,6 +84,10 @@ class AdOverlay {
     Target down_ = Target::None;
     std::uint64_t videoShowing_ = 0;  // the video showing the countdown belongs to
     Micros videoStart_ = 0, now_ = 0;
+    std::uint64_t scene_ = 0;
+    int bannersSeen_ = 0;     // banner requests the SDK had counted at the last look
+    bool ownBanner_ = false;  // the scene on the screen has made a banner
+    bool bannerFree_ = false;
 };
 
 }  // namespace vx::sdl

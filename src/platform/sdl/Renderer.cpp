@@ -368,9 +368,19 @@ void Renderer::DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, 
     SDL_RenderCopyEx(renderer_, t, nullptr, &r, angle, nullptr, SDL_FLIP_NONE);
 }
 
-const FittedText& Renderer::FitLabel(const Label& label) {
+int Renderer::OwnFitPx(const Label& label) {
     const SDL_Rect dst = layout_.ToPixels(label.rect);
     const int px = std::max(1, Round(label.fontSize * layout_.scale));
+    return text_.Fit(label.text(), px, label.bold, dst.w, dst.h).px;
+}
+
+const FittedText& Renderer::FitLabel(const Label& label) {
+    const SDL_Rect dst = layout_.ToPixels(label.rect);
+    int px = std::max(1, Round(label.fontSize * layout_.scale));
+    // A row of captions reads as one at one size: the size its tightest member fits.
+    if (label.sizeGroup)
+        for (const Label* other : *label.sizeGroup)
+            if (other != &label && !other->text().empty()) px = std::min(px, OwnFitPx(*other));
     return text_.Fit(label.text(), px, label.bold, dst.w, dst.h);
 }
 
@@ -1383,6 +1393,7 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
         const SDL_Rect dst = layout_.ToPixels(e->rect);
         const TextInputPart* part = partOf(e);
         if (part && part->onlyWhileEmpty && !part->input->text().empty()) return;
+        if (!scene.ConditionHolds(e)) return;
         switch (e->kind()) {
             case ElementKind::Panel:
             case ElementKind::Picture: {

@@ -92,6 +92,8 @@ class Renderer {
     bool PopupSettling(double now) const;
     // How a Label's text is laid out in its box at the current layout.
     const FittedText& FitLabel(const Label& label);
+    // The size a Label fits at by itself, whatever its group.
+    int OwnFitPx(const Label& label);
     // Writes a PNG of the output as drawn so far (call between Draw and present).
     bool WritePng(const std::string& path, std::string& error);
 

@@ -140,6 +140,11 @@ namespace {
 std::size_t SequenceLength(unsigned char c) {
     return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
 }
+
+bool IsNumber(const std::string& word) {
+    return !word.empty() &&
+           std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 }  // namespace
 
 bool TextCache::LayOut(const std::string& text, int px, bool bold, int boxW, int boxH, bool wrap,
@@ -189,8 +194,24 @@ bool TextCache::LayOut(const std::string& text, int px, bool bold, int boxW, int
             std::size_t j = para.find(' ', i);
             if (j == std::string::npos) j = para.size();
             std::string word = para.substr(i, j - i);
-            i = j;
             int w = measure(word);
+            // A number stays on the line of the word it counts ("5 fois", "1 star") whenever
+            // the two fit on a line together.
+            if (IsNumber(word)) {
+                const std::size_t next = para.find_first_not_of(' ', j);
+                if (next != std::string::npos) {
+                    std::size_t nextEnd = para.find(' ', next);
+                    if (nextEnd == std::string::npos) nextEnd = para.size();
+                    std::string joined = word + ' ' + para.substr(next, nextEnd - next);
+                    const int joinedW = measure(joined);
+                    if (joinedW <= boxW) {
+                        word = std::move(joined);
+                        w = joinedW;
+                        j = nextEnd;
+                    }
+                }
+            }
+            i = j;
             if (w > boxW) {
                 if (!breakWords) return false;
                 if (!line.empty()) {
