@@ -286,9 +286,9 @@ void GameWindow::Attach(GameHost& host) {
 void GameWindow::SyncAdInset() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-    const auto& free = app_.scene().bannerFree();
+    const auto& free = host_.scene().bannerFree();
     ads_->SeeScene(
-        app_.scene().serial(),
+        host_.scene().serial(),
         std::any_of(free.begin(), free.end(), [](const Element* e) { return e->visible(); }));
     renderer_->SetTopInset(ads_->TopInset(w, h));
 }
@@ -407,7 +407,7 @@ bool GameWindow::Draw(bool force, bool present) {
 bool GameWindow::DrawFrame(bool force, bool present) {
     // A scene just swapped in has not run its first steps: what it shows (the banner's room
     // among it) is only settled once they have run, on the next frame.
-    if (!force && !app_.scene().started()) return false;
+    if (!force && !host_.scene().started()) return false;
     SyncAdInset();
     const bool resized = renderer_->UpdateLayout();
     TextInput* editing = input_.editing();
