@@ -11,9 +11,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/ads_sdk.h"
 #include "platform/frame_loop.h"
+#include "platform/standin/ads_standin.h"
 
 namespace vx {
 
@@ -42,9 +46,49 @@ class Driver {
     // Runs one frame; a window backend also draws it. Default: the host's frame.
     std::function<void()> frame;
 
+    // A command's argument, as its reader took it from the rest of the line.
+    struct Args {
+        std::string name;  // a Button, a TextInput, an element or a file
+        std::string text;  // the text to type; the message of an ad event
+        long long whole = 0;
+        double number = 0;
+        AdKind adKind = AdKind::Banner;
+        AdEventType adEvent = AdEventType::Loaded;
+    };
+
   private:
+    // One command: its name, the reader of its argument (nullopt when it takes the line, else
+    // the sentence that refuses it), and its handler, run only on an argument read.
+    struct Command {
+        const char* name;
+        std::optional<std::string> (*read)(const char* name, const std::string& rest, Args& args);
+        std::string (Driver::*run)(const Args& args);
+    };
+    static const std::vector<Command>& Commands();
+
     void RunFrames(long long n);
     std::string Dispatch(const std::string& cmd, const std::string& rest);
+    std::string TimeAnswer();
+
+    std::string Press(const Args& args);
+    std::string Type(const Args& args);
+    std::string Back(const Args& args);
+    std::string Frames(const Args& args);
+    std::string Wait(const Args& args);
+    std::string SetTimeScale(const Args& args);
+    std::string State(const Args& args);
+    std::string ElementAnswer(const Args& args);
+    std::string Visible(const Args& args);
+    std::string Log(const Args& args);
+    std::string Prefs(const Args& args);
+    std::string Sounds(const Args& args);
+    std::string DeviceAnswer(const Args& args);
+    std::string Bridge(const Args& args);
+    std::string Ads(const Args& args);
+    std::string Ad(const Args& args);
+    std::string Restart(const Args& args);
+    std::string Screenshot(const Args& args);
+    std::string Quit(const Args& args);
 
     GameHost& host_;
     StandIns* standIns_;
