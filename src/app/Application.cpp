@@ -1,6 +1,7 @@
 // One launch of the game and the replacement of its scenes.
 #include "app/Application.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -27,6 +28,16 @@ Application::Application(Platform& platform, Options options)
 }
 
 Application::~Application() {
+    // Events the ad SDK raised that no frame has handed over yet (a video's payout just before
+    // a stop signal) are the game's to handle before its store closes.
+    if (rt_ && ads_ && scene_) {
+        SetRuntime(rt_.get());
+        try {
+            ads_->DeliverEvents();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vornel-xo: an ad event at the end failed: %s\n", e.what());
+        }
+    }
     Shutdown();
 }
 

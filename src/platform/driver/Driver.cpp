@@ -134,6 +134,9 @@ Json Ok() {
     return Json{{"ok", true}};
 }
 
+// The answer to a command that did not run because the game is ending (a stop signal).
+constexpr const char* kStopping = "stopping";
+
 std::string Refuse(const std::string& sentence) {
     return Json{{"ok", false}, {"error", sentence}}.dump(-1, ' ', false,
                                                          Json::error_handler_t::replace);
@@ -256,14 +259,41 @@ fs::path MakeTempBeside(const fs::path& target) {
 Driver::Driver(GameHost& host, StandIns* standIns, Config config)
     : host_(host), standIns_(standIns), config_(std::move(config)) {}
 
-void Driver::RunFrames(long long n) {
-    // A stop signal cuts a long wait short; the answer still comes.
-    for (long long i = 0; i < n && !finished_ && !StopRequested(); ++i) {
+bool Driver::RunFrames(long long n) {
+    // A stop signal cuts a long wait short; the answer says so.
+    long long i = 0;
+    for (; i < n && !finished_ && !StopRequested(); ++i) {
         if (frame)
             frame();
         else
             host_.RunFrame(config_.frameTime);
     }
+    return i == n || finished_;
+}
+
+void Driver::FinishFrame() {
+    if (frame)
+        frame();
+    else
+        host_.RunFrame(config_.frameTime);
+}
+
+bool Driver::FullScreenAd(AdKind& kind) const {
+    const StandInAdsSdk* ads = standIns_ ? standIns_->ads() : nullptr;
+    if (!ads) return false;
+    // The video lies over an interstitial, should both be up.
+    for (AdKind k : {AdKind::Rewarded, AdKind::Interstitial}) {
+        const StandInAdsSdk::AdState* s = ads->current(k);
+        if (s && s->shown && !s->destroyed) {
+            kind = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Driver::LineTooLong() {
+    return Refuse("The line is longer than 1 MiB; it was not read.");
 }
 
 std::string Driver::Execute(const std::string& rawLine) {
@@ -350,11 +380,11 @@ Refusal AdKindEvent(const char*, const std::string& rest, Driver::Args& args) {
 // The commands: the name on the line, what reads its argument, and what runs it.
 const std::vector<Driver::Command>& Driver::Commands() {
     static const std::vector<Command> kCommands = {
-        {"press", OneName<kPressNeeds>, &Driver::Press},
+        {"press", OneName<kPressNeeds>, &Driver::Press, true},
         {"type", NameAndText, &Driver::Type},
-        {"back", NoArgument, &Driver::Back},
-        {"frames", FrameCount, &Driver::Frames},
-        {"wait", Seconds, &Driver::Wait},
+        {"back", NoArgument, &Driver::Back, true},
+        {"frames", FrameCount, &Driver::Frames, true},
+        {"wait", Seconds, &Driver::Wait, true},
         {"timescale", TimeScale, &Driver::SetTimeScale},
         {"state", NoArgument, &Driver::State},
         {"element", OneName<kElementNeeds>, &Driver::ElementAnswer},
@@ -365,7 +395,7 @@ const std::vector<Driver::Command>& Driver::Commands() {
         {"device", NoArgument, &Driver::DeviceAnswer},
         {"bridge", NoArgument, &Driver::Bridge},
         {"ads", NoArgument, &Driver::Ads},
-        {"ad", AdKindEvent, &Driver::Ad},
+        {"ad", AdKindEvent, &Driver::Ad, true},
         {"restart", NoArgument, &Driver::Restart},
         {"screenshot", OneName<kScreenshotNeeds>, &Driver::Screenshot},
         {"quit", NoArgument, &Driver::Quit},
@@ -378,12 +408,14 @@ std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
         if (cmd != c.name) continue;
         Args args;
         if (Refusal r = c.read(c.name, rest, args)) return Refuse(*r);
+        if (c.playsFrames && StopRequested()) return Refuse(kStopping);
         return (this->*c.run)(args);
     }
     return Refuse("Unknown command '" + cmd + "'.");
 }
 
-std::string Driver::TimeAnswer() {
+std::string Driver::TimeAnswer(bool ranAll) {
+    if (!ranAll) return Refuse(kStopping);
     Json j = Ok();
     j["time"] = ToSeconds(host_.runtime().clock.realMicros());
     return Dump(j);
@@ -398,6 +430,11 @@ std::string Driver::Press(const Args& args) {
     auto* b = static_cast<Button*>(e);
     if (!b->visible()) return Refuse("The Button '" + name + "' is not visible.");
     if (!b->interactable()) return Refuse("The Button '" + name + "' is not enabled.");
+    // A full-screen ad lies over the whole game: the tap would land on the ad.
+    if (AdKind ad; FullScreenAd(ad))
+        return Refuse("The Button '" + name + "' is covered: the " +
+                      (ad == AdKind::Rewarded ? "rewarded video" : "interstitial") +
+                      " is shown over the game, and a tap would land on the ad.");
     // As a finger: a popup's dim layer or card in front of the Button's centre takes the tap.
     if (!ReachableAtCentre(host_.scene(), *b))
         return Refuse("The Button '" + name +
@@ -406,7 +443,7 @@ std::string Driver::Press(const Args& args) {
         tap(*b);
     else
         b->Click();
-    RunFrames(1);
+    FinishFrame();
     return Dump(Ok());
 }
 
@@ -427,21 +464,24 @@ std::string Driver::Type(const Args& args) {
 }
 
 std::string Driver::Back(const Args&) {
-    host_.device().SetBackKeyDown(true);
-    RunFrames(1);
+    // Over a full-screen ad the back key is the ad's, as on Android: it closes an interstitial,
+    // and a video once it has paid out (before that it does nothing); the game sees no key.
+    if (AdKind ad; FullScreenAd(ad))
+        standIns_->ads()->CloseAd(ad);
+    else
+        host_.device().SetBackKeyDown(true);
+    FinishFrame();
     return Dump(Ok());
 }
 
 std::string Driver::Frames(const Args& args) {
-    RunFrames(args.whole);
-    return TimeAnswer();
+    return TimeAnswer(RunFrames(args.whole));
 }
 
 std::string Driver::Wait(const Args& args) {
     const Micros span = ToMicros(args.number);
     const Micros step = config_.frameTime > 0 ? config_.frameTime : 1;
-    RunFrames(span / step + (span % step != 0 ? 1 : 0));
-    return TimeAnswer();
+    return TimeAnswer(RunFrames(span / step + (span % step != 0 ? 1 : 0)));
 }
 
 std::string Driver::SetTimeScale(const Args& args) {
@@ -585,7 +625,7 @@ std::string Driver::Ad(const Args& args) {
         event.rewardAmount = 1;
     }
     ads->Raise(args.adKind, event);
-    RunFrames(1);
+    FinishFrame();
     return Dump(Ok());
 }
 

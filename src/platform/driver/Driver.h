@@ -37,6 +37,8 @@ class Driver {
 
     // Runs one command and returns its answer (one JSON object, no newline).
     std::string Execute(const std::string& line);
+    // The answer to a line too long to be read (see LineReader).
+    static std::string LineTooLong();
     bool finished() const { return finished_; }
 
     // A backend that can draw lends these: writing a PNG of the screen (false and a sentence in
@@ -63,12 +65,21 @@ class Driver {
         const char* name;
         std::optional<std::string> (*read)(const char* name, const std::string& rest, Args& args);
         std::string (Driver::*run)(const Args& args);
+        // Runs frames: once the game is stopping it cannot run, and is answered so.
+        bool playsFrames = false;
     };
     static const std::vector<Command>& Commands();
 
-    void RunFrames(long long n);
+    // Runs up to n frames, fewer when the game starts stopping; false when it ran fewer.
+    bool RunFrames(long long n);
+    // The one frame of a command whose effect is already under way (a tap, an ad's event):
+    // it runs even when a stop has come meanwhile, so what was done is also handled.
+    void FinishFrame();
+    // The stand-in SDK's full-screen ad on the screen (a shown interstitial or video), if any.
+    bool FullScreenAd(AdKind& kind) const;
     std::string Dispatch(const std::string& cmd, const std::string& rest);
-    std::string TimeAnswer();
+    // The time reached; a refusal when the frames were cut short by a stop.
+    std::string TimeAnswer(bool ranAll);
 
     std::string Press(const Args& args);
     std::string Type(const Args& args);
