@@ -33,9 +33,17 @@ void DebugLog::EndLine(std::size_t begin) {
     }
     ends_.push_back(text_.size());
     linesStale_ = true;
-    // Memory stays bounded on long runs: the oldest half goes, read or not; a reader that never
-    // asks loses only the oldest.
-    if (ends_.size() > limit_) DropOldest(ends_.size() / 2);
+    // Memory stays bounded on long runs and long lines: the oldest go, read or not, down to half
+    // the limit at once (so dropping costs each byte once); a reader that never asks loses only
+    // the oldest.
+    if (memoryBytes() > limit_) {
+        std::size_t count = 0;
+        while (count + 1 < ends_.size() &&
+               text_.size() - ends_[count] + (ends_.size() - count - 1) * sizeof(std::size_t) >
+                   limit_ / 2)
+            ++count;
+        DropOldest(count);
+    }
 }
 
 void DebugLog::DropOldest(std::size_t count) {

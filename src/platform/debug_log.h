@@ -24,6 +24,7 @@ concept LogNumber = std::integral<T> && !std::same_as<T, bool> && !std::same_as<
 class DebugLog {
   public:
     static constexpr std::uint64_t kDefaultFileLimit = 4u << 20;
+    static constexpr std::size_t kDefaultMemoryLimit = 4u << 20;
 
     DebugLog() = default;
     ~DebugLog();
@@ -49,8 +50,11 @@ class DebugLog {
     std::vector<std::string> TakeNew();
     // Every line still in memory, oldest first.
     const std::vector<std::string>& lines() const;
-    // Past this many lines in memory the oldest half is dropped (the newest are always kept).
-    void SetMemoryLimit(std::size_t lines) { limit_ = lines; }
+    // Past this many bytes in memory (the lines' characters and their bookkeeping) the oldest
+    // lines are dropped until half the limit is left; the newest line is always kept.
+    void SetMemoryLimit(std::size_t bytes) { limit_ = bytes; }
+    // The bytes the lines in memory take, as the limit counts them.
+    std::size_t memoryBytes() const { return text_.size() + ends_.size() * sizeof(std::size_t); }
     // Off when nobody will read the lines from memory (a person playing in the window).
     void SetKeepInMemory(bool keep);
 
@@ -78,7 +82,7 @@ class DebugLog {
     std::string text_;
     std::vector<std::size_t> ends_;
     std::size_t taken_ = 0;
-    std::size_t limit_ = 200000;
+    std::size_t limit_ = kDefaultMemoryLimit;
     bool keep_ = true;
     mutable std::vector<std::string> linesCache_;
     mutable bool linesStale_ = true;
