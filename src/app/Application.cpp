@@ -128,6 +128,8 @@ void Application::RunFrame(Micros realDelta) {
     scene_->RunStartAndUpdate();
     rt_->scheduler.RunFrame();
     device_->SetBackKeyDown(false);
+    // Values a busy or failing store kept in memory are tried again between frames.
+    store_->RetryUnsaved();
     EndOfFrame();
     // The log file gets each frame's lines once, at the frame's end.
     if (!logWrittenByHost_) rt_->log.Flush();
