@@ -48,12 +48,15 @@ void Application::Launch() {
     rt_->operations = &ops_;
     rt_->scenes = this;
     rt_->settings = Settings::Load(assetsDir_ + "/settings.json");
-    if (!options_.logFile.empty() && !rt_->log.OpenFile(options_.logFile))
-        throw std::runtime_error("cannot write the log file " + options_.logFile);
-
     const std::string prefs = options_.prefsPath.empty()
                                   ? (fs::path(platform_.UserDataDir()) / kStoreFileName).string()
                                   : options_.prefsPath;
+    // The log must never write over the store, nor rotate it away.
+    rt_->log.ReservePaths({prefs, prefs + "-wal", prefs + "-shm", prefs + "-journal"});
+    if (!options_.logFile.empty() && !rt_->log.OpenFile(options_.logFile))
+        throw std::runtime_error("cannot write the log file " + options_.logFile + " (" +
+                                 rt_->log.fileError() + ")");
+
     store_ = platform_.OpenStore(prefs);
     device_ = platform_.OpenDevice();
     bridge_ = platform_.OpenAndroidBridge();

@@ -5,6 +5,11 @@
 // by Flush() (the application calls it at the end of every frame, the destructor at exit), so
 // a crash loses at most the lines of the frame it happened in. The file is bounded: past its
 // size limit it is renamed to FILE.1 (replacing an older one) and a fresh FILE begins.
+//
+// A log file begins with kFileHeader, which tells a log this game wrote from any other file:
+// the log writes only a new file or one of its own, never through a link, never a path it was
+// told is reserved (the store and its companions), and its rotation replaces only a FILE.1 of
+// its own; otherwise the log stops at its limit.
 #pragma once
 
 #include <charconv>
@@ -13,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -25,6 +31,7 @@ class DebugLog {
   public:
     static constexpr std::uint64_t kDefaultFileLimit = 4u << 20;
     static constexpr std::size_t kDefaultMemoryLimit = 4u << 20;
+    static constexpr std::string_view kFileHeader = "# vornel-xo debug log\n";
 
     DebugLog() = default;
     ~DebugLog();
@@ -58,9 +65,12 @@ class DebugLog {
     // Off when nobody will read the lines from memory (a person playing in the window).
     void SetKeepInMemory(bool keep);
 
+    // Paths the file must never be, nor be renamed over: the store's file and its companions.
+    void ReservePaths(std::vector<std::string> paths) { reserved_ = std::move(paths); }
     // Appends every later line to FILE, which is rotated once it would pass `limitBytes`;
-    // false when it cannot be opened.
+    // false when it cannot be opened or may not be written (fileError() says why).
     bool OpenFile(const std::string& path, std::uint64_t limitBytes = kDefaultFileLimit);
+    const std::string& fileError() const { return fileError_; }
     // Writes the file's buffered lines out.
     void Flush();
 
@@ -92,6 +102,8 @@ class DebugLog {
     std::string path_;
     std::string pending_;
     std::uint64_t fileBytes_ = 0, fileLimit_ = kDefaultFileLimit;
+    std::vector<std::string> reserved_;
+    std::string fileError_;
 };
 
 }  // namespace vx
