@@ -82,23 +82,27 @@ TEST(LineReader, GivesEachLineAndOneRefusalPerLongLine) {
 
 // Through the binary, on standard input and in the window's script: the long line gets one
 // refusal, and the command after it runs.
-TEST(DriverLongLine, IsRefusedOnceAndTheNextCommandRuns) {
-    std::vector<driver_run::Mode> modes = {driver_run::Mode::Driver};
-#ifdef VX_HAVE_WINDOW
-    modes.push_back(driver_run::Mode::WindowScript);
-#endif
-    for (driver_run::Mode mode : modes) {
-        SCOPED_TRACE(mode == driver_run::Mode::Driver ? "driver" : "window script");
-        driver_run::TempDir dir;
-        const driver_run::Run run = driver_run::Drive(
-            dir, {"type player1Input " + std::string(2 * kMax, 'a'), "log"}, mode);
-        ASSERT_EQ(run.status, 0);
-        ASSERT_EQ(run.answers.size(), 2u);
-        EXPECT_EQ(run.answers[0]["ok"], false);
-        EXPECT_NE(run.answers[0].value("error", "").find("1 MiB"), std::string::npos)
-            << run.answers[0].dump();
-        EXPECT_EQ(run.answers[1]["ok"], true) << run.answers[1].dump();
-    }
+void ExpectLongLineRefusedOnce(driver_run::Mode mode) {
+    driver_run::TempDir dir;
+    const driver_run::Run run =
+        driver_run::Drive(dir, {"type player1Input " + std::string(2 * kMax, 'a'), "log"}, mode);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.answers.size(), 2u);
+    EXPECT_EQ(run.answers[0]["ok"], false);
+    EXPECT_NE(run.answers[0].value("error", "").find("1 MiB"), std::string::npos)
+        << run.answers[0].dump();
+    EXPECT_EQ(run.answers[1]["ok"], true) << run.answers[1].dump();
 }
+
+TEST(DriverLongLine, IsRefusedOnceAndTheNextCommandRuns) {
+    ExpectLongLineRefusedOnce(driver_run::Mode::Driver);
+}
+
+#ifdef VX_HAVE_WINDOW
+// Named for the suite's window tests (SDL's libraries leak at exit).
+TEST(WindowScriptLongLine, IsRefusedOnceAndTheNextCommandRuns) {
+    ExpectLongLineRefusedOnce(driver_run::Mode::WindowScript);
+}
+#endif
 
 }  // namespace
