@@ -80,6 +80,9 @@ TEST_F(Advertising, EveryRequestIsChildDirectedWithTheUnderAgeExtra) {
     OpenThemeScreen();
     PickAndApply("purple");
     Press({"bu_watch"});
+    // The video takes the back key while it is up: it is closed first.
+    Do("frames 2");
+    Do("ad rewarded closed");
     Do("back");
     Do("back");
     Do("back");

@@ -149,6 +149,8 @@ TEST(StopSignals, EndTheDriverAsTheExitPopupDoes) {
         for (int i = 0; i < 3; ++i) game.Send("wait 86400");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         game.Signal(sig);
+        // The wait did not run its day: its answer says so instead of giving a time.
+        EXPECT_EQ(game.Answer(), json({{"ok", false}, {"error", "stopping"}})) << name;
         const int status = game.WaitForEnd(20);
         EXPECT_TRUE(EndedWithZero(status)) << name << " status " << status;
         EXPECT_EQ(game.Errors(), "") << name;

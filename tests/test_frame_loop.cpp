@@ -417,18 +417,38 @@ namespace {
 
 TEST(DebugLog, TakeNewGivesEachLineOnceAndMemoryStaysBounded) {
     DebugLog log;
-    log.SetMemoryLimit(10);
+    constexpr std::size_t kLimit = 200;
+    log.SetMemoryLimit(kLimit);
     for (int i = 0; i < 4; ++i) log.Write("a" + std::to_string(i));
     EXPECT_EQ(log.TakeNew(), (std::vector<std::string>{"a0", "a1", "a2", "a3"}));
     EXPECT_TRUE(log.TakeNew().empty());
     // Nobody reads for a long while: the oldest go, the newest stay, in order.
-    for (int i = 0; i < 1000; ++i) log.Write("b" + std::to_string(i));
-    EXPECT_LE(log.lines().size(), 11u);
+    for (int i = 0; i < 1000; ++i) {
+        log.Write("b" + std::to_string(i));
+        ASSERT_LE(log.memoryBytes(), kLimit) << "after line " << i;
+    }
     const std::vector<std::string> fresh = log.TakeNew();
     ASSERT_FALSE(fresh.empty());
     EXPECT_EQ(fresh.back(), "b999");
     for (std::size_t i = 1; i < fresh.size(); ++i)
         EXPECT_EQ(std::stoi(fresh[i].substr(1)), std::stoi(fresh[i - 1].substr(1)) + 1);
+}
+
+// The bound is in bytes: a few long lines (a message of a megabyte) cannot pile up past it,
+// and the newest line is kept whole whatever its size.
+TEST(DebugLog, LongLinesStayWithinTheMemoryLimit) {
+    DebugLog log;
+    const std::string mega(1 << 20, 'm');
+    for (int i = 0; i < 20; ++i) {
+        log.WriteParts(std::to_string(i), mega);
+        ASSERT_LE(log.memoryBytes(), DebugLog::kDefaultMemoryLimit) << "after line " << i;
+    }
+    const std::vector<std::string> kept = log.TakeNew();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), "19" + mega);
+    const std::string huge(DebugLog::kDefaultMemoryLimit + 10, 'h');
+    log.Write(huge);
+    EXPECT_EQ(log.TakeNew(), std::vector<std::string>{huge});
 }
 
 }  // namespace

@@ -751,6 +751,11 @@ TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
              element(d, "caseWinnerImg3")["color"] = {4294967296ULL, 0, 0, 255};
          },
          {"caseWinnerImg3", "color"}},
+        {"colour one past a byte",
+         [&](json& d) {
+             element(d, "caseWinnerImg3")["color"] = {255, 256, 0, 255};
+         },
+         {"caseWinnerImg3", "color"}},
         {"negative colour",
          [&](json& d) {
              element(d, "caseWinnerImg3")["color"] = {0, -1, 0};

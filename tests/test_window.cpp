@@ -1019,11 +1019,12 @@ TEST_F(WindowGame, AFramesLogLinesReachTheFileOnceItsPictureIsDrawn) {
     ASSERT_TRUE(app_->runtime().log.OpenFile(log.string()));
     app_->runtime().log.Write("a line of this frame");
     window_->RunFrame(16667);
-    EXPECT_EQ(fs::file_size(log), 0u) << "the lines were written before the picture";
+    EXPECT_EQ(fs::file_size(log), DebugLog::kFileHeader.size())
+        << "the lines were written before the picture";
     window_->Draw();
     std::ifstream in(log);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "a line of this frame\n");
+    EXPECT_EQ(text, std::string(DebugLog::kFileHeader) + "a line of this frame\n");
 }
 
 // The window sleeps while the picture is still; the frame a tap then wakes counts one display

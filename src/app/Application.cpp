@@ -1,6 +1,7 @@
 // One launch of the game and the replacement of its scenes.
 #include "app/Application.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -27,6 +28,16 @@ Application::Application(Platform& platform, Options options)
 }
 
 Application::~Application() {
+    // Events the ad SDK raised that no frame has handed over yet (a video's payout just before
+    // a stop signal) are the game's to handle before its store closes.
+    if (rt_ && ads_ && scene_) {
+        SetRuntime(rt_.get());
+        try {
+            ads_->DeliverEvents();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vornel-xo: an ad event at the end failed: %s\n", e.what());
+        }
+    }
     Shutdown();
 }
 
@@ -37,12 +48,15 @@ void Application::Launch() {
     rt_->operations = &ops_;
     rt_->scenes = this;
     rt_->settings = Settings::Load(assetsDir_ + "/settings.json");
-    if (!options_.logFile.empty() && !rt_->log.OpenFile(options_.logFile))
-        throw std::runtime_error("cannot write the log file " + options_.logFile);
-
     const std::string prefs = options_.prefsPath.empty()
                                   ? (fs::path(platform_.UserDataDir()) / kStoreFileName).string()
                                   : options_.prefsPath;
+    // The log must never write over the store, nor rotate it away.
+    rt_->log.ReservePaths({prefs, prefs + "-wal", prefs + "-shm", prefs + "-journal"});
+    if (!options_.logFile.empty() && !rt_->log.OpenFile(options_.logFile))
+        throw std::runtime_error("cannot write the log file " + options_.logFile + " (" +
+                                 rt_->log.fileError() + ")");
+
     store_ = platform_.OpenStore(prefs);
     device_ = platform_.OpenDevice();
     bridge_ = platform_.OpenAndroidBridge();
@@ -117,6 +131,8 @@ void Application::RunFrame(Micros realDelta) {
     scene_->RunStartAndUpdate();
     rt_->scheduler.RunFrame();
     device_->SetBackKeyDown(false);
+    // Values a busy or failing store kept in memory are tried again between frames.
+    store_->RetryUnsaved();
     EndOfFrame();
     // The log file gets each frame's lines once, at the frame's end.
     if (!logWrittenByHost_) rt_->log.Flush();

@@ -5,6 +5,11 @@
 // by Flush() (the application calls it at the end of every frame, the destructor at exit), so
 // a crash loses at most the lines of the frame it happened in. The file is bounded: past its
 // size limit it is renamed to FILE.1 (replacing an older one) and a fresh FILE begins.
+//
+// A log file begins with kFileHeader, which tells a log this game wrote from any other file:
+// the log writes only a new file or one of its own, never through a link, never a path it was
+// told is reserved (the store and its companions), and its rotation replaces only a FILE.1 of
+// its own; otherwise the log stops at its limit.
 #pragma once
 
 #include <charconv>
@@ -13,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -24,6 +30,8 @@ concept LogNumber = std::integral<T> && !std::same_as<T, bool> && !std::same_as<
 class DebugLog {
   public:
     static constexpr std::uint64_t kDefaultFileLimit = 4u << 20;
+    static constexpr std::size_t kDefaultMemoryLimit = 4u << 20;
+    static constexpr std::string_view kFileHeader = "# vornel-xo debug log\n";
 
     DebugLog() = default;
     ~DebugLog();
@@ -49,14 +57,20 @@ class DebugLog {
     std::vector<std::string> TakeNew();
     // Every line still in memory, oldest first.
     const std::vector<std::string>& lines() const;
-    // Past this many lines in memory the oldest half is dropped (the newest are always kept).
-    void SetMemoryLimit(std::size_t lines) { limit_ = lines; }
+    // Past this many bytes in memory (the lines' characters and their bookkeeping) the oldest
+    // lines are dropped until half the limit is left; the newest line is always kept.
+    void SetMemoryLimit(std::size_t bytes) { limit_ = bytes; }
+    // The bytes the lines in memory take, as the limit counts them.
+    std::size_t memoryBytes() const { return text_.size() + ends_.size() * sizeof(std::size_t); }
     // Off when nobody will read the lines from memory (a person playing in the window).
     void SetKeepInMemory(bool keep);
 
+    // Paths the file must never be, nor be renamed over: the store's file and its companions.
+    void ReservePaths(std::vector<std::string> paths) { reserved_ = std::move(paths); }
     // Appends every later line to FILE, which is rotated once it would pass `limitBytes`;
-    // false when it cannot be opened.
+    // false when it cannot be opened or may not be written (fileError() says why).
     bool OpenFile(const std::string& path, std::uint64_t limitBytes = kDefaultFileLimit);
+    const std::string& fileError() const { return fileError_; }
     // Writes the file's buffered lines out.
     void Flush();
 
@@ -78,7 +92,7 @@ class DebugLog {
     std::string text_;
     std::vector<std::size_t> ends_;
     std::size_t taken_ = 0;
-    std::size_t limit_ = 200000;
+    std::size_t limit_ = kDefaultMemoryLimit;
     bool keep_ = true;
     mutable std::vector<std::string> linesCache_;
     mutable bool linesStale_ = true;
@@ -88,6 +102,8 @@ class DebugLog {
     std::string path_;
     std::string pending_;
     std::uint64_t fileBytes_ = 0, fileLimit_ = kDefaultFileLimit;
+    std::vector<std::string> reserved_;
+    std::string fileError_;
 };
 
 }  // namespace vx

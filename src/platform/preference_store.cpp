@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -40,6 +41,15 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
 
 enum class OpenStatus { kOk, kDamaged, kUnavailable };
+
+// How long a write waits for a lock another program holds: well under a frame, so a store held
+// elsewhere never stalls the game. The opening checks wait longer (once, at the start), and so
+// does the last try at the end.
+constexpr int kOpenWaitMs = 5000;
+constexpr int kWriteWaitMs = 5;
+constexpr int kLastWriteWaitMs = 1000;
+// How often values kept in memory are tried again while the file is busy or failing.
+constexpr std::chrono::milliseconds kRetryEvery{250};
 
 struct Opened {
     sqlite3* db = nullptr;
@@ -277,7 +287,7 @@ Opened Open(const std::string& path, Access access) {
         sqlite3_close(db);
         return out;
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, kOpenWaitMs);
     // Closing a damaged WAL database must not checkpoint into it: it is kept as found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     out = Check(db);
@@ -392,11 +402,24 @@ struct SqlitePreferenceStore::Impl {
     // a DeleteAll has removed.
     std::map<std::string, PrefValue> unsaved;
     bool unsavedClear = false;
-    bool failing = false;  // the last write did not reach the file; said once on stderr
+    // Why the last write did not reach the file, said once on stderr: the file is busy (another
+    // program holds its lock), or it failed (a full disk, an I/O error).
+    enum class Trouble { None, Busy, Failing };
+    Trouble trouble = Trouble::None;
+    std::chrono::steady_clock::time_point lastTry{};
 
     ~Impl() {
-        // A last try, should the disk have room again by now.
-        if (Pending()) Commit(nullptr, nullptr);
+        // A last try, should the disk have room again or the lock be free by now; a lock gets
+        // a little longer at the end, when no frame waits for it.
+        if (Pending()) {
+            if (trouble == Trouble::Busy) sqlite3_busy_timeout(db, kLastWriteWaitMs);
+            if (Commit(nullptr, nullptr) != SQLITE_OK && trouble == Trouble::Busy) {
+                std::fprintf(stderr,
+                             "vornel-xo: preference file %s is still busy; this session's "
+                             "latest settings could not be saved\n",
+                             path.c_str());
+            }
+        }
         for (sqlite3_stmt* s : {get, has, set, clear, all}) sqlite3_finalize(s);
         sqlite3_close(db);
     }
@@ -537,18 +560,33 @@ struct SqlitePreferenceStore::Impl {
         return rc;
     }
 
+    // A write reached the file: whatever was kept in memory is saved now.
     void Saved() {
-        if (!failing) return;
-        failing = false;
+        if (trouble == Trouble::None) return;
+        if (trouble == Trouble::Busy) sqlite3_busy_timeout(db, kWriteWaitMs);
+        trouble = Trouble::None;
         std::fprintf(stderr,
                      "vornel-xo: preference file %s can be written again; settings are "
                      "being saved\n",
                      path.c_str());
     }
 
-    void NotSaved(const std::string& what, const std::string& why) {
-        if (failing) return;
-        failing = true;
+    void NotSaved(int rc, const std::string& what, const std::string& why) {
+        lastTry = std::chrono::steady_clock::now();
+        if (trouble != Trouble::None) return;
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+            // Another program holds the file: later writes must not wait for it each time, so
+            // they go to memory at once and are tried again without waiting.
+            trouble = Trouble::Busy;
+            sqlite3_busy_timeout(db, 0);
+            std::fprintf(stderr,
+                         "vornel-xo: preference file %s is busy (another program holds it); "
+                         "settings are kept in memory and saved once it is free\n",
+                         path.c_str());
+            return;
+        }
+        trouble = Trouble::Failing;
         std::fprintf(stderr,
                      "vornel-xo: could not save %s (%s): %s; settings are not being saved\n",
                      what.c_str(), path.c_str(), why.c_str());
@@ -556,11 +594,12 @@ struct SqlitePreferenceStore::Impl {
 
     void Set(const std::string& key, PrefValue value) {
         std::string error;
-        if (Commit(&key, &value, &error) == SQLITE_OK) {
+        const int rc = Commit(&key, &value, &error);
+        if (rc == SQLITE_OK) {
             Saved();
             return;
         }
-        NotSaved("preference \"" + key + "\"", error);
+        NotSaved(rc, "preference \"" + key + "\"", error);
         unsaved[key] = std::move(value);
     }
 
@@ -579,7 +618,16 @@ struct SqlitePreferenceStore::Impl {
             return;
         }
         unsavedClear = true;
-        NotSaved("the deletion of every preference", error);
+        NotSaved(rc, "the deletion of every preference", error);
+    }
+
+    // What the file has not taken yet is tried again, without waiting, now and then.
+    void Retry() {
+        if (!Pending() || trouble == Trouble::None) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastTry < kRetryEvery) return;
+        lastTry = now;
+        if (Commit(nullptr, nullptr) == SQLITE_OK) Saved();
     }
 };
 
@@ -645,7 +693,10 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path)
         }
     }
     impl_->db = opened.db;
-    if (impl_->db) impl_->Prepare();
+    if (impl_->db) {
+        impl_->Prepare();
+        sqlite3_busy_timeout(impl_->db, kWriteWaitMs);
+    }
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
@@ -684,6 +735,24 @@ bool SqlitePreferenceStore::HasKey(const std::string& key) {
 
 void SqlitePreferenceStore::DeleteAll() {
     impl_->DeleteAll();
+}
+
+void SqlitePreferenceStore::RetryUnsaved() {
+    impl_->Retry();
+}
+
+std::string SqlitePreferenceStore::PragmaValue(const std::string& name) {
+    std::string out;
+    if (!impl_->db) return out;
+    for (char c : name)
+        if (!std::isalpha(static_cast<unsigned char>(c)) && c != '_') return out;
+    Stmt q;
+    if (sqlite3_prepare_v2(impl_->db, ("PRAGMA " + name).c_str(), -1, &q.s, nullptr) == SQLITE_OK &&
+        sqlite3_step(q.s) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(q.s, 0);
+        if (text) out = reinterpret_cast<const char*>(text);
+    }
+    return out;
 }
 
 std::map<std::string, PrefValue> SqlitePreferenceStore::All() {

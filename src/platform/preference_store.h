@@ -27,6 +27,9 @@ class PreferenceStore {
     virtual void DeleteAll() = 0;
     // Every key with its stored value, in key order.
     virtual std::map<std::string, PrefValue> All() = 0;
+    // Tries again, without waiting, to save what the file could not take yet (the frame loop
+    // calls it once a frame; a store may try less often).
+    virtual void RetryUnsaved() {}
 };
 
 // A store kept in memory only, for tests and tools.
@@ -54,7 +57,9 @@ class MemoryPreferenceStore : public PreferenceStore {
 // folder, a full disk) is played from a copy in memory. A path that is not a regular file (a
 // named pipe, a folder, a device) is refused, never opened, and the session runs in memory. A
 // write the file does not take is kept for the session, said once on stderr, and committed with
-// the next write that succeeds.
+// the next write that succeeds or a retry of the frame loop. A file that another program holds
+// locked makes the first write wait a few milliseconds, and the later ones not at all, until a
+// write or retry finds it free again (said once each on stderr).
 class SqlitePreferenceStore : public PreferenceStore {
   public:
     explicit SqlitePreferenceStore(const std::string& path);
@@ -71,8 +76,12 @@ class SqlitePreferenceStore : public PreferenceStore {
     bool HasKey(const std::string& key) override;
     void DeleteAll() override;
     std::map<std::string, PrefValue> All() override;
+    void RetryUnsaved() override;
 
     const std::string& path() const { return path_; }
+    // The value of `PRAGMA name` on the store's own connection ("wal", "2"); empty for a name
+    // that is not a plain word or a store without a file.
+    std::string PragmaValue(const std::string& name);
     // Where a damaged file was moved on opening, if it was.
     const std::optional<std::string>& setAside() const { return setAside_; }
 

@@ -16,6 +16,7 @@ import {
   element, until, tap, tapUntil, controller, checks,
 } from './lib.mjs';
 import { driverBridge } from './stub/driver_bridge.mjs';
+import { storeJournalChecks } from './store_journal.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const argv = process.argv.slice(2);
@@ -290,6 +291,7 @@ try {
     }
   }
   t.check('no page errors', errors.length === 0, errors.join('\n  '));
+  if (!stub) await storeJournalChecks(buildDir, temp, t);
 } catch (e) {
   t.check('the browser tests ran to their end', false, e.stack ?? String(e));
 } finally {

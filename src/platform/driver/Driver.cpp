@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "platform/controller.h"
@@ -132,6 +133,9 @@ Json AdJson(const StandInAdsSdk::AdState* s) {
 Json Ok() {
     return Json{{"ok", true}};
 }
+
+// The answer to a command that did not run because the game is ending (a stop signal).
+constexpr const char* kStopping = "stopping";
 
 std::string Refuse(const std::string& sentence) {
     return Json{{"ok", false}, {"error", sentence}}.dump(-1, ' ', false,
@@ -255,14 +259,41 @@ fs::path MakeTempBeside(const fs::path& target) {
 Driver::Driver(GameHost& host, StandIns* standIns, Config config)
     : host_(host), standIns_(standIns), config_(std::move(config)) {}
 
-void Driver::RunFrames(long long n) {
-    // A stop signal cuts a long wait short; the answer still comes.
-    for (long long i = 0; i < n && !finished_ && !StopRequested(); ++i) {
+bool Driver::RunFrames(long long n) {
+    // A stop signal cuts a long wait short; the answer says so.
+    long long i = 0;
+    for (; i < n && !finished_ && !StopRequested(); ++i) {
         if (frame)
             frame();
         else
             host_.RunFrame(config_.frameTime);
     }
+    return i == n || finished_;
+}
+
+void Driver::FinishFrame() {
+    if (frame)
+        frame();
+    else
+        host_.RunFrame(config_.frameTime);
+}
+
+bool Driver::FullScreenAd(AdKind& kind) const {
+    const StandInAdsSdk* ads = standIns_ ? standIns_->ads() : nullptr;
+    if (!ads) return false;
+    // The video lies over an interstitial, should both be up.
+    for (AdKind k : {AdKind::Rewarded, AdKind::Interstitial}) {
+        const StandInAdsSdk::AdState* s = ads->current(k);
+        if (s && s->shown && !s->destroyed) {
+            kind = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Driver::LineTooLong() {
+    return Refuse("The line is longer than 1 MiB; it was not read.");
 }
 
 std::string Driver::Execute(const std::string& rawLine) {
@@ -279,277 +310,361 @@ std::string Driver::Execute(const std::string& rawLine) {
     }
 }
 
-std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
-    Runtime& rt = host_.runtime();
-    auto dump = [](const Json& j) {
-        return j.dump(-1, ' ', false, Json::error_handler_t::replace);
-    };
-    auto noArgs = [&](const char* name) -> std::string {
-        if (!Trim(rest).empty()) return Refuse(std::string("'") + name + "' takes no argument.");
-        return "";
-    };
-    auto timeAnswer = [&]() {
-        Json j = Ok();
-        j["time"] = ToSeconds(host_.runtime().clock.realMicros());
-        return dump(j);
-    };
+namespace {
 
-    if (cmd == "press") {
-        std::string name = Trim(rest);
-        if (name.empty()) return Refuse("'press' needs the name of a Button.");
-        Element* e = host_.scene().Find(name);
-        if (!e) return Refuse("There is no element named '" + name + "'.");
-        if (e->kind() != ElementKind::Button)
-            return Refuse("'" + name + "' is a " + KindName(e->kind()) + ", not a Button.");
-        auto* b = static_cast<Button*>(e);
-        if (!b->visible()) return Refuse("The Button '" + name + "' is not visible.");
-        if (!b->interactable()) return Refuse("The Button '" + name + "' is not enabled.");
-        // As a finger: a popup's dim layer or card in front of the Button's centre takes the tap.
-        if (!ReachableAtCentre(host_.scene(), *b))
-            return Refuse("The Button '" + name +
-                          "' is covered: a tap at its centre would not reach it.");
-        if (tap)
-            tap(*b);
-        else
-            b->Click();
-        RunFrames(1);
-        return dump(Ok());
-    }
-    if (cmd == "type") {
-        std::string text;
-        std::string name = FirstWord(rest, text);
-        if (name.empty()) return Refuse("'type' needs the name of a TextInput.");
-        Element* e = host_.scene().Find(name);
-        if (!e) return Refuse("There is no element named '" + name + "'.");
-        if (e->kind() != ElementKind::TextInput)
-            return Refuse("'" + name + "' is a " + KindName(e->kind()) + ", not a TextInput.");
-        auto* t = static_cast<TextInput*>(e);
-        if (!t->visible()) return Refuse("The TextInput '" + name + "' is not visible.");
-        if (!t->interactable()) return Refuse("The TextInput '" + name + "' is not enabled.");
-        if (CodePoints(text) > t->maxLength)
-            return Refuse("The text is longer than the " + std::to_string(t->maxLength) +
-                          " characters '" + name + "' takes.");
-        t->SetText(text);
-        return dump(Ok());
-    }
-    if (cmd == "back") {
-        if (auto r = noArgs("back"); !r.empty()) return r;
-        host_.device().SetBackKeyDown(true);
-        RunFrames(1);
-        return dump(Ok());
-    }
-    if (cmd == "frames") {
-        long long n = 0;
-        if (!ParseWhole(Trim(rest), n) || n > kMaxFrames)
-            return Refuse("'frames' needs a whole number of frames from 0 to 5184000.");
-        RunFrames(n);
-        return timeAnswer();
-    }
-    if (cmd == "wait") {
-        double s = 0;
-        if (!ParseDecimal(Trim(rest), s) || s > kMaxWaitSeconds)
-            return Refuse("'wait' needs a number of seconds from 0 to 86400.");
-        const Micros span = ToMicros(s);
-        const Micros step = config_.frameTime > 0 ? config_.frameTime : 1;
-        RunFrames(span / step + (span % step != 0 ? 1 : 0));
-        return timeAnswer();
-    }
-    if (cmd == "timescale") {
-        double x = 0;
-        if (!ParseDecimal(Trim(rest), x) || x > kMaxTimeScale)
-            return Refuse("'timescale' needs a number from 0 to 100.");
-        rt.clock.SetTimeScale(static_cast<float>(x));
-        return dump(Ok());
-    }
-    if (cmd == "state") {
-        if (auto r = noArgs("state"); !r.empty()) return r;
-        // A scene loaded on the last frame has not run its Start steps yet: its controllers
-        // hold no state worth showing, so the answer says so and shows none.
-        const bool started = host_.scene().started();
-        Json j = Ok();
-        j["scene"] = host_.scene().name();
-        j["started"] = started;
-        j["time"] = ToSeconds(rt.clock.realMicros());
-        j["timeScale"] = Tidy(rt.clock.timeScale());
-        Json controllers = Json::object();
-        if (started) {
-            for (Controller* c : host_.scene().controllers()) {
-                Json fields = Json::object();
-                JsonState writer(fields);
-                c->WriteState(writer);
-                controllers[c->className()] = fields;
-            }
-        }
-        j["controllers"] = controllers;
-        j["tasks"] = rt.scheduler.RunningTaskNames();
-        return dump(j);
-    }
-    if (cmd == "element") {
-        std::string name = Trim(rest);
-        if (name.empty()) return Refuse("'element' needs the name of an element.");
-        Element* e = host_.scene().Find(name);
-        if (!e) return Refuse("There is no element named '" + name + "'.");
-        Json j = Ok();
-        j["element"] = ElementJson(*e);
-        return dump(j);
-    }
-    if (cmd == "visible") {
-        if (auto r = noArgs("visible"); !r.empty()) return r;
-        Json panels = Json::array();
-        for (Element* e : host_.scene().elements()) {
-            if (e->kind() == ElementKind::Panel && e->visible()) panels.push_back(e->name());
-        }
-        Json j = Ok();
-        j["panels"] = panels;
-        return dump(j);
-    }
-    if (cmd == "log") {
-        if (auto r = noArgs("log"); !r.empty()) return r;
-        Json j = Ok();
-        j["lines"] = rt.log.TakeNew();
-        return dump(j);
-    }
-    if (cmd == "prefs") {
-        if (auto r = noArgs("prefs"); !r.empty()) return r;
-        Json prefs = Json::object();
-        // The store's keys are unique, so each entry is appended as it is: a lookup per key
-        // would make the answer quadratic in the number of keys.
-        auto& entries = static_cast<Json::object_t::Container&>(*prefs.get_ptr<Json::object_t*>());
-        const auto all = host_.store().All();
-        entries.reserve(all.size());
-        for (const auto& [key, value] : all) {
-            Json v;
-            if (auto* i = std::get_if<std::int32_t>(&value))
-                v = {{"type", "int"}, {"value", *i}};
-            else if (auto* f = std::get_if<float>(&value))
-                v = {{"type", "float"}, {"value", Tidy(*f)}};
-            else
-                v = {{"type", "text"}, {"value", std::get<std::string>(value)}};
-            entries.emplace_back(key, std::move(v));
-        }
-        Json j = Ok();
-        j["prefs"] = prefs;
-        return dump(j);
-    }
-    if (cmd == "sounds") {
-        if (auto r = noArgs("sounds"); !r.empty()) return r;
-        Json sounds = Json::object();
-        for (SoundPlayer* s : host_.scene().sounds()) {
-            sounds[s->name()] = {{"playing", s->isPlaying()}, {"volume", Tidy(s->volume())}};
-        }
-        Json j = Ok();
-        j["masterVolume"] = Tidy(rt.audio.masterVolume());
-        j["sounds"] = sounds;
-        return dump(j);
-    }
-    if (cmd == "device") {
-        if (auto r = noArgs("device"); !r.empty()) return r;
-        Json j = Ok();
-        j["opened"] = host_.device().opened();
-        j["copied"] = host_.device().copied();
-        j["quit"] = host_.device().quitRequested();
-        return dump(j);
-    }
-    if (cmd == "bridge") {
-        if (auto r = noArgs("bridge"); !r.empty()) return r;
-        Json calls = Json::array();
-        if (RecordingAndroidBridge* b = (standIns_ ? standIns_->bridge() : nullptr)) {
-            for (const auto& c : b->calls()) {
-                Json args = Json::array();
-                for (const JavaValue& v : c.args) args.push_back(JavaValueJson(v));
-                Json call = {{"op", c.op}, {"target", c.target}};
-                if (!c.member.empty()) call["member"] = c.member;
-                call["args"] = args;
-                calls.push_back(call);
-            }
-        }
-        Json j = Ok();
-        j["calls"] = calls;
-        return dump(j);
-    }
-    if (cmd == "ads") {
-        if (auto r = noArgs("ads"); !r.empty()) return r;
-        StandInAdsSdk* ads = standIns_ ? standIns_->ads() : nullptr;
-        Json j = Ok();
-        j["initialised"] = ads && ads->initialised();
-        Json requests = Json::object();
-        for (AdKind k : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded}) {
-            j[AdKindName(k)] = ads ? AdJson(ads->current(k)) : Json(nullptr);
-            requests[AdKindName(k)] = ads ? ads->requests(k) : 0;
-        }
-        j["requests"] = requests;
-        return dump(j);
-    }
-    if (cmd == "ad") {
-        std::string afterKind, afterEvent;
-        std::string kindText = FirstWord(rest, afterKind);
-        std::string eventText = FirstWord(afterKind, afterEvent);
-        AdKind kind;
-        AdEventType type;
-        if (!ParseAdKind(kindText, kind))
-            return Refuse("'ad' needs a kind: banner, interstitial or rewarded.");
-        if (!ParseAdEvent(eventText, type))
-            return Refuse(
-                "'ad' needs an event: loaded, failed, opening, closed, left, failedtoshow or "
-                "reward.");
-        StandInAdsSdk* ads = standIns_ ? standIns_->ads() : nullptr;
-        if (!ads) return Refuse("No stand-in ad SDK is running.");
-        if (!ads->current(kind))
-            return Refuse(std::string("The game has not made a ") + AdKindName(kind) + " ad yet.");
-        AdEvent event;
-        event.type = type;
-        if (type == AdEventType::FailedToLoad || type == AdEventType::FailedToShow)
-            event.message = Trim(afterEvent);
-        else if (!Trim(afterEvent).empty())
-            return Refuse("Only 'failed' and 'failedtoshow' take a message.");
-        if (type == AdEventType::UserEarnedReward) {
-            event.rewardType = "Reward";
-            event.rewardAmount = 1;
-        }
-        ads->Raise(kind, event);
-        RunFrames(1);
-        return dump(Ok());
-    }
-    if (cmd == "restart") {
-        if (auto r = noArgs("restart"); !r.empty()) return r;
-        host_.Restart();
-        return dump(Ok());
-    }
-    if (cmd == "screenshot") {
-        std::string file = Trim(rest);
-        if (file.empty()) return Refuse("'screenshot' needs a file name.");
-        fs::path target;
-        std::string error;
-        if (!ScreenshotTarget(config_.screenshotDir, file, target, error)) return Refuse(error);
-        if (!screenshot)
-            return Refuse(
-                "No renderer is available in driver mode, so no screenshot can be taken.");
-        // Written beside the target and renamed over it: a shot that fails half-way leaves the
-        // old file whole.
-        const fs::path temp = MakeTempBeside(target);
-        if (temp.empty())
-            return Refuse("No file for the screenshot could be made in '" +
-                          target.parent_path().string() + "'.");
-        std::error_code ec;
-        if (!screenshot(temp.string(), error)) {
-            fs::remove(temp, ec);
-            return Refuse(error);
-        }
-        fs::rename(temp, target, ec);
-        if (ec) {
-            fs::remove(temp, ec);
-            return Refuse("The screenshot could not be put in place as '" + file + "'.");
-        }
-        Json j = Ok();
-        j["path"] = (fs::path(config_.screenshotDir) / file).string();
-        return dump(j);
-    }
-    if (cmd == "quit") {
-        if (auto r = noArgs("quit"); !r.empty()) return r;
-        finished_ = true;
-        return dump(Ok());
+std::string Dump(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The argument readers: each takes the rest of the line into `args`, or gives the sentence that
+// refuses it.
+using Refusal = std::optional<std::string>;
+
+Refusal NoArgument(const char* command, const std::string& rest, Driver::Args&) {
+    if (!Trim(rest).empty()) return std::string("'") + command + "' takes no argument.";
+    return std::nullopt;
+}
+
+// One name (the rest of the line, trimmed), which must be there.
+template <const char* kMissing>
+Refusal OneName(const char*, const std::string& rest, Driver::Args& args) {
+    args.name = Trim(rest);
+    if (args.name.empty()) return std::string(kMissing);
+    return std::nullopt;
+}
+
+constexpr char kPressNeeds[] = "'press' needs the name of a Button.";
+constexpr char kElementNeeds[] = "'element' needs the name of an element.";
+constexpr char kScreenshotNeeds[] = "'screenshot' needs a file name.";
+
+// A name, then the rest of the line as it is (which may be empty).
+Refusal NameAndText(const char*, const std::string& rest, Driver::Args& args) {
+    args.name = FirstWord(rest, args.text);
+    if (args.name.empty()) return std::string("'type' needs the name of a TextInput.");
+    return std::nullopt;
+}
+
+Refusal FrameCount(const char*, const std::string& rest, Driver::Args& args) {
+    if (!ParseWhole(Trim(rest), args.whole) || args.whole > kMaxFrames)
+        return std::string("'frames' needs a whole number of frames from 0 to 5184000.");
+    return std::nullopt;
+}
+
+Refusal Seconds(const char*, const std::string& rest, Driver::Args& args) {
+    if (!ParseDecimal(Trim(rest), args.number) || args.number > kMaxWaitSeconds)
+        return std::string("'wait' needs a number of seconds from 0 to 86400.");
+    return std::nullopt;
+}
+
+Refusal TimeScale(const char*, const std::string& rest, Driver::Args& args) {
+    if (!ParseDecimal(Trim(rest), args.number) || args.number > kMaxTimeScale)
+        return std::string("'timescale' needs a number from 0 to 100.");
+    return std::nullopt;
+}
+
+// KIND EVENT [TEXT]; whether TEXT may be there is the handler's to say, once it knows the ad.
+Refusal AdKindEvent(const char*, const std::string& rest, Driver::Args& args) {
+    std::string afterKind;
+    const std::string kindText = FirstWord(rest, afterKind);
+    const std::string eventText = FirstWord(afterKind, args.text);
+    if (!ParseAdKind(kindText, args.adKind))
+        return std::string("'ad' needs a kind: banner, interstitial or rewarded.");
+    if (!ParseAdEvent(eventText, args.adEvent))
+        return std::string(
+            "'ad' needs an event: loaded, failed, opening, closed, left, failedtoshow or reward.");
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The commands: the name on the line, what reads its argument, and what runs it.
+const std::vector<Driver::Command>& Driver::Commands() {
+    static const std::vector<Command> kCommands = {
+        {"press", OneName<kPressNeeds>, &Driver::Press, true},
+        {"type", NameAndText, &Driver::Type},
+        {"back", NoArgument, &Driver::Back, true},
+        {"frames", FrameCount, &Driver::Frames, true},
+        {"wait", Seconds, &Driver::Wait, true},
+        {"timescale", TimeScale, &Driver::SetTimeScale},
+        {"state", NoArgument, &Driver::State},
+        {"element", OneName<kElementNeeds>, &Driver::ElementAnswer},
+        {"visible", NoArgument, &Driver::Visible},
+        {"log", NoArgument, &Driver::Log},
+        {"prefs", NoArgument, &Driver::Prefs},
+        {"sounds", NoArgument, &Driver::Sounds},
+        {"device", NoArgument, &Driver::DeviceAnswer},
+        {"bridge", NoArgument, &Driver::Bridge},
+        {"ads", NoArgument, &Driver::Ads},
+        {"ad", AdKindEvent, &Driver::Ad, true},
+        {"restart", NoArgument, &Driver::Restart},
+        {"screenshot", OneName<kScreenshotNeeds>, &Driver::Screenshot},
+        {"quit", NoArgument, &Driver::Quit},
+    };
+    return kCommands;
+}
+
+std::string Driver::Dispatch(const std::string& cmd, const std::string& rest) {
+    for (const Command& c : Commands()) {
+        if (cmd != c.name) continue;
+        Args args;
+        if (Refusal r = c.read(c.name, rest, args)) return Refuse(*r);
+        if (c.playsFrames && StopRequested()) return Refuse(kStopping);
+        return (this->*c.run)(args);
     }
     return Refuse("Unknown command '" + cmd + "'.");
+}
+
+std::string Driver::TimeAnswer(bool ranAll) {
+    if (!ranAll) return Refuse(kStopping);
+    Json j = Ok();
+    j["time"] = ToSeconds(host_.runtime().clock.realMicros());
+    return Dump(j);
+}
+
+std::string Driver::Press(const Args& args) {
+    const std::string& name = args.name;
+    Element* e = host_.scene().Find(name);
+    if (!e) return Refuse("There is no element named '" + name + "'.");
+    if (e->kind() != ElementKind::Button)
+        return Refuse("'" + name + "' is a " + KindName(e->kind()) + ", not a Button.");
+    auto* b = static_cast<Button*>(e);
+    if (!b->visible()) return Refuse("The Button '" + name + "' is not visible.");
+    if (!b->interactable()) return Refuse("The Button '" + name + "' is not enabled.");
+    // A full-screen ad lies over the whole game: the tap would land on the ad.
+    if (AdKind ad; FullScreenAd(ad))
+        return Refuse("The Button '" + name + "' is covered: the " +
+                      (ad == AdKind::Rewarded ? "rewarded video" : "interstitial") +
+                      " is shown over the game, and a tap would land on the ad.");
+    // As a finger: a popup's dim layer or card in front of the Button's centre takes the tap.
+    if (!ReachableAtCentre(host_.scene(), *b))
+        return Refuse("The Button '" + name +
+                      "' is covered: a tap at its centre would not reach it.");
+    if (tap)
+        tap(*b);
+    else
+        b->Click();
+    FinishFrame();
+    return Dump(Ok());
+}
+
+std::string Driver::Type(const Args& args) {
+    const std::string& name = args.name;
+    Element* e = host_.scene().Find(name);
+    if (!e) return Refuse("There is no element named '" + name + "'.");
+    if (e->kind() != ElementKind::TextInput)
+        return Refuse("'" + name + "' is a " + KindName(e->kind()) + ", not a TextInput.");
+    auto* t = static_cast<TextInput*>(e);
+    if (!t->visible()) return Refuse("The TextInput '" + name + "' is not visible.");
+    if (!t->interactable()) return Refuse("The TextInput '" + name + "' is not enabled.");
+    if (CodePoints(args.text) > t->maxLength)
+        return Refuse("The text is longer than the " + std::to_string(t->maxLength) +
+                      " characters '" + name + "' takes.");
+    t->SetText(args.text);
+    return Dump(Ok());
+}
+
+std::string Driver::Back(const Args&) {
+    // Over a full-screen ad the back key is the ad's, as on Android: it closes an interstitial,
+    // and a video once it has paid out (before that it does nothing); the game sees no key.
+    if (AdKind ad; FullScreenAd(ad))
+        standIns_->ads()->CloseAd(ad);
+    else
+        host_.device().SetBackKeyDown(true);
+    FinishFrame();
+    return Dump(Ok());
+}
+
+std::string Driver::Frames(const Args& args) {
+    return TimeAnswer(RunFrames(args.whole));
+}
+
+std::string Driver::Wait(const Args& args) {
+    const Micros span = ToMicros(args.number);
+    const Micros step = config_.frameTime > 0 ? config_.frameTime : 1;
+    return TimeAnswer(RunFrames(span / step + (span % step != 0 ? 1 : 0)));
+}
+
+std::string Driver::SetTimeScale(const Args& args) {
+    host_.runtime().clock.SetTimeScale(static_cast<float>(args.number));
+    return Dump(Ok());
+}
+
+std::string Driver::State(const Args&) {
+    Runtime& rt = host_.runtime();
+    // A scene loaded on the last frame has not run its Start steps yet: its controllers hold no
+    // state worth showing, so the answer says so and shows none.
+    const bool started = host_.scene().started();
+    Json j = Ok();
+    j["scene"] = host_.scene().name();
+    j["started"] = started;
+    j["time"] = ToSeconds(rt.clock.realMicros());
+    j["timeScale"] = Tidy(rt.clock.timeScale());
+    Json controllers = Json::object();
+    if (started) {
+        for (Controller* c : host_.scene().controllers()) {
+            Json fields = Json::object();
+            JsonState writer(fields);
+            c->WriteState(writer);
+            controllers[c->className()] = fields;
+        }
+    }
+    j["controllers"] = controllers;
+    j["tasks"] = rt.scheduler.RunningTaskNames();
+    return Dump(j);
+}
+
+std::string Driver::ElementAnswer(const Args& args) {
+    Element* e = host_.scene().Find(args.name);
+    if (!e) return Refuse("There is no element named '" + args.name + "'.");
+    Json j = Ok();
+    j["element"] = ElementJson(*e);
+    return Dump(j);
+}
+
+std::string Driver::Visible(const Args&) {
+    Json panels = Json::array();
+    for (Element* e : host_.scene().elements()) {
+        if (e->kind() == ElementKind::Panel && e->visible()) panels.push_back(e->name());
+    }
+    Json j = Ok();
+    j["panels"] = panels;
+    return Dump(j);
+}
+
+std::string Driver::Log(const Args&) {
+    Json j = Ok();
+    j["lines"] = host_.runtime().log.TakeNew();
+    return Dump(j);
+}
+
+std::string Driver::Prefs(const Args&) {
+    Json prefs = Json::object();
+    // The store's keys are unique, so each entry is appended as it is: a lookup per key would
+    // make the answer quadratic in the number of keys.
+    auto& entries = static_cast<Json::object_t::Container&>(*prefs.get_ptr<Json::object_t*>());
+    const auto all = host_.store().All();
+    entries.reserve(all.size());
+    for (const auto& [key, value] : all) {
+        Json v;
+        if (auto* i = std::get_if<std::int32_t>(&value))
+            v = {{"type", "int"}, {"value", *i}};
+        else if (auto* f = std::get_if<float>(&value))
+            v = {{"type", "float"}, {"value", Tidy(*f)}};
+        else
+            v = {{"type", "text"}, {"value", std::get<std::string>(value)}};
+        entries.emplace_back(key, std::move(v));
+    }
+    Json j = Ok();
+    j["prefs"] = prefs;
+    return Dump(j);
+}
+
+std::string Driver::Sounds(const Args&) {
+    Json sounds = Json::object();
+    for (SoundPlayer* s : host_.scene().sounds()) {
+        sounds[s->name()] = {{"playing", s->isPlaying()}, {"volume", Tidy(s->volume())}};
+    }
+    Json j = Ok();
+    j["masterVolume"] = Tidy(host_.runtime().audio.masterVolume());
+    j["sounds"] = sounds;
+    return Dump(j);
+}
+
+std::string Driver::DeviceAnswer(const Args&) {
+    Json j = Ok();
+    j["opened"] = host_.device().opened();
+    j["copied"] = host_.device().copied();
+    j["quit"] = host_.device().quitRequested();
+    return Dump(j);
+}
+
+std::string Driver::Bridge(const Args&) {
+    Json calls = Json::array();
+    if (RecordingAndroidBridge* b = (standIns_ ? standIns_->bridge() : nullptr)) {
+        for (const auto& c : b->calls()) {
+            Json args = Json::array();
+            for (const JavaValue& v : c.args) args.push_back(JavaValueJson(v));
+            Json call = {{"op", c.op}, {"target", c.target}};
+            if (!c.member.empty()) call["member"] = c.member;
+            call["args"] = args;
+            calls.push_back(call);
+        }
+    }
+    Json j = Ok();
+    j["calls"] = calls;
+    return Dump(j);
+}
+
+std::string Driver::Ads(const Args&) {
+    StandInAdsSdk* ads = standIns_ ? standIns_->ads() : nullptr;
+    Json j = Ok();
+    j["initialised"] = ads && ads->initialised();
+    Json requests = Json::object();
+    for (AdKind k : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded}) {
+        j[AdKindName(k)] = ads ? AdJson(ads->current(k)) : Json(nullptr);
+        requests[AdKindName(k)] = ads ? ads->requests(k) : 0;
+    }
+    j["requests"] = requests;
+    return Dump(j);
+}
+
+std::string Driver::Ad(const Args& args) {
+    StandInAdsSdk* ads = standIns_ ? standIns_->ads() : nullptr;
+    if (!ads) return Refuse("No stand-in ad SDK is running.");
+    if (!ads->current(args.adKind))
+        return Refuse(std::string("The game has not made a ") + AdKindName(args.adKind) +
+                      " ad yet.");
+    AdEvent event;
+    event.type = args.adEvent;
+    if (event.type == AdEventType::FailedToLoad || event.type == AdEventType::FailedToShow)
+        event.message = Trim(args.text);
+    else if (!Trim(args.text).empty())
+        return Refuse("Only 'failed' and 'failedtoshow' take a message.");
+    if (event.type == AdEventType::UserEarnedReward) {
+        event.rewardType = "Reward";
+        event.rewardAmount = 1;
+    }
+    ads->Raise(args.adKind, event);
+    FinishFrame();
+    return Dump(Ok());
+}
+
+std::string Driver::Restart(const Args&) {
+    host_.Restart();
+    return Dump(Ok());
+}
+
+std::string Driver::Screenshot(const Args& args) {
+    const std::string& file = args.name;
+    fs::path target;
+    std::string error;
+    if (!ScreenshotTarget(config_.screenshotDir, file, target, error)) return Refuse(error);
+    if (!screenshot)
+        return Refuse("No renderer is available in driver mode, so no screenshot can be taken.");
+    // Written beside the target and renamed over it: a shot that fails half-way leaves the old
+    // file whole.
+    const fs::path temp = MakeTempBeside(target);
+    if (temp.empty())
+        return Refuse("No file for the screenshot could be made in '" +
+                      target.parent_path().string() + "'.");
+    std::error_code ec;
+    if (!screenshot(temp.string(), error)) {
+        fs::remove(temp, ec);
+        return Refuse(error);
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return Refuse("The screenshot could not be put in place as '" + file + "'.");
+    }
+    Json j = Ok();
+    j["path"] = (fs::path(config_.screenshotDir) / file).string();
+    return Dump(j);
+}
+
+std::string Driver::Quit(const Args&) {
+    finished_ = true;
+    return Dump(Ok());
 }
 
 }  // namespace vx

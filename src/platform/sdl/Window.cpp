@@ -2,6 +2,8 @@
 #include "platform/sdl/Window.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -18,6 +20,7 @@
 
 #include "platform/device.h"
 #include "platform/driver/Driver.h"
+#include "platform/driver/line_reader.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/stop_signal.h"
@@ -215,6 +218,7 @@ GameWindow::GameWindow(GameHost& host, SdlPlatform& platform, WindowConfig confi
                          rendererReason_.c_str());
     }
     platform_.SetMixer(&mixer_);
+    adWakeEvent_ = SDL_RegisterEvents(1);
     Attach(host_);
     host_.onLaunch = [this](GameHost& h) { Attach(h); };
     host_.onSceneLoaded = [this](Scene&) {
@@ -228,6 +232,7 @@ GameWindow::~GameWindow() {
     if (soundStarted_) SoundOpened(true);
     host_.onLaunch = nullptr;
     host_.onSceneLoaded = nullptr;
+    if (StandInAdsSdk* sdk = platform_.standIns().ads()) sdk->SetEventWake(nullptr);
     if (CurrentRuntime()) host_.runtime().audio.SetOutput(nullptr);
     platform_.SetMixer(nullptr);
     if (stats_) std::fclose(stats_);
@@ -280,6 +285,15 @@ void GameWindow::Attach(GameHost& host) {
     // A person playing reads no debug lines from memory; a script's driver does.
     if (interactive_) host.runtime().log.SetKeepInMemory(false);
     ads_->Attach(platform_.standIns().ads());
+    // An ad's event (a video's payout) must be handled without waiting for the next input: the
+    // SDK's thread wakes the event wait.
+    if (StandInAdsSdk* sdk = platform_.standIns().ads(); sdk && adWakeEvent_ != Uint32(-1)) {
+        sdk->SetEventWake([type = adWakeEvent_] {
+            SDL_Event e{};
+            e.type = type;
+            SDL_PushEvent(&e);
+        });
+    }
     input_.Reset();
 }
 
@@ -342,6 +356,8 @@ bool GameWindow::HandleEvent(const SDL_Event& event) {
         SoundOpened(false);
         return true;
     }
+    // Only a wake-up: the frame that follows hands the ad's events to the game.
+    if (adWakeEvent_ != Uint32(-1) && event.type == adWakeEvent_) return true;
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SyncAdInset();
@@ -386,8 +402,11 @@ bool GameWindow::NeedsEveryFrame() const {
     // A scene that has just replaced the old one runs its start steps on its first frame. The
     // frame after the last one in motion is owed too (the picture at rest): a loop that asks
     // only at its next turn (the page's) would find the motion over and draw it never.
+    // An ad's events waiting for the frame loop are owed a frame as well.
+    const StandInAdsSdk* sdk = platform_.standIns().ads();
     return anyFrameWait || !host_.scene().started() || Renderer::Animating(host_.scene()) ||
-           renderer_->Settling(AnimationSeconds()) || ads_->Animating() || drawnAnimating_;
+           renderer_->Settling(AnimationSeconds()) || ads_->Animating() || drawnAnimating_ ||
+           (sdk && sdk->EventsWaiting());
 }
 
 Micros GameWindow::NextWake() const {
@@ -594,8 +613,8 @@ void GameWindow::TapButton(Button& b) {
 }
 
 int GameWindow::RunScript(const std::string& file, const Driver::Config& config) {
-    std::ifstream in(file);
-    if (!in) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         std::fprintf(stderr, "vornel-xo: cannot read the script %s\n", file.c_str());
         return 2;
     }
@@ -616,10 +635,18 @@ int GameWindow::RunScript(const std::string& file, const Driver::Config& config)
     RunFrame(0);
     Draw(true);
     StartSound();
+    // The same reader as the driver's: a huge line costs no memory and one refusal.
+    LineReader reader(fd, StopWakeFd());
     std::string line;
-    while (!driver.finished() && !closed && std::getline(in, line)) {
-        std::cout << driver.Execute(line) << "\n" << std::flush;
+    while (!driver.finished() && !closed && !StopRequested()) {
+        const LineReader::Result got = reader.Next(line);
+        if (got == LineReader::Result::End || got == LineReader::Result::Stopped) break;
+        std::cout << (got == LineReader::Result::Line ? driver.Execute(line)
+                                                      : Driver::LineTooLong())
+                  << "\n"
+                  << std::flush;
     }
+    ::close(fd);
     return 0;
 }
 

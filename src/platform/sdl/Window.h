@@ -176,6 +176,7 @@ class GameWindow {
     std::string rendererReason_;
     FramePacer pacer_;
     Uint32 wakeEvent_ = 0;
+    Uint32 adWakeEvent_ = Uint32(-1);  // pushed by the ad SDK's thread when it queues an event
     bool soundStarted_ = false, interactive_ = false, scripted_ = false;
     std::uint64_t framesDrawn_ = 0, gameFrames_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -143,13 +143,25 @@ void StandInAdsSdk::Work() {
         raiser_ = std::this_thread::get_id();
         flushed_.notify_all();
     }
+    if (wake_) wake_();
     working_ = false;
+}
+
+void StandInAdsSdk::SetEventWake(std::function<void()> wake) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wake_ = std::move(wake);
+}
+
+bool StandInAdsSdk::EventsWaiting() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !toRaise_.empty() || !raised_.empty();
 }
 
 void StandInAdsSdk::Post(std::shared_ptr<Ad> ad, AdEvent event) {
     if (thread_ == EventThread::None) {
         // Raised where it is asked for: the queue the frame loop takes from.
         raised_.push_back({std::move(ad), std::move(event)});
+        if (wake_) wake_();
         return;
     }
     bool start = false;

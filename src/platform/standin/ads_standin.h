@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,13 @@ class StandInAdsSdk : public AdsSdk {
     // Raises `event` for the current ad of `kind` from the SDK's thread; the next frame
     // delivers it. False when there is no current ad of that kind.
     bool Raise(AdKind kind, AdEvent event);
+
+    // Called (on the SDK's thread, or on the caller's without one) whenever an event is queued
+    // for the frame loop, so a loop asleep until its next input wakes for it; null: none.
+    // Once this returns, the old one is never called again.
+    void SetEventWake(std::function<void()> wake);
+    // Events raised or on their way that the next DeliverEvents hands to the game.
+    bool EventsWaiting() const;
 
     // What a person does to a shown test ad. A tap on the body of the banner or the
     // interstitial is a click that takes the user out of the game: it leaves the application,
@@ -119,6 +127,7 @@ class StandInAdsSdk : public AdsSdk {
     bool working_ = false;
     std::thread::id raiser_;
     std::thread worker_;
+    std::function<void()> wake_;
 
     friend class StandInAdObject;
 };
