@@ -12,7 +12,8 @@ In a screen file an element has the keys of the description (src/platform/scene.
   "children": [...]      the elements it holds, listed after it
   "textOf": FIELD        a Label's text: the scene's own text FIELD (scripts/scene_data/
                          language_texts.json, also what LanguageManager is given)
-  "calls": [[OP], [OP, ARG]]  what a Button calls, after the click sound every Button makes
+  "calls": [[OP], [OP, ARG]]  what a Button calls, after the click sound every Button makes; a
+                         last item {"whileShown": NAME} makes the call only while NAME is visible
   "cells": {"name": "cellX3_{n}", "gap": G, ...}  the Buttons of a "grid" Panel, n from 1, row by
                          row; "{n}" in a call's argument is the cell's number
   {"column": {"x", "y", "w", "h", "gap"}, "items": [...]}  Buttons one under the other
@@ -123,8 +124,7 @@ class Scene:
         if e["kind"] == "Label":
             e.setdefault("color", INK)
         if "calls" in entry:
-            e["onClick"] = [CLICK] + [{"call": c[0], "arg": c[1]} if len(c) > 1 else {"call": c[0]}
-                                      for c in entry["calls"]]
+            e["onClick"] = [CLICK] + [self.call(c) for c in entry["calls"]]
         for key in ("sprite", "lockedSprite"):
             if key in e:
                 self.sprite(e[key])
@@ -133,6 +133,16 @@ class Scene:
             self.add(child, name, path)
         if "cells" in entry:
             self.add_cells(entry, path)
+
+    @staticmethod
+    def call(c):
+        out = {"call": c[0]}
+        rest = list(c[1:])
+        if rest and isinstance(rest[-1], dict):
+            out.update(rest.pop())
+        if rest:
+            out["arg"] = rest[0]
+        return out
 
     def add_cells(self, board, path):
         """The cells of a grid Panel: its whole rect shared out, `gap` between neighbours."""
@@ -298,6 +308,8 @@ def check_scene(scene_name, doc, described):
                 continue
             if cls not in in_scene:
                 problems.append(f"{where}: no controller {cls!r} in this scene")
+            if "whileShown" in call and call["whileShown"] not in elements:
+                problems.append(f"{where}: no element named {call['whileShown']!r}")
             arg = controllers[cls]["operations"][op]
             if arg == "none":
                 if "arg" in call:

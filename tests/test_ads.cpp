@@ -193,6 +193,38 @@ TEST_F(Advertising, TheFourthRoundRequestsAndTheFifthShowsTheInterstitial) {
     EXPECT_FALSE(Ads()["banner"]["shown"].get<bool>());
 }
 
+// The result popup is shared by both boards; its button clears the board in play, so through
+// the pause around an interstitial the other board's cells stay disabled and only the pause's
+// end gives them back.
+TEST_F(Advertising, ThePauseKeepsTheOtherBoardDisabledOnEitherBoard) {
+    struct Case {
+        bool x3;
+        int showAt;  // the round whose button shows the interstitial
+    };
+    for (const Case c : {Case{true, 5}, Case{false, 4}}) {
+        SCOPED_TRACE(c.x3 ? "3x3" : "5x5");
+        Launch();
+        OpenTwoPlayerBoard(c.x3);
+        for (int i = 0; i < c.showAt; ++i) PlayRoundWonByStarter(c.x3);
+        ASSERT_TRUE(Ads()["interstitial"]["shown"].get<bool>());
+        auto enabled = [&](bool x3, int cells) {
+            int n = 0;
+            for (int i = 1; i <= cells; ++i)
+                n += Element(std::string("cellX") + (x3 ? "3_" : "4_") +
+                             std::to_string(i))["enabled"]
+                         .get<bool>();
+            return n;
+        };
+        const int own = c.x3 ? 9 : 25, other = c.x3 ? 25 : 9;
+        EXPECT_EQ(enabled(c.x3, own), own);
+        EXPECT_EQ(enabled(!c.x3, other), 0);
+        Do("ad interstitial closed");
+        Do("wait 0.6");
+        EXPECT_FALSE(Controller("AdController")["cannotPlay"].get<bool>());
+        EXPECT_EQ(enabled(!c.x3, other), other);
+    }
+}
+
 TEST_F(Advertising, AnInterstitialNotYetLoadedIsNeverShown) {
     Launch({"--ads", "manual"});
     PlayRounds(4);

@@ -90,7 +90,10 @@ void Button::SetColor(Color color) {
 void Button::Click() {
     // A call may change the list (a scene reload is deferred, so the Button itself stays alive).
     const std::vector<BoundCall> calls = onClick;
-    for (const BoundCall& call : calls) call.op->invoke(*call.target, call.arg);
+    for (const BoundCall& call : calls) {
+        if (call.whileShown && !call.whileShown->visible()) continue;
+        call.op->invoke(*call.target, call.arg);
+    }
 }
 
 bool ValidUtf8(const std::string& text) {

@@ -141,6 +141,9 @@ struct BoundCall {
     Controller* target = nullptr;
     const Operation* op = nullptr;
     CallArg arg;
+    // When set, the call runs only while this element is visible (a control shared by both
+    // boards acts on the board that is shown).
+    const Element* whileShown = nullptr;
 };
 
 class Button : public Element {

@@ -13,8 +13,8 @@
 // "color", "align", "bold", "onlyWhileEmpty", "sizeGroup"; Picture "sprite", "color", "pulse",
 // "backdropOf", "lockedSprite", "onlyWhileEmpty", "shownWhile": {"pictures": [names listed
 // before], "sprite"}; Button "sprite", "color", "enabled", "onClick":
-// [{"call": "Class.Op", "arg": ...}]; TextInput "text", "hint", "fontSize", "maxLength", "enabled";
-// Slider "value". Any other key stops the load.
+// [{"call": "Class.Op", "arg": ..., "whileShown": element run only while it is visible}]; TextInput
+// "text", "hint", "fontSize", "maxLength", "enabled"; Slider "value". Any other key stops the load.
 #include "platform/scene.h"
 
 #include <algorithm>
@@ -694,8 +694,21 @@ class SceneBuilder {
                 Controller* target = scene_->FindController(cls);
                 if (!target)
                     throw SceneError(where + ": no controller " + Quote(cls) + " in this scene");
-                BoundCall bound{target, op, {}};
+                BoundCall bound{target, op, {}, nullptr};
                 bound.arg.type = op->argType;
+                for (auto it = call.begin(); call.is_object() && it != call.end(); ++it) {
+                    if (it.key() != "call" && it.key() != "arg" && it.key() != "whileShown")
+                        throw SceneError(where + ": unknown key " + Quote(it.key()));
+                }
+                if (call.contains("whileShown")) {
+                    const json& w = call["whileShown"];
+                    if (!w.is_string())
+                        throw SceneError(where + ": \"whileShown\" must be an element's name");
+                    bound.whileShown = scene_->Find(w.get<std::string>());
+                    if (!bound.whileShown)
+                        throw SceneError(where + ": no element named " +
+                                         Quote(w.get<std::string>()));
+                }
                 const bool hasArg = call.contains("arg");
                 std::string want = ArgTypeName(op->argType);
                 if (op->argType == CallArg::Type::None) {
