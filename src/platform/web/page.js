@@ -6,14 +6,11 @@
 
 Module.canvas = Module.canvas || document.getElementById("canvas");
 
-// ?language=French&seed=1 -> --language French --seed 1 (flags without a value: ?ads=manual).
+// The query's keys and values in turn; the game takes only the few it documents (a language,
+// say) and passes over the rest, so no address can move the store or the assets.
 Module.arguments = Module.arguments || (function () {
   const args = [];
-  new URLSearchParams(location.search).forEach(function (value, key) {
-    if (!/^[a-z][a-z-]*$/.test(key)) return;
-    args.push("--" + key);
-    if (value !== "") args.push(value);
-  });
+  new URLSearchParams(location.search).forEach(function (value, key) { args.push(key, value); });
   return args;
 })();
 
@@ -81,6 +78,12 @@ Module.preRun = [].concat(Module.preRun || [], [function () {
   addEventListener("pagehide", function () { if (running) again = true; else if (FS.syncfs) run(); });
 })();
 
+// The audio context the game's sound plays through, once the first tap has made it.
+Module.vornelAudioContext = function () {
+  const sdl = Module.SDL2;
+  return sdl && sdl.audioContext ? sdl.audioContext : null;
+};
+
 Module.vornelShare = function (text) {
   function copy() {
     if (navigator.clipboard && navigator.clipboard.writeText) {
@@ -122,8 +125,8 @@ Module.vornelShare = function (text) {
                           [n | 0, changed ? String(changed) : "", popIn ? 1 : 0]);
     },
     audio: function () {
-      const sdl = Module.SDL2;
-      return sdl && sdl.audioContext ? sdl.audioContext.state : "none";
+      const ctx = Module.vornelAudioContext();
+      return ctx ? ctx.state : "none";
     },
   };
   Module.vornelFirstFrame = function () {
@@ -133,39 +136,66 @@ Module.vornelShare = function (text) {
 })();
 
 // The phone's keyboard: while the game edits a field, the page's own (invisible) text field has
-// the focus. What is typed there reaches the game as text and backspaces; its keypresses do not
-// reach SDL's window listeners as well, or every letter would come twice.
+// the focus and holds the game's text. Whatever a keyboard does to it (letters, a word being
+// composed, a correction, a deletion, a paste) the game's field follows by the difference; its
+// keypresses do not reach SDL's window listeners as well, or every letter would come twice.
 (function () {
-  let field = null;
+  let field = null, composing = false;
+  function follow() {
+    if (!field || vornel.firstFrameMs === null) return;
+    const held = Module.ccall("vx_web_follow", "string", ["string"], [field.value]);
+    // Past the field's limit the game holds less than the box: the box comes back in step,
+    // but not in the middle of a word being composed (that would end the composition).
+    if (!composing && held !== field.value) set(held);
+  }
+  function set(text) {
+    field.value = text;
+    field.setSelectionRange(text.length, text.length);
+  }
   function make() {
     field = document.createElement("input");
     field.type = "text";
     field.autocomplete = "off";
-    field.setAttribute("autocapitalize", "words");
+    field.setAttribute("autocorrect", "off");
+    field.setAttribute("autocapitalize", "off");
+    field.spellcheck = false;
     field.setAttribute("aria-hidden", "true");
     field.style.cssText = "position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;" +
                           "border:0;padding:0;font-size:16px;";
     document.body.appendChild(field);
-    field.addEventListener("beforeinput", function (e) {
-      e.preventDefault();
-      if (e.inputType === "insertText" || e.inputType === "insertReplacementText" ||
-          e.inputType === "insertFromPaste") {
-        const text = e.data != null ? e.data :
-                     (e.dataTransfer ? e.dataTransfer.getData("text/plain") : "");
-        if (text) Module.ccall("vx_web_text", null, ["string"], [text]);
-      } else if (e.inputType === "deleteContentBackward") {
-        Module.ccall("vx_web_backspace", null, [], []);
-      }
-    });
+    field.addEventListener("compositionstart", function () { composing = true; });
+    field.addEventListener("compositionend", function () { composing = false; follow(); });
+    field.addEventListener("input", follow);
     field.addEventListener("keypress", function (e) { e.stopPropagation(); });
     field.addEventListener("keydown", function (e) {
-      // Deleting comes through beforeinput; Enter, Tab and the arrows go on to the game.
-      if (e.key === "Backspace") e.stopPropagation();
+      if (e.key === "Enter") {
+        // Enter confirms the field: on to the next one, or the typing ends.
+        e.preventDefault();
+        e.stopPropagation();
+        if (!e.isComposing) Module.ccall("vx_web_enter", null, [], []);
+      } else if (e.key !== "Tab" && e.key !== "Escape") {
+        // The box edits itself (SDL would cancel a deletion); Tab and Escape go on to the game.
+        e.stopPropagation();
+      }
+    });
+    field.addEventListener("keyup", function (e) {
+      if (e.key !== "Tab" && e.key !== "Escape") e.stopPropagation();
     });
   }
-  Module.vornelKeyboard = function (on) {
+  Module.vornelKeyboard = function (on, text, next) {
     if (!field) make();
-    if (on) field.focus({ preventScroll: true }); else field.blur();
+    if (on) {
+      composing = false;
+      set(text || "");
+      field.enterKeyHint = next ? "next" : "done";
+      field.setAttribute("enterkeyhint", next ? "next" : "done");
+      if (document.activeElement !== field) field.focus({ preventScroll: true });
+    } else {
+      field.blur();
+    }
+  };
+  Module.vornelFieldText = function (text) {
+    if (field && !composing && field.value !== text) set(text);
   };
   // A phone's browser (Safari above all) shows its keyboard only for a focus given while the
   // tap's own event runs, not on the frame after: a tap on a field focuses the page's field at
@@ -175,7 +205,8 @@ Module.vornelShare = function (text) {
     const box = Module.canvas.getBoundingClientRect();
     if (!Module.ccall("vx_web_field_at", "number", ["number", "number"],
                       [x - box.left, y - box.top])) return;
-    Module.vornelKeyboard(true);
+    if (!field) make();
+    field.focus({ preventScroll: true });
     setTimeout(function () {
       if (!Module.ccall("vx_web_editing", "number", [], [])) Module.vornelKeyboard(false);
     }, 500);
@@ -184,4 +215,78 @@ Module.vornelShare = function (text) {
     const t = e.changedTouches && e.changedTouches[0];
     if (t) tapped(t.clientX, t.clientY);
   }, { passive: true });
+})();
+
+// The page's language and the browser's bar colour follow the game's language and theme.
+Module.vornelPageLook = function (lang, colour) {
+  document.documentElement.lang = lang;
+  let meta = document.querySelector('meta[name="theme-color"]');
+  if (!meta) {
+    meta = document.createElement("meta");
+    meta.name = "theme-color";
+    document.head.appendChild(meta);
+  }
+  meta.content = colour;
+};
+
+// The page's life. Out of sight (another app, another tab, the screen off) the sound stops at
+// once and the game stands still; back in sight it goes on where it was. An app wrapper calls
+// vornel.pageHidden and vornel.pageShown itself; the page's own events come through them too.
+(function () {
+  let hidden = false, resumeAudio = false;
+  function audioContext() { return Module.vornelAudioContext ? Module.vornelAudioContext() : null; }
+  vornel.pageHidden = function () {
+    if (hidden) return;
+    hidden = true;
+    const ctx = audioContext();
+    resumeAudio = !!ctx && ctx.state === "running";
+    if (ctx && ctx.state !== "closed") ctx.suspend().catch(function () {});
+    if (vornel.firstFrameMs !== null) Module.ccall("vx_web_page_visible", null, ["number"], [0]);
+  };
+  vornel.pageShown = function () {
+    if (!hidden) return;
+    hidden = false;
+    if (vornel.firstFrameMs !== null) Module.ccall("vx_web_page_visible", null, ["number"], [1]);
+    const ctx = audioContext();
+    if (ctx && resumeAudio) ctx.resume().catch(function () {});
+    resumeAudio = false;
+  };
+  document.addEventListener("visibilitychange", function () {
+    if (document.visibilityState === "hidden") vornel.pageHidden(); else vornel.pageShown();
+  });
+  addEventListener("pagehide", function () { vornel.pageHidden(); });
+  addEventListener("pageshow", function () {
+    if (document.visibilityState !== "hidden") vornel.pageShown();
+  });
+  // A page started out of sight (opened in a background tab) waits until it is seen.
+  vornel.ready.then(function () { if (document.visibilityState === "hidden") vornel.pageHidden(); });
+})();
+
+// The back gesture is the back key. The page keeps one history entry of its own above the one
+// it was opened at; going back from it runs the back key once and puts the entry back, so the
+// gesture never leaves the game. The entry is added at the first touch or key: a browser skips
+// entries a page added before the person did anything.
+(function () {
+  const MARK = "vornel-xo-back";
+  // Reloaded on its own entry, the page has it already.
+  let armed = !!(history.state && history.state[MARK]);
+  function arm() {
+    if (armed) return;
+    armed = true;
+    if (!(history.state && history.state[MARK])) history.pushState({ [MARK]: true }, "");
+  }
+  vornel.backKey = function () {
+    if (vornel.firstFrameMs === null) return false;
+    return !!Module.ccall("vx_web_back", "number", [], []);
+  };
+  addEventListener("popstate", function (e) {
+    if (e.state && e.state[MARK]) return;  // forward onto our own entry again
+    if (!armed) return;
+    vornel.backKey();
+    history.pushState({ [MARK]: true }, "");
+  });
+  ["pointerdown", "touchstart", "keydown"].forEach(function (type) {
+    addEventListener(type, function () { if (vornel.firstFrameMs !== null) arm(); },
+                     { capture: true, passive: true });
+  });
 })();
