@@ -203,6 +203,7 @@ try {
     await tapUntil(pg, 'bu_settings', up('SettingPanel'));  // the first tap starts the sound
     await until('the sound', () => pg.evaluate(() => window.vornel.audio() === 'running'), 10000);
     await pg.evaluate(() => { window.__audioWatch = true; window.__audioGaps = []; });
+    const mixerBefore = await pg.evaluate(() => window.vornel.audioStats ? window.vornel.audioStats() : null);
     await sleep(300);
     await tapUntil(pg, 'bu_back_setting', up('MenuPanel'));
     await sleep(600);
@@ -222,10 +223,18 @@ try {
     await tapUntil(pg, 'bu_back_type', up('MenuPanel'));
     const left = 22000 - (Date.now() - start);
     if (left > 0) await sleep(left);
+    // The page's own mixer (an AudioWorklet) reports its gaps itself; an older page's
+    // ScriptProcessor was watched above.
+    const mixer = await pg.evaluate(() => window.vornel.audioStats ? window.vornel.audioStats() : null);
     const gaps = await pg.evaluate(() => window.__audioGaps);
+    if (gaps.length) console.log(`  (the ScriptProcessor: ${gaps.length} callbacks watched)`);
+    if (mixer && gaps.length === 0) {
+      gaps.push(...mixer.gaps.slice(mixerBefore ? mixerBefore.gaps.length : 0));
+      console.log(`  (the AudioWorklet mixer: ${mixer.calls - (mixerBefore?.calls ?? 0)} calls of 128 frames watched)`);
+    }
     const over = gaps.filter((g) => g > 50);
     const worst = Math.max(0, ...gaps);
-    console.log(`sound over ${((Date.now() - start) / 1000).toFixed(0)} s of play: ${gaps.length} deliveries watched, ` +
+    console.log(`sound over ${((Date.now() - start) / 1000).toFixed(0)} s of play: ` +
       `${over.length} gaps over 50 ms${over.length ? ` (${over.map((g) => g.toFixed(0)).join(', ')} ms)` : ''}`);
     line('longest gap in the sound', worst.toFixed(0), 50, 'ms', worst <= 50);
     if (errs.length) console.log(`page errors: ${errs.join('; ')}`);

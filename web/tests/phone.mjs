@@ -146,7 +146,10 @@ export async function phoneChecks(t, browser, base) {
         const a = await page.evaluate(() => window.vornel.audio());
         return a === 'running' && a;
       }, 5000).catch((e) => e.message);
-      t.check('back in sight the sound plays again', audioBack === 'running', audioBack);
+      await sleep(500);
+      const heard = await page.evaluate(() => window.vornel.audioStats());
+      t.check('back in sight the sound plays again, mixed off the main thread', audioBack === 'running' && heard.peak > 0.01,
+        `${audioBack}, loudest sample ${heard.peak}`);
       t.check('no page errors out of sight and back', errors.length === 0, errors.join('; '));
     } finally {
       await ctx.close();

@@ -78,11 +78,109 @@ Module.preRun = [].concat(Module.preRun || [], [function () {
   addEventListener("pagehide", function () { if (running) again = true; else if (FS.syncfs) run(); });
 })();
 
-// The audio context the game's sound plays through, once the first tap has made it.
-Module.vornelAudioContext = function () {
-  const sdl = Module.SDL2;
-  return sdl && sdl.audioContext ? sdl.audioContext : null;
-};
+// The game's sound: its channels mixed on the browser's audio thread by an AudioWorklet, so a
+// long frame on the main thread leaves no gap. The game hands over each clip once and then
+// plays, stops and sets volumes by channel; the mixer says when a clip has ended. The worklet
+// also notes how long it went between two of its calls (vornel.audioGaps, for the bench).
+(function () {
+  const MIXER = `
+class VornelMixer extends AudioWorkletProcessor {
+  constructor() {
+    super();
+    this.clips = []; this.voices = []; this.volumes = []; this.master = 1;
+    this.last = 0; this.calls = 0; this.peak = 0;
+    this.port.onmessage = (e) => this.take(e.data);
+  }
+  take(m) {
+    const c = m[1];
+    if (m[0] === 'clip') this.clips[c] = { data: m[2], step: m[3] / sampleRate };
+    else if (m[0] === 'play') this.voices[c] = { clip: this.clips[m[2]], at: 0, loop: m[3], id: m[5] }, this.volumes[c] = m[4];
+    else if (m[0] === 'stop') this.voices[c] = null;
+    else if (m[0] === 'volume') this.volumes[c] = m[2];
+    else if (m[0] === 'master') this.master = m[2];
+  }
+  process(inputs, outputs) {
+    const out = outputs[0], left = out[0], n = left.length;
+    left.fill(0);
+    for (let c = 0; c < this.voices.length; c++) {
+      const v = this.voices[c];
+      if (!v || !v.clip) continue;
+      const d = v.clip.data, step = v.clip.step, gain = (this.volumes[c] ?? 1) * this.master;
+      for (let i = 0; i < n; i++) {
+        if (v.at >= d.length) {
+          if (!v.loop) { this.voices[c] = null; this.port.postMessage(['ended', c, v.id]); break; }
+          v.at -= d.length;
+        }
+        left[i] += d[v.at | 0] * gain;
+        v.at += step;
+      }
+    }
+    for (let i = 0; i < n; i++) {
+      left[i] = Math.max(-1, Math.min(1, left[i]));
+      this.peak = Math.max(this.peak, Math.abs(left[i]));
+    }
+    for (let k = 1; k < out.length; k++) out[k].set(left);
+    const now = Date.now();
+    this.calls++;
+    if (this.last && now - this.last - n / sampleRate * 1000 > 20) this.port.postMessage(['gap', now - this.last - n / sampleRate * 1000]);
+    if (this.calls % 100 === 0) {
+      this.port.postMessage(['calls', this.calls, this.peak]);
+      this.peak = 0;
+    }
+    this.last = now;
+    return true;
+  }
+}
+registerProcessor('vornel-mixer', VornelMixer);
+`;
+  let ctx = null, node = null, queue = [], playing = [], next = 1;
+  const stats = { calls: 0, gaps: [], peak: 0 };
+  function send(m, transfer) {
+    if (node) node.port.postMessage(m, transfer || []); else queue.push([m, transfer]);
+  }
+  function clamp(v) { return Math.max(0, Math.min(1, Number(v) || 0)); }
+  Module.vornelAudio = {
+    open: function () {
+      if (ctx) return true;
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context || !window.AudioWorkletNode) return false;
+      try { ctx = new Context({ latencyHint: "interactive" }); } catch (e) { return false; }
+      const url = URL.createObjectURL(new Blob([MIXER], { type: "text/javascript" }));
+      ctx.audioWorklet.addModule(url).then(function () {
+        node = new AudioWorkletNode(ctx, "vornel-mixer", { numberOfInputs: 0, outputChannelCount: [2] });
+        node.port.onmessage = function (e) {
+          const m = e.data;
+          if (m[0] === "ended" && playing[m[1]] === m[2]) playing[m[1]] = 0;
+          else if (m[0] === "gap") stats.gaps.push(m[1]);
+          else if (m[0] === "calls") stats.calls = m[1], stats.peak = m[2];
+        };
+        node.connect(ctx.destination);
+        queue.forEach(function (q) { node.port.postMessage(q[0], q[1] || []); });
+        queue = [];
+      }).catch(function (err) { console.warn("vornel-xo: the sound's mixer did not start", err); });
+      // Made on the frame after a tap, the context may wait for the next gesture to start.
+      const wake = function () {
+        if (ctx.state === "suspended" && document.visibilityState !== "hidden") ctx.resume().catch(function () {});
+      };
+      ["pointerdown", "touchend", "keydown"].forEach(function (t) { addEventListener(t, wake, true); });
+      wake();
+      return true;
+    },
+    clip: function (id, samples, rate) { send(["clip", id, samples, rate], [samples.buffer]); },
+    play: function (channel, clip, loop, volume) {
+      playing[channel] = next++;
+      send(["play", channel, clip, loop, clamp(volume), playing[channel]]);
+    },
+    stop: function (channel) { playing[channel] = 0; send(["stop", channel]); },
+    volume: function (channel, volume) { send(["volume", channel, clamp(volume)]); },
+    master: function (volume) { send(["master", 0, clamp(volume)]); },
+    playing: function (channel) { return !!playing[channel]; },
+    context: function () { return ctx; },
+    stats: stats,
+  };
+  // The audio context the game's sound plays through, once the first tap has made it.
+  Module.vornelAudioContext = function () { return ctx; };
+})();
 
 Module.vornelShare = function (text) {
   function copy() {
@@ -127,6 +225,12 @@ Module.vornelShare = function (text) {
     audio: function () {
       const ctx = Module.vornelAudioContext();
       return ctx ? ctx.state : "none";
+    },
+    // The mixer's calls so far, its gaps over 20 ms between two calls (milliseconds) and the
+    // loudest sample of its last hundred calls (0 to 1).
+    audioStats: function () {
+      const s = Module.vornelAudio.stats;
+      return { calls: s.calls, gaps: s.gaps.slice(), peak: s.peak };
     },
   };
   Module.vornelFirstFrame = function () {

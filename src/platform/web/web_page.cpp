@@ -78,13 +78,11 @@ void OpenSoundOnGesture(const SDL_Event& e) {
     if (p.soundTried) return;
     if (e.type != SDL_FINGERDOWN && e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_KEYDOWN) return;
     p.soundTried = true;
-    std::string error;
-    if (p.window->mixer().Open(error)) {
-        p.window->mixer().SetReportsPlaying(true);
-        p.app->runtime().audio.AttachOutput(&p.window->mixer());
-    } else {
-        std::fprintf(stderr, "vornel-xo: no audio (%s); the game plays silently\n", error.c_str());
-    }
+    // Mixed on the browser's audio thread: a long frame here leaves no gap in the sound.
+    if (p.platform.audio().Open())
+        p.app->runtime().audio.AttachOutput(&p.platform.audio());
+    else
+        std::fprintf(stderr, "vornel-xo: no audio (no Web Audio here); the game plays silently\n");
 }
 
 // Whether Enter in `field` goes on to another field, as Tab would (the next control in the
