@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/GameScenes.h"
 #include "app/Options.h"
 #include "art/SpriteArt.h"
 #include "platform/device.h"
@@ -57,11 +58,21 @@ struct Page {
     bool poke = false;    // the page's script changed something: the next tick runs a frame
     std::uint64_t lookChanges = ~0ull;
     std::uint64_t adsRevision = 0;  // the stand-in SDK's, at the last frame
+    // The sprites the game scene draws, made ready while the intro and the logo play, so no
+    // screen change has to draw them: the list, how far it has come, and for what.
+    std::vector<sdl::Renderer::SpriteUse> warmUp;
+    std::size_t warmed = 0;
+    std::uint64_t warmScene = 0;
+    sdl::Layout warmLayout;
     std::string lang, colour;
     std::string answer;
 };
 
 Page* g_page = nullptr;
+
+// The page's sprite budget, in output-sized pictures: the game scene's sprites in one theme
+// came to about 105 MB at 1170x2532 (a 390x844 phone at 3x), some nine of them.
+constexpr double kPageSpriteScreens = 10;
 
 }  // namespace
 
@@ -142,6 +153,44 @@ void AfterFrame() {
     }
 }
 
+// The next few sprites of the game scene, drawn into the renderer's cache for about `ms`.
+void WarmUp(double ms) {
+    Page& p = *g_page;
+    sdl::Renderer& r = p.window->renderer();
+    Scene& scene = p.app->scene();
+    if (scene.serial() != p.warmScene || !(r.layout() == p.warmLayout)) {
+        p.warmScene = scene.serial();
+        p.warmLayout = r.layout();
+        p.warmed = 0;
+        if (scene.index() == 0) {
+            // The intro: the game scene's description, read aside for its sprites (and
+            // dropped at once, before the game scene itself is made).
+            const std::vector<SceneSetup> setups = GameSceneSetups(p.platform.AssetsDir());
+            if (setups.size() > 1) {
+                if (std::unique_ptr<Scene> game = Scene::Load(setups[1], p.app->runtime(), false))
+                    p.warmUp = sdl::Renderer::SpriteUses(*game);
+            }
+        } else {
+            // The game scene with its theme in force: what its screens show now.
+            p.warmUp = sdl::Renderer::SpriteUses(scene);
+        }
+    }
+    const double start = vx_js_now();
+    // The sounds too: a clip made on first use is made now, so the game music's first play
+    // is not a long pause.
+    for (const auto& [name, clip] : p.app->runtime().audio.clips()) {
+        if (vx_js_now() - start >= ms) return;
+        if (!clip->made()) clip->Samples();
+    }
+    if (p.warmed >= p.warmUp.size()) return;
+    while (p.warmed < p.warmUp.size() && vx_js_now() - start < ms)
+        r.PrepareSprite(p.warmUp[p.warmed++]);
+    if (p.warmed == p.warmUp.size())
+        std::printf("vornel-xo: the %s scene's sprites are ready (%zu pictures, %.1f MB)\n",
+                    scene.name().c_str(), r.cachedSprites(),
+                    static_cast<double>(r.spriteBytes()) / 1e6);
+}
+
 void Tick() {
     Page& p = *g_page;
     // Out of sight the game stands still: no frames, so neither game time nor the real-time
@@ -167,11 +216,19 @@ void Tick() {
     // As the window does: a frame after input, at every wake-up the game asked for, and on
     // every animation frame while something moves; otherwise the page only waits.
     const Micros wake = w.NextWake();
-    if (!input && !w.NeedsEveryFrame() && !w.input().editing() && (wake < 0 || wake > elapsed))
+    const bool intro = p.app->scene().index() == 0 ||
+                       (vx::UIManager::instance && vx::UIManager::instance->logoAnimEnabled());
+    if (!input && !w.NeedsEveryFrame() && !w.input().editing() && (wake < 0 || wake > elapsed)) {
+        // Nothing to do this frame: while the intro and the logo play, time to make ready
+        // what the screens will need (later, a piece of it could delay a tap).
+        if (intro) WarmUp(8);
         return;
+    }
     p.lastMs = now;
     w.RunPacedFrame(elapsed);
     AfterFrame();
+    // While the intro and the logo play (seconds, on purpose), a little of it every frame.
+    if (intro) WarmUp(4);
 }
 
 }  // namespace
@@ -194,6 +251,8 @@ int RunPage(const std::vector<std::string>& args) {
         // WebGL: SDL's software renderer would draw at the page's CSS pixels, not the device's.
         config.why = "the browser's canvas";
         p.window = std::make_unique<sdl::GameWindow>(*p.app, p.platform, config);
+        // Every screen's pictures stay: drawn again, a screen change would stall the page.
+        p.window->renderer().SetSpriteKeeping(kPageSpriteScreens, 0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vornel-xo: %s\n", e.what());
         return 1;
