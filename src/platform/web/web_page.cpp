@@ -219,8 +219,10 @@ void Tick() {
     const bool intro = p.app->scene().index() == 0 ||
                        (vx::UIManager::instance && vx::UIManager::instance->logoAnimEnabled());
     if (!input && !w.NeedsEveryFrame() && !w.input().editing() && (wake < 0 || wake > elapsed)) {
-        // Nothing to do this frame: while the intro and the logo play, time to make ready
-        // what the screens will need (later, a piece of it could delay a tap).
+        // Nothing to run this frame; what the page's script changed is drawn (a name the
+        // driver typed). While the intro and the logo play, time to make ready what the
+        // screens will need (later, a piece of it could delay a tap).
+        w.Draw();
         if (intro) WarmUp(8);
         return;
     }
