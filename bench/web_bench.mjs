@@ -2,7 +2,10 @@
 // the gzipped size of every file the first start downloads (goal <= 2 MB), navigation start to
 // the first drawn frame over fresh starts with an empty cache (goal <= 1 s), and one drawn frame
 // of the 3x3 board screen with a few marks on it in which a cell changed (goal <= 8 ms), beside
-// one in which everything is drawn again. Prints measured against goal.
+// one in which everything is drawn again; the longest main-thread task of each screen change
+// (goal <= 50 ms, and <= 200 ms with the CPU slowed 4x through the DevTools protocol), the
+// longest gap in the sound over 22 s of play (goal <= 50 ms), and the first start's download
+// as scripts/web.sh serves it. Prints measured against goal.
 //   node bench/web_bench.mjs [BUILD_DIR] [--runs N]   (run bench/web_bench.sh for the set-up)
 import { readFile } from 'node:fs/promises';
 import { spawn } from 'node:child_process';
@@ -184,9 +187,10 @@ try {
   for (const [rate, goal] of want('screens') ? [[1, 50], [4, 200]] : []) {
     const results = await screenChanges(rate);
     console.log(`longest task of each screen change${rate > 1 ? `, CPU slowed ${rate}x` : ''}: ` +
-      results.map(([w, ms]) => `${w} ${ms.toFixed(0)}`).join(', ') + ' ms');
+      results.map(([w, ms]) => `${w} ${ms ? ms.toFixed(0) : '<50'}`).join(', ') + ' ms');
+    console.log('  (<50: no task over 50 ms, the least the browser reports as a long task)');
     const worst = Math.max(...results.map(([, ms]) => ms));
-    line(`longest task of a screen change${rate > 1 ? ` (CPU ${rate}x)` : ''}`, worst.toFixed(0), goal, 'ms', worst <= goal);
+    line(`longest task of a screen change${rate > 1 ? ` (CPU ${rate}x)` : ''}`, worst ? worst.toFixed(0) : '<50', goal, 'ms', worst <= goal);
   }
 
   // The sound over 22 s of play: the menu, a match with its music and marks, then back out.
