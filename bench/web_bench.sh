@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The browser build's costs in headless chromium: the first start's gzipped download, navigation
-# to the first drawn frame, one drawn board frame, each against its goal (bench/web_bench.mjs).
-# Usage: bench/web_bench.sh [BUILD_DIR] [--runs N]   (default build-web, built by scripts/web.sh)
+# to the first drawn frame, one drawn board frame, the longest task of each screen change (also
+# with the CPU slowed 4x), the gaps in the sound, the download as served; each against its goal
+# (bench/web_bench.mjs).
+# Usage: bench/web_bench.sh [BUILD_DIR] [--runs N] [--only start,board,screens,sound,served]
+#        (default build-web, built by scripts/web.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build-web}

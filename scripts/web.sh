@@ -2,7 +2,8 @@
 # The game in a browser: builds the page into build-web/ (the libraries first, through
 # scripts/web_deps.sh, if they are not cached yet) and serves it on 127.0.0.1 for a person to
 # open, on this machine or, through a tunnel or a port forward of their own, on a phone.
-#   scripts/web.sh              build, then serve on http://127.0.0.1:8080/ (PORT=... for another)
+#   scripts/web.sh              build, then serve on http://127.0.0.1:8080/ (PORT=... for another),
+#                               each file gzipped with Content-Encoding as a real host sends it
 #   scripts/web.sh --build      build only (scripts/test.sh)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,10 +42,14 @@ if [ -f web/pwa.py ]; then
 fi
 t1=$(date +%s.%N)
 awk -v a="$t0" -v b="$t1" -v o="$OUT" 'BEGIN { printf "built %s/ in %.1f s\n", o, b - a }'
+# The gzipped copies the server sends to a browser that takes them (web/serve.py).
+for f in "$OUT"/*.html "$OUT"/*.js "$OUT"/*.wasm "$OUT"/*.data "$OUT"/*.webmanifest; do
+  [ -f "$f" ] && gzip -9 -n -k -f "$f"
+done
 total=0 gz=0
 for f in index.html vornel-xo.js vornel-xo.wasm vornel-xo.data; do
   s=$(stat -c %s "$OUT/$f")
-  g=$(gzip -9c "$OUT/$f" | wc -c)
+  g=$(stat -c %s "$OUT/$f.gz")
   total=$((total + s)) gz=$((gz + g))
   printf '  %-15s %9d bytes, %9d gzipped\n' "$f" "$s" "$g"
 done
@@ -52,6 +57,4 @@ printf '  %-15s %9d bytes, %9d gzipped\n' "all" "$total" "$gz"
 
 [ "${1:-}" = --build ] && exit 0
 PORT=${PORT:-8080}
-echo "Open http://127.0.0.1:$PORT/ (Ctrl-C stops the server)"
-cd "$OUT"
-exec python3 -m http.server "$PORT" --bind 127.0.0.1
+exec python3 web/serve.py "$OUT" "$PORT"

@@ -128,5 +128,27 @@ TEST(Device, RecordsLinksAndQuitWithoutLaunchingAnything) {
     EXPECT_TRUE(d.quitRequested());
 }
 
+// A page's address: only the language, seed, today and ads keys count, each on its own, and
+// nothing else (a store or assets path, an unknown key, a bad value) changes anything or fails.
+TEST(Options, PageQueryTakesOnlyItsFewKeys) {
+    const Options o = ParsePageQuery(
+        {"prefs",  "/tmp/x", "assets", "/nowhere",   "from",     "homescreen", "language", "French",
+         "seed",   "abc",    "driver", "",           "platform", "Android",    "log",      "/tmp/l",
+         "script", "/s",     "today",  "2026-01-01", "ads",      "manual",     "Seed",     "7"});
+    EXPECT_TRUE(o.prefsPath.empty());
+    EXPECT_TRUE(o.assetsDir.empty());
+    EXPECT_TRUE(o.logFile.empty());
+    EXPECT_TRUE(o.script.empty());
+    EXPECT_FALSE(o.driver);
+    EXPECT_FALSE(o.platformGiven);  // the page names its own
+    EXPECT_EQ(o.language.value_or(""), "French");
+    EXPECT_FALSE(o.seed.has_value());
+    EXPECT_EQ(o.today.value_or(""), "2026-01-01");
+    EXPECT_TRUE(o.adsManual);
+    EXPECT_EQ(ParsePageQuery({"seed", "7"}).seed.value_or(0), 7u);
+    // A key without its value (an odd count) is left out too.
+    EXPECT_FALSE(ParsePageQuery({"language"}).language.has_value());
+}
+
 }  // namespace
 }  // namespace vx

@@ -55,6 +55,34 @@ TEST(Utf8, TypingDropsTextThatIsNotValid) {
     }
     EXPECT_EQ(sdl::DropLastCodePoint("A\xF4\x8F\xBF\xBF"), "A");
 }
+
+// A phone keyboard's text box as the field follows it: each row is what the field held, what
+// the box holds now, the field's limit and what the field must hold then.
+TEST(Utf8, FieldFollowsTheKeyboardsTextBox) {
+    struct Case {
+        const char *what, *held, *typed;
+        std::size_t max;
+        const char* want;
+    } cases[] = {
+        {"a word composed from nothing", "", "Ann", 10, "Ann"},
+        {"a composition growing", "An", "Ann", 10, "Ann"},
+        {"a composition shrinking", "Ann", "An", 10, "An"},
+        {"an accent replacing its letter", "Zoe", "Zo\u00e9", 10, "Zo\u00e9"},
+        {"a letter deleted before its accent", "Zo\u00e9", "Zo", 10, "Zo"},
+        // \u00e9 and \u00e8 share their first byte: the whole letter is replaced.
+        {"one accented letter for another", "Zo\u00e9", "Zo\u00e8", 10, "Zo\u00e8"},
+        {"an autocorrected word", "Anm", "Ann", 10, "Ann"},
+        {"everything replaced", "Ann", "Bob", 10, "Bob"},
+        {"the box cleared", "Ann", "", 10, ""},
+        {"cut at the limit, by code points", "", "Zo\u00e9Zo\u00e9", 5, "Zo\u00e9Zo"},
+        {"nothing more past the limit", "Zo\u00e9Zo", "Zo\u00e9Zo\u00e9", 5, "Zo\u00e9Zo"},
+        {"a held name that is not valid UTF-8 keeps its valid start", "Ann\xff", "Annie", 10,
+         "Annie"},
+        {"typed bytes that are not valid UTF-8 are dropped whole", "Ann", "Ann\xe9x", 10, "Ann"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sdl::FollowTyped(c.held, c.typed, c.max), c.want) << c.what;
+}
 #endif
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Parsing the command line.
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "art/SpriteArt.h"
 #include "platform/number_text.h"
@@ -132,6 +134,23 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
     }
     return o;
+}
+
+Options ParsePageQuery(const std::vector<std::string>& keyValues) {
+    static const char* const kTaken[] = {"language", "seed", "today", "ads"};
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i + 1 < keyValues.size(); i += 2) {
+        const std::string& key = keyValues[i];
+        if (std::find(std::begin(kTaken), std::end(kTaken), key) == std::end(kTaken)) continue;
+        std::vector<std::string> one = {"--" + key, keyValues[i + 1]};
+        try {
+            ParseOptions(one);
+        } catch (const OptionError&) {
+            continue;
+        }
+        args.insert(args.end(), one.begin(), one.end());
+    }
+    return ParseOptions(args);
 }
 
 }  // namespace vx

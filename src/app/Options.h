@@ -44,6 +44,10 @@ struct Options {
 };
 
 Options ParseOptions(const std::vector<std::string>& args);
+// The options a page takes from its address: `keyValues` holds the query's keys and values in
+// turn. Only language, seed, today and ads count, none of which can move the store or the
+// assets; any other key, and a value its option refuses, is passed over without a word.
+Options ParsePageQuery(const std::vector<std::string>& keyValues);
 std::string UsageText();
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -884,6 +885,22 @@ cairo_surface_t* RenderSprite(const std::string& name, int w, int h) {
     cairo_destroy(cr);
     cairo_surface_flush(s);
     return s;
+}
+
+}  // namespace vx::art
+
+namespace vx::art {
+
+std::string ThemeTopColour(const std::string& theme) {
+    const auto it = Themes().find(theme);
+    if (it == Themes().end()) return {};
+    const Rgb& c = it->second.bgTop;
+    char hex[8];
+    auto byte = [](double v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return hex;
 }
 
 }  // namespace vx::art

@@ -63,4 +63,8 @@ cairo_surface_t* RenderIcon(int size);
 // written.
 bool WriteIconPng(int size, const std::string& path, std::string& error);
 
+// The top of a theme's backgrounds as "#rrggbb" (what a browser's bar beside the game takes);
+// empty for an unknown theme.
+std::string ThemeTopColour(const std::string& theme);
+
 }  // namespace vx::art

@@ -17,6 +17,7 @@ import {
 } from './lib.mjs';
 import { driverBridge } from './stub/driver_bridge.mjs';
 import { storeJournalChecks } from './store_journal.mjs';
+import { phoneChecks } from './phone.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const argv = process.argv.slice(2);
@@ -291,6 +292,18 @@ try {
     }
   }
   t.check('no page errors', errors.length === 0, errors.join('\n  '));
+
+  // --- the page as a phone owner uses it: each part in a fresh context of its own
+  if (!stub) {
+    const browser = await launch();
+    try {
+      await phoneChecks(t, browser, server.base);
+    } catch (e) {
+      t.check('the phone checks ran to their end', false, e.stack ?? String(e));
+    } finally {
+      await browser.close();
+    }
+  }
   if (!stub) await storeJournalChecks(buildDir, temp, t);
 } catch (e) {
   t.check('the browser tests ran to their end', false, e.stack ?? String(e));

@@ -54,6 +54,21 @@ std::string DropLastCodePoint(const std::string& text) {
     return std::string(text.begin(), end);
 }
 
+std::string FollowTyped(const std::string& held, const std::string& typed, std::size_t max) {
+    // The shared start, by whole code points (a held text that is not valid UTF-8, an old stored
+    // name, shares no more than its valid start).
+    std::size_t same = 0;
+    while (same < held.size() && same < typed.size()) {
+        const auto c = static_cast<unsigned char>(held[same]);
+        const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+        if (same + len > held.size() || held.compare(same, len, typed, same, len) != 0 ||
+            !ValidUtf8(held.substr(same, len)))
+            break;
+        same += len;
+    }
+    return AppendLimited(held.substr(0, same), typed.substr(same), max);
+}
+
 Element* Input::HitTest(const Scene& scene, float cx, float cy) {
     return vx::HitTest(scene, cx, cy);
 }

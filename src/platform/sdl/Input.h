@@ -34,6 +34,11 @@ using vx::CodePoints;
 std::string AppendLimited(const std::string& text, const std::string& add, std::size_t max);
 // `text` without its last code point.
 std::string DropLastCodePoint(const std::string& text);
+// A field holding `held` made to follow a text box that now holds `typed` (a phone keyboard's
+// word being composed, say): the code points the two share at the start stay, the rest of
+// `held` goes and the rest of `typed` is appended within `max` code points, or not at all if
+// it is not valid UTF-8.
+std::string FollowTyped(const std::string& held, const std::string& typed, std::size_t max);
 
 class Input {
   public:

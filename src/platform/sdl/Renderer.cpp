@@ -16,17 +16,16 @@
 namespace vx::sdl {
 
 namespace {
-// Sprites unused for this many drawn frames leave the cache (old sizes after a resize).
-constexpr std::uint64_t kKeepFrames = 300;
 // Past three window-sized pictures' worth of sprite pictures, the least recently drawn leave
 // the cache first: the board screen with its winner popup comes to about 2.8 (5.7 MB in a
 // 540x960 window; with less, each round's popup pushed out the board's cells and marks, and
 // both were drawn again at every round's end); another screen's are drawn again when it comes
 // back.
-std::size_t SpriteBudget(const Layout& layout) {
+// (Sprites unused for 300 drawn frames leave it too: old sizes after a resize.)
+std::size_t SpriteBudget(const Layout& layout, double screens) {
     const std::size_t window = static_cast<std::size_t>(std::max(layout.outW, 1)) *
                                static_cast<std::size_t>(std::max(layout.outH, 1)) * 4;
-    return std::max<std::size_t>(window * 3, 2u << 20);
+    return std::max<std::size_t>(static_cast<std::size_t>(window * screens), 2u << 20);
 }
 const SDL_Color kLetterbox{18, 20, 26, 255};
 const SDL_Color kCanvasBase{236, 240, 246, 255};
@@ -1506,7 +1505,7 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
 
 void Renderer::TrimSprites(std::size_t incoming) {
     // Over the budget, the pictures this frame has not drawn go, the least recently drawn first.
-    const std::size_t budget = SpriteBudget(layout_);
+    const std::size_t budget = SpriteBudget(layout_, budgetScreens_);
     while (spriteBytes_ + incoming > budget) {
         auto oldest = sprites_.end();
         for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
@@ -1521,12 +1520,68 @@ void Renderer::TrimSprites(std::size_t incoming) {
     }
 }
 
+void Renderer::SetSpriteKeeping(double screens, std::uint64_t keepFrames) {
+    budgetScreens_ = std::max(screens, 1.0);
+    keepFrames_ = keepFrames;
+}
+
+std::vector<Renderer::SpriteUse> Renderer::SpriteUses(const Scene& scene) {
+    std::vector<SpriteUse> uses;
+    auto add = [&](const Sprite* s, const Rect& r) {
+        if (!s || s->name.empty() || r.w <= 0 || r.h <= 0) return;
+        const bool whole = r.x <= 0 && r.y <= 0 && r.x + r.w >= kCanvasW && r.y + r.h >= kCanvasH;
+        uses.push_back(SpriteUse{s->name, r, whole});
+    };
+    for (const Element* e : scene.elements()) {
+        Color color;
+        if (e->kind() == ElementKind::Panel || e->kind() == ElementKind::Picture)
+            add(ImageSprite(*e, color), e->rect);
+        else if (e->kind() == ElementKind::Button)
+            add(static_cast<const Button*>(e)->sprite(), e->rect);
+    }
+    for (const FieldPart& part : scene.fieldParts())
+        if (part.backdrop && part.part) add(part.locked, part.part->rect);
+    for (const Grid* grid : scene.grids())
+        for (const Sprite* s : scene.sprites())
+            if (s->mark && !grid->cells.empty()) add(s, grid->cells.front()->rect);
+    return uses;
+}
+
+bool Renderer::PrepareSprite(const SpriteUse& use) {
+    UpdateLayout();
+    const SDL_Rect dst = layout_.ToPixels(use.rect);
+    if (dst.w <= 0 || dst.h <= 0) return false;
+    bool drew = false;
+    if (sprites_.find(std::make_tuple(use.name, dst.w, dst.h)) == sprites_.end()) {
+        SpriteTexture(use.name, dst.w, dst.h);
+        drew = true;
+    }
+    // A background over the whole canvas, with bars beside it: its picture carried into them,
+    // under the name the drawing keeps it by.
+    const SDL_Rect window{0, 0, layout_.outW, layout_.outH};
+    if (use.fillsCanvas && !SDL_RectEquals(&canvas_, &window)) {
+        const SpriteKey key{"_around:" + use.name + ":" + std::to_string(canvas_.x) + ":" +
+                                std::to_string(canvas_.y) + ":" + std::to_string(canvas_.w) + "x" +
+                                std::to_string(canvas_.h),
+                            layout_.outW, layout_.outH};
+        if (sprites_.find(key) == sprites_.end()) {
+            TrimSprites(2 * static_cast<std::size_t>(layout_.outW) * layout_.outH * 4);
+            if (cairo_surface_t* art =
+                    art::RenderSpriteAround(use.name, canvas_.w, canvas_.h, layout_.outW,
+                                            layout_.outH, canvas_.x, canvas_.y))
+                Upload(art, key);
+            drew = true;
+        }
+    }
+    return drew;
+}
+
 void Renderer::EndFrame() {
     TrimSprites(0);
     ++frame_;
     text_.EndFrame();
     for (auto it = sprites_.begin(); it != sprites_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
+        if (keepFrames_ > 0 && frame_ - it->second.lastUsed > keepFrames_) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             spriteBytes_ -= it->second.bytes;
             it = sprites_.erase(it);

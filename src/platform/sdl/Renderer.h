@@ -101,6 +101,24 @@ class Renderer {
     // for a while.
     SDL_Texture* SpriteTexture(const std::string& name, int w, int h);
     std::size_t cachedSprites() const { return sprites_.size(); }
+    std::size_t spriteBytes() const { return spriteBytes_; }
+    // How many output-sized pictures' worth of sprite pictures the cache keeps (3 unless set),
+    // and after how many drawn frames one left unused goes (0: only the budget makes it go).
+    // A backend with the memory for it keeps every screen's pictures, so none is drawn again.
+    void SetSpriteKeeping(double screens, std::uint64_t keepFrames);
+    // A sprite as the scene may draw it: its name and where (canvas units), and whether it is
+    // a background over the whole canvas, whose picture also fills the bars beside it.
+    struct SpriteUse {
+        std::string name;
+        Rect rect;
+        bool fillsCanvas = false;
+    };
+    // What the scene's elements show now, shown or hidden (each field's look while locked
+    // too), and every mark at every board's cell size: what its screens will draw.
+    static std::vector<SpriteUse> SpriteUses(const Scene& scene);
+    // Draws the use's picture into the cache if it is not there yet (at the current output
+    // size): true when it drew one. A screen that comes up later then only copies it.
+    bool PrepareSprite(const SpriteUse& use);
     // Drops every sprite and text texture and the still layer (for measuring a first frame).
     void ClearCaches();
 
@@ -245,6 +263,8 @@ class Renderer {
     const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
     std::map<SpriteKey, Entry> sprites_;
     std::size_t spriteBytes_ = 0;
+    double budgetScreens_ = 3;
+    std::uint64_t keepFrames_ = 300;
     // Sprites drawn small, to read the colours under Labels.
     std::map<std::string, cairo_surface_t*> shadeArt_;
     std::uint64_t frame_ = 0;

@@ -11,13 +11,19 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/GameScenes.h"
 #include "app/Options.h"
+#include "art/SpriteArt.h"
+#include "platform/device.h"
 #include "platform/driver/Driver.h"
 #include "platform/elements.h"
+#include "platform/preference_store.h"
 #include "platform/scene.h"
+#include "platform/sdl/Input.h"
 #include "platform/sdl/Window.h"
 #include "platform/web/web_android.h"
 #include "platform/web/web_platform.h"
+#include "screens/UIManager.h"
 
 namespace vx::web {
 
@@ -27,7 +33,15 @@ EM_JS(void, vx_js_first_frame, (), { Module.vornelFirstFrame(); });
 
 EM_JS(double, vx_js_now, (), { return performance.now(); });
 
-EM_JS(void, vx_js_keyboard, (int on), { Module.vornelKeyboard(!!on); });
+// The page's text field: focused (with the game's text and whether Enter goes on to another
+// field) or let go; `text` alone brings it back in step with the game's field.
+EM_JS(void, vx_js_keyboard, (int on, const char* text, int next),
+      { Module.vornelKeyboard(!!on, UTF8ToString(text), !!next); });
+EM_JS(void, vx_js_field_text, (const char* text), { Module.vornelFieldText(UTF8ToString(text)); });
+
+// The page's language and the browser's bar colour, as the game's are.
+EM_JS(void, vx_js_page_look, (const char* lang, const char* colour),
+      { Module.vornelPageLook(UTF8ToString(lang), UTF8ToString(colour)); });
 
 struct Page {
     WebPlatform platform;
@@ -37,11 +51,29 @@ struct Page {
     std::unique_ptr<Driver> driver;
     double lastMs = 0;
     bool soundTried = false;
-    bool keyboard = false;  // the page's text field has the focus (a phone shows its keyboard)
+    // The field the page's text field stands for (a phone shows its keyboard meanwhile), and
+    // the text the two last agreed on.
+    TextInput* keyboard = nullptr;
+    std::string keyboardText;
+    bool hidden = false;  // the page is out of sight: no frames, no game time
+    bool poke = false;    // the page's script changed something: the next tick runs a frame
+    std::uint64_t lookChanges = ~0ull;
+    std::uint64_t adsRevision = 0;  // the stand-in SDK's, at the last frame
+    // The sprites the game scene draws, made ready while the intro and the logo play, so no
+    // screen change has to draw them: the list, how far it has come, and for what.
+    std::vector<sdl::Renderer::SpriteUse> warmUp;
+    std::size_t warmed = 0;
+    std::uint64_t warmScene = 0;
+    sdl::Layout warmLayout;
+    std::string lang, colour;
     std::string answer;
 };
 
 Page* g_page = nullptr;
+
+// The page's sprite budget, in output-sized pictures: the game scene's sprites in one theme
+// came to about 105 MB at 1170x2532 (a 390x844 phone at 3x), some nine of them.
+constexpr double kPageSpriteScreens = 10;
 
 }  // namespace
 
@@ -58,24 +90,62 @@ void OpenSoundOnGesture(const SDL_Event& e) {
     if (p.soundTried) return;
     if (e.type != SDL_FINGERDOWN && e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_KEYDOWN) return;
     p.soundTried = true;
-    std::string error;
-    if (p.window->mixer().Open(error)) {
-        p.window->mixer().SetReportsPlaying(true);
-        p.app->runtime().audio.AttachOutput(&p.window->mixer());
-    } else {
-        std::fprintf(stderr, "vornel-xo: no audio (%s); the game plays silently\n", error.c_str());
+    // Mixed on the browser's audio thread: a long frame here leaves no gap in the sound.
+    if (p.platform.audio().Open())
+        p.app->runtime().audio.AttachOutput(&p.platform.audio());
+    else
+        std::fprintf(stderr, "vornel-xo: no audio (no Web Audio here); the game plays silently\n");
+}
+
+// Whether Enter in `field` goes on to another field, as Tab would (the next control in the
+// description's order takes typing), rather than ending the typing.
+bool NextIsField(const Scene& scene, const TextInput* field) {
+    bool after = false;
+    for (const Element* e : scene.elements()) {
+        if (e == field) {
+            after = true;
+            continue;
+        }
+        if (!after || !e->visible()) continue;
+        if (e->kind() == ElementKind::TextInput)
+            return static_cast<const TextInput*>(e)->interactable();
+        if (e->kind() == ElementKind::Button && static_cast<const Button*>(e)->interactable())
+            return false;
     }
+    return false;
+}
+
+// The page's <html lang> and theme colour follow the game's language and theme.
+void SyncPageLook() {
+    Page& p = *g_page;
+    if (p.lookChanges == Element::changes()) return;
+    p.lookChanges = Element::changes();
+    const std::string lang = p.app->device().LanguageName() == "French" ? "fr" : "en";
+    std::string colour = art::ThemeTopColour(p.app->runtime().prefs->GetString("theme"));
+    if (colour.empty()) colour = art::ThemeTopColour("default");
+    if (lang == p.lang && colour == p.colour) return;
+    p.lang = lang;
+    p.colour = colour;
+    vx_js_page_look(lang.c_str(), colour.c_str());
 }
 
 // What follows every frame, the page's own and the driver's.
 void AfterFrame() {
     Page& p = *g_page;
     sdl::GameWindow& w = *p.window;
-    // A field being edited wants the phone's keyboard: the page focuses its own text field.
-    if (const bool editing = w.input().editing() != nullptr; editing != p.keyboard) {
+    // A field being edited wants the phone's keyboard: the page focuses its own text field,
+    // holding the game's text, and keeps it in step when the game changes that text itself.
+    TextInput* editing = w.input().editing();
+    if (editing != p.keyboard) {
         p.keyboard = editing;
-        vx_js_keyboard(editing);
+        p.keyboardText = editing ? editing->text() : std::string();
+        vx_js_keyboard(editing != nullptr, p.keyboardText.c_str(),
+                       editing && NextIsField(p.app->scene(), editing));
+    } else if (editing && editing->text() != p.keyboardText) {
+        p.keyboardText = editing->text();
+        vx_js_field_text(p.keyboardText.c_str());
     }
+    SyncPageLook();
     if (p.app->quitRequested()) {
         // Inside the Android app the activity closes; a page cannot close itself: the game
         // starts again, as if opened anew.
@@ -86,12 +156,60 @@ void AfterFrame() {
     }
 }
 
+// The next few sprites of the game scene, drawn into the renderer's cache for about `ms`.
+void WarmUp(double ms) {
+    Page& p = *g_page;
+    sdl::Renderer& r = p.window->renderer();
+    Scene& scene = p.app->scene();
+    if (scene.serial() != p.warmScene || !(r.layout() == p.warmLayout)) {
+        p.warmScene = scene.serial();
+        p.warmLayout = r.layout();
+        p.warmed = 0;
+        if (scene.index() == 0) {
+            // The intro: the game scene's description, read aside for its sprites (and
+            // dropped at once, before the game scene itself is made).
+            const std::vector<SceneSetup> setups = GameSceneSetups(p.platform.AssetsDir());
+            if (setups.size() > 1) {
+                if (std::unique_ptr<Scene> game = Scene::Load(setups[1], p.app->runtime(), false))
+                    p.warmUp = sdl::Renderer::SpriteUses(*game);
+            }
+        } else {
+            // The game scene with its theme in force: what its screens show now.
+            p.warmUp = sdl::Renderer::SpriteUses(scene);
+        }
+    }
+    const double start = vx_js_now();
+    // The sounds too: a clip made on first use is made now, so the game music's first play
+    // is not a long pause.
+    for (const auto& [name, clip] : p.app->runtime().audio.clips()) {
+        if (vx_js_now() - start >= ms) return;
+        if (!clip->made()) clip->Samples();
+    }
+    if (p.warmed >= p.warmUp.size()) return;
+    while (p.warmed < p.warmUp.size() && vx_js_now() - start < ms)
+        r.PrepareSprite(p.warmUp[p.warmed++]);
+    if (p.warmed == p.warmUp.size())
+        std::printf("vornel-xo: the %s scene's sprites are ready (%zu pictures, %.1f MB)\n",
+                    scene.name().c_str(), r.cachedSprites(),
+                    static_cast<double>(r.spriteBytes()) / 1e6);
+}
+
 void Tick() {
     Page& p = *g_page;
+    // Out of sight the game stands still: no frames, so neither game time nor the real-time
+    // waits (a computer's move, a video's countdown) go on.
+    if (p.hidden) return;
     sdl::GameWindow& w = *p.window;
     const double now = vx_js_now();
     const Micros elapsed = static_cast<Micros>((now - p.lastMs) * 1000.0);
-    bool input = false;
+    bool input = p.poke;
+    p.poke = false;
+    // The test ads raise their events (a video's reward) between frames: the next frame
+    // delivers them.
+    if (StandInAdsSdk* ads = p.platform.standIns().ads(); ads && ads->revision() != p.adsRevision) {
+        p.adsRevision = ads->revision();
+        input = true;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         OpenSoundOnGesture(e);
@@ -101,11 +219,21 @@ void Tick() {
     // As the window does: a frame after input, at every wake-up the game asked for, and on
     // every animation frame while something moves; otherwise the page only waits.
     const Micros wake = w.NextWake();
-    if (!input && !w.NeedsEveryFrame() && !w.input().editing() && (wake < 0 || wake > elapsed))
+    const bool intro = p.app->scene().index() == 0 ||
+                       (vx::UIManager::instance && vx::UIManager::instance->logoAnimEnabled());
+    if (!input && !w.NeedsEveryFrame() && !w.input().editing() && (wake < 0 || wake > elapsed)) {
+        // Nothing to run this frame; what the page's script changed is drawn (a name the
+        // driver typed). While the intro and the logo play, time to make ready what the
+        // screens will need (later, a piece of it could delay a tap).
+        w.Draw();
+        if (intro) WarmUp(8);
         return;
+    }
     p.lastMs = now;
     w.RunPacedFrame(elapsed);
     AfterFrame();
+    // While the intro and the logo play (seconds, on purpose), a little of it every frame.
+    if (intro) WarmUp(4);
 }
 
 }  // namespace
@@ -113,16 +241,12 @@ void Tick() {
 int RunPage(const std::vector<std::string>& args) {
     g_page = new Page();  // lives as long as the page
     Page& p = *g_page;
-    try {
-        p.options = ParseOptions(args);
-    } catch (const OptionError& e) {
-        std::fprintf(stderr, "vornel-xo: %s; the page's query is ignored\n", e.what());
-        p.options = Options();
-    }
-    p.options.driver = false;
-    // The browser is not Android: no back key reaches the page, and the share link goes to the
-    // browser's share sheet or clipboard. The Android app's activity is.
-    if (!p.options.platformGiven) p.options.platform = InAndroidApp() ? "Android" : "WebGLPlayer";
+    // The query's keys and values, in pairs: only the few the page takes, each on its own.
+    p.options = ParsePageQuery(args);
+    // The browser is not Android: the page brings its back key itself (the back gesture,
+    // vornel.backKey), and the share link goes to the browser's share sheet or clipboard. Inside
+    // the Android app the activity is the device: its back press reaches vornel.backKey too.
+    p.options.platform = InAndroidApp() ? "Android" : "WebGLPlayer";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vornel-xo: %s\n", SDL_GetError());
         return 1;
@@ -133,6 +257,8 @@ int RunPage(const std::vector<std::string>& args) {
         // WebGL: SDL's software renderer would draw at the page's CSS pixels, not the device's.
         config.why = "the browser's canvas";
         p.window = std::make_unique<sdl::GameWindow>(*p.app, p.platform, config);
+        // Every screen's pictures stay: drawn again, a screen change would stall the page.
+        p.window->renderer().SetSpriteKeeping(kPageSpriteScreens, 0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vornel-xo: %s\n", e.what());
         return 1;
@@ -200,34 +326,69 @@ EMSCRIPTEN_KEEPALIVE int vx_web_editing() {
     return vx::web::Running() && vx::web::g_page->window->input().editing() != nullptr;
 }
 
-// Text typed into the page's own field (a phone's keyboard), as the window's text events.
-EMSCRIPTEN_KEEPALIVE void vx_web_text(const char* utf8) {
-    std::string text = utf8 ? utf8 : "";
-    while (!text.empty()) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        // An event holds up to 31 bytes: cut before a continuation byte, never inside a letter.
-        std::size_t n = std::min<std::size_t>(text.size(), sizeof e.text.text - 1);
-        while (n < text.size() && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
-        if (n == 0) break;
-        std::memcpy(e.text.text, text.data(), n);
-        SDL_PushEvent(&e);
-        text.erase(0, n);
-    }
+// The page's text field now holds `typed` (a keyboard's word as it is composed, a deletion, a
+// paste): the game's field follows by the difference, within its length and only with whole
+// UTF-8 letters. Answers what the game's field holds then.
+EMSCRIPTEN_KEEPALIVE const char* vx_web_follow(const char* typed) {
+    if (!vx::web::Running()) return "";
+    vx::web::Page& p = *vx::web::g_page;
+    vx::TextInput* field = p.window->input().editing();
+    if (!field) return "";
+    field->SetText(vx::sdl::FollowTyped(field->text(), typed ? typed : "", field->maxLength));
+    p.keyboardText = field->text();
+    p.poke = true;
+    return p.keyboardText.c_str();
 }
 
-// A deletion typed into the page's field: the backspace key.
-EMSCRIPTEN_KEEPALIVE void vx_web_backspace() {
+// Enter on the page's text field: on to the next field as Tab does, or the typing ends as
+// Enter ends it in the window.
+EMSCRIPTEN_KEEPALIVE void vx_web_enter() {
+    if (!vx::web::Running()) return;
+    vx::web::Page& p = *vx::web::g_page;
+    vx::TextInput* field = p.window->input().editing();
+    if (!field) return;
+    const bool tab = vx::web::NextIsField(p.app->scene(), field);
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
-    e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
-    e.key.keysym.sym = SDLK_BACKSPACE;
+    e.key.keysym.scancode = tab ? SDL_SCANCODE_TAB : SDL_SCANCODE_RETURN;
+    e.key.keysym.sym = tab ? SDLK_TAB : SDLK_RETURN;
     SDL_PushEvent(&e);
     e.type = SDL_KEYUP;
     e.key.state = SDL_RELEASED;
     SDL_PushEvent(&e);
+}
+
+// The page went out of sight (another app, another tab, the screen off) or came back. Back,
+// the first frame counts from now: the time away is no game time.
+EMSCRIPTEN_KEEPALIVE void vx_web_page_visible(int visible) {
+    if (!vx::web::Running()) return;
+    vx::web::Page& p = *vx::web::g_page;
+    if (p.hidden == !visible) return;
+    p.hidden = !visible;
+    if (visible) {
+        p.lastMs = vx::web::vx_js_now();
+        p.poke = true;
+    }
+}
+
+// The back key, pressed once (the back gesture, an app wrapper's back button): the step the
+// game runs for Android's back key, popups included (on the main menu it does nothing).
+// Answers whether the game scene was there to take it.
+EMSCRIPTEN_KEEPALIVE int vx_web_back() {
+    if (!vx::web::Running()) return 0;
+    vx::web::Page& p = *vx::web::g_page;
+    vx::UIManager* ui = vx::UIManager::instance;
+    if (!ui) return 0;
+    vx::Device& device = p.app->device();
+    // The game's every-frame check runs the step only on Android and only in a frame the key is
+    // down; the page runs it itself, once, with the key down, and lets go before the next frame,
+    // so inside the Android app it does not run twice either.
+    device.SetBackKeyDown(true);
+    ui->OnBackButtonPressed();
+    device.SetBackKeyDown(false);
+    p.poke = true;
+    return 1;
 }
 
 // Draws `n` frames of what is on screen; the mean milliseconds of one.

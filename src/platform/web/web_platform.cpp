@@ -69,6 +69,12 @@ void WebPlatform::OpenLink(const std::string& url) {
     vx_js_open(url.c_str());
 }
 
+AudioOutput* WebPlatform::OpenAudio() {
+    if (!audio_.open()) return nullptr;
+    audio_.Reset();
+    return &audio_;
+}
+
 void WebPlatform::CopyText(const std::string& text) {
     // The game copies the share link where it has no share sheet of its own; the browser's is
     // better where there is one.

@@ -1,5 +1,5 @@
 // The browser's platform: the window backend's, with the page's folders, store, language,
-// links and share, and the stand-in ad SDK without a thread of its own.
+// links, share and sound, and the stand-in ad SDK without a thread of its own.
 //
 // Supports: the assets packed at /assets; the store in /store, the folder IndexedDB backs
 // (WebPreferenceStore: written back after every write); the language of navigator.languages;
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/web/web_audio.h"
 
 namespace vx::web {
 
@@ -27,6 +28,12 @@ class WebPlatform : public sdl::SdlPlatform {
     std::shared_ptr<AndroidBridge> OpenAndroidBridge() override;
     void OpenLink(const std::string& url) override;
     void CopyText(const std::string& text) override;
+    // The page's own sound (an AudioWorklet), once a tap has opened it; none before.
+    AudioOutput* OpenAudio() override;
+    WebAudioOutput& audio() { return audio_; }
+
+  private:
+    WebAudioOutput audio_;
 };
 
 // The first of the browser's preferred languages that the game can name; "English" otherwise.
