@@ -16,6 +16,7 @@
 #include "platform/elements.h"
 #include "platform/scene.h"
 #include "platform/sdl/Window.h"
+#include "platform/web/web_access.h"
 #include "platform/web/web_platform.h"
 
 namespace vx::web {
@@ -81,6 +82,8 @@ void AfterFrame() {
         w.RunFrame(0);
         w.Draw(true);
     }
+    // The reader's layer follows what is now on screen.
+    SyncAccess(*p.app, w, p.platform.standIns().ads());
 }
 
 void Tick() {
