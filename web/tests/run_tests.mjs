@@ -16,6 +16,7 @@ import {
   element, until, tap, tapUntil, controller, checks,
 } from './lib.mjs';
 import { driverBridge } from './stub/driver_bridge.mjs';
+import { accessibilityChecks } from './a11y_tests.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const argv = process.argv.slice(2);
@@ -256,6 +257,8 @@ try {
       `${oldCache} -> ${renewed}`);
   }
   t.check('no page errors', errors.length === 0, errors.join('\n  '));
+  // The page through a screen reader's eyes (a11y_tests.mjs), in a browser of its own.
+  if (!stub) await accessibilityChecks(server.base, t);
 } catch (e) {
   t.check('the browser tests ran to their end', false, e.stack ?? String(e));
 } finally {

@@ -275,7 +275,10 @@
     if (before && before.ad && now.ad && before.ad.n === now.ad.n && !before.ad.paid && now.ad.paid) {
       parts.push(words.rewarded);
     }
-    if (parts.length) announce(parts.join(". "));
+    // One sentence after the other; a text that ends in its own stop takes no second one.
+    let text = "";
+    for (const part of parts) text += (text ? (/[.!?:]$/.test(text) ? " " : ". ") : "") + part;
+    if (text) announce(text);
   }
 
   Module.vornelAccess = function (json) {

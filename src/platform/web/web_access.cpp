@@ -174,6 +174,16 @@ bool TapAt(sdl::GameWindow& window, const Element& e) {
     return SDL_PushEvent(&ev) == 1;
 }
 
+// An event of the layer's own, which the window ignores: it only makes the page run a frame, so
+// that what an ad's control set off (its events, queued for the next frame) comes through.
+void Wake() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    if (type == static_cast<Uint32>(-1)) return;
+    SDL_Event ev{};
+    ev.type = type;
+    SDL_PushEvent(&ev);
+}
+
 }  // namespace
 
 void SyncAccess(Application& app, sdl::GameWindow& window, StandInAdsSdk* ads) {
@@ -227,15 +237,17 @@ EMSCRIPTEN_KEEPALIVE int vx_a11y_ad(const char* what) {
     vx::web::Synced& s = vx::web::g_synced;
     if (!s.ads || !what) return 0;
     const std::string w = what;
+    bool done = false;
     if (w == "close") {
         if (const auto* video = vx::web::ShownAd(s.ads, vx::AdKind::Rewarded))
-            return video->rewardPaid && s.ads->CloseAd(vx::AdKind::Rewarded) ? 1 : 0;
-        if (vx::web::ShownAd(s.ads, vx::AdKind::Interstitial))
-            return s.ads->CloseAd(vx::AdKind::Interstitial) ? 1 : 0;
-        return 0;
+            done = video->rewardPaid && s.ads->CloseAd(vx::AdKind::Rewarded);
+        else if (vx::web::ShownAd(s.ads, vx::AdKind::Interstitial))
+            done = s.ads->CloseAd(vx::AdKind::Interstitial);
+    } else if (w == "banner" && !vx::web::AdCovers(s.ads) &&
+               vx::web::ShownAd(s.ads, vx::AdKind::Banner)) {
+        done = s.ads->TapAd(vx::AdKind::Banner);
     }
-    if (w == "banner" && !vx::web::AdCovers(s.ads) && vx::web::ShownAd(s.ads, vx::AdKind::Banner))
-        return s.ads->TapAd(vx::AdKind::Banner) ? 1 : 0;
-    return 0;
+    if (done) vx::web::Wake();
+    return done ? 1 : 0;
 }
 }
