@@ -24,6 +24,8 @@ namespace vx::web {
 
 namespace {
 
+EM_JS(double, vx_js_access_now, (), { return performance.now(); });
+
 EM_JS(void, vx_js_access, (const char* view), {
     if (Module.vornelAccess) Module.vornelAccess(UTF8ToString(view));
 });
@@ -36,6 +38,10 @@ struct Synced {
     std::uint64_t changes = ~0ull, scene = 0, adsRevision = ~0ull;
     int width = -1, height = -1;
     std::string view;
+    // What the layer costs, for the page's bench: views built, views handed over (they
+    // differed from the last), and the milliseconds of both, the layer's own work included.
+    long built = 0, handed = 0;
+    double ms = 0;
 };
 
 Synced g_synced;
@@ -203,10 +209,15 @@ void SyncAccess(Application& app, sdl::GameWindow& window, StandInAdsSdk* ads) {
     s.adsRevision = adsRevision;
     s.width = w;
     s.height = h;
+    const double start = vx_js_access_now();
     std::string view = BuildView(app, window, ads);
-    if (view == s.view) return;
-    s.view = std::move(view);
-    vx_js_access(s.view.c_str());
+    ++s.built;
+    if (view != s.view) {
+        s.view = std::move(view);
+        ++s.handed;
+        vx_js_access(s.view.c_str());
+    }
+    s.ms += vx_js_access_now() - start;
 }
 
 }  // namespace vx::web
@@ -229,6 +240,14 @@ EMSCRIPTEN_KEEPALIVE int vx_a11y_press(const char* name) {
         return 0;
     }
     return vx::web::TapAt(*s.window, *e) ? 1 : 0;
+}
+
+// What the layer has cost so far, as JSON: {"built", "handed", "ms"}.
+EMSCRIPTEN_KEEPALIVE const char* vx_a11y_cost() {
+    static std::string answer;
+    const vx::web::Synced& s = vx::web::g_synced;
+    answer = nlohmann::json{{"built", s.built}, {"handed", s.handed}, {"ms", s.ms}}.dump();
+    return answer.c_str();
 }
 
 // The test ads' controls: "close" (a shown interstitial, or the video once it has paid out)
