@@ -3,8 +3,8 @@
 // by their captions in English and in French, a whole 3x3 match won by activating the cells
 // found in the tree, with the live region's words after every move and at each win, the focus
 // taken by a popup and given back, what a popup's dim layer covers left out of the tree (and
-// refused when pressed), a name typed into the layer's field, and the rewarded video's opening,
-// countdown's end and the theme it unlocks announced.
+// refused when pressed), missing names said, a name typed into the layer's field, and the
+// rewarded video's opening, countdown's end and the theme it unlocks announced.
 //   node a11y_tests.mjs BUILD_DIR        (run_tests.mjs runs these too)
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,7 +18,7 @@ const TEXTS = {
   'en-US': {
     menu: ['New game', 'Scores', 'Settings', 'Share game', 'More games', 'Privacy policy', 'Exit'],
     twoPlayersX3: '2 Players - X3', player1: 'Player 1', player2: 'Player 2', back: 'Back',
-    hasWin: 'win', star: 'star', stars: 'stars', game: 'the game', exitQuestion: 'Do you want to exit ?',
+    enterName: '> enter name', hasWin: 'win', star: 'star', stars: 'stars', game: 'the game', exitQuestion: 'Do you want to exit ?',
     settings: 'Settings', themes: 'Themes', purple: 'Purple theme', watch: 'Watch', unlocked: 'Theme unlocked !',
   },
   'fr-FR': {
@@ -127,6 +127,19 @@ export async function accessibilityChecks(base, t) {
 
     await activateUntil(cdp, words.menu[0], async () => (await panels()).includes('TypePlayerPanel'));
     await activateUntil(cdp, words.twoPlayersX3, async () => (await panels()).includes('PlayerInputFieldsPanel'));
+    // Start with no names: the fields are outlined for the eye, marked invalid and said for
+    // the reader.
+    await activate(cdp, await find(cdp, 'button', 'Continue'));
+    const missing = `${words.player1}, ${words.enterName}. ${words.player2}, ${words.enterName}`;
+    const warned = await until('the missing names to be said', async () => {
+      const text = await liveText(page);
+      return text === missing ? text : Promise.reject(new Error(text));
+    }, 5000).catch((e) => `"${e.message}"`);
+    const invalid = (await tree(cdp)).filter((n) => role(n) === 'textbox'
+      && (n.properties ?? []).some((p) => p.name === 'invalid' && p.value?.value === 'true')).map(nameOf);
+    t.check('starting without names says which are missing', warned === missing
+      && JSON.stringify(invalid) === JSON.stringify([words.player1, words.player2]),
+    `${warned}; invalid: ${invalid.join(' | ')}`);
     const typed = [];
     for (const [label, field, name] of [[words.player1, 'player1Input', 'Ann'], [words.player2, 'player2Input', 'Bob']]) {
       const box = await find(cdp, 'textbox', label);

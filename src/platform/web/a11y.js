@@ -271,6 +271,14 @@
         parts.push(item.t);
       }
     }
+    // A name missing: the sighted see its field outlined, the reader hears which one and its hint.
+    const warnedBefore = new Set((before ? before.items : []).filter(function (i) { return i.warn; })
+      .map(function (i) { return i.id; }));
+    for (const item of now.items) {
+      if (item.k !== "f" || !item.warn || warnedBefore.has(item.id)) continue;
+      const label = item.lab && now.items.find(function (i) { return i.k === "t" && i.id === item.lab; });
+      parts.push((label ? label.t + ", " : "") + (item.hint || ""));
+    }
     if (before && before.theme && now.theme && before.theme !== now.theme) parts.push(words.theme(now.theme));
     if (before && before.ad && now.ad && before.ad.n === now.ad.n && !before.ad.paid && now.ad.paid) {
       parts.push(words.rewarded);
