@@ -159,7 +159,8 @@ std::string BuildView(Application& app, sdl::GameWindow& window, StandInAdsSdk* 
         SDL_GetWindowSize(window.window(), &w, &h);
         view["banner"] = {{"x", 0}, {"y", 0}, {"w", w}, {"h", std::max(canvas.y, 1)}};
     }
-    return view.dump();
+    // A text that is not valid UTF-8 (an old stored name, say) must not stop the page's frames.
+    return view.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // A tap at the centre of the element as a finger's would land: pushed to the window's events,
