@@ -243,6 +243,14 @@ export async function accessibilityChecks(base, t) {
       return text?.includes('Purple theme applied') ? text : Promise.reject(new Error(text));
     }, 10000).catch((e) => `"${e.message}"`);
     t.check('the unlocked theme and its popup are said', applied.includes(words.unlocked), applied);
+    // Question, offer, video and success popup, one after the other: once the last has gone,
+    // the focus is back on the theme button that began them.
+    await page.waitForTimeout(400);
+    await activateUntil(cdp, 'OK', async () => !(await panels()).includes('rewardedSuccessPopup'));
+    const home = await until('the focus back on the theme screen', async () =>
+      (await tree(cdp)).find((n) => focused(n) && role(n) === 'button'), 3000).catch(() => null);
+    t.check('after a chain of popups the focus goes back where it began', home && nameOf(home) === words.purple,
+      home ? `"${nameOf(home)}"` : 'no focused button');
     t.check('no page errors through the tree', errors.length === 0, errors.join('\n  '));
     await context.close();
   } finally {

@@ -18,7 +18,6 @@
       },
       turn: function (name) { return name + " to play"; },
       theme: function (name) { return name + " applied"; },
-      board: "Board",
       loading: "Loading",
       icons: { "\u2713": "OK", "\u2715": "Close", "\u25B6": "Continue" },
       sprites: { soundOn: "Sound on", soundOff: "Sound off" },
@@ -36,7 +35,6 @@
       },
       turn: function (name) { return "À " + name + " de jouer"; },
       theme: function (name) { return name + " appliqué"; },
-      board: "Plateau",
       loading: "Chargement",
       icons: { "\u2713": "OK", "\u2715": "Fermer", "\u25B6": "Continuer" },
       sprites: { soundOn: "Son activé", soundOff: "Son coupé" },
@@ -303,7 +301,7 @@
     const items = ads.filter(function (i) { return i.id === "banner"; }).concat(now.items,
       ads.filter(function (i) { return i.id !== "banner"; }));
     const seen = new Set(), popups = new Set();
-    // Text items first, so that a field can be named by the Label before it.
+    // Every node made before any is filled in, so that a field can point at its Label's.
     for (const item of items) {
       const key = keyOf(item);
       seen.add(key);
@@ -365,7 +363,9 @@
     // a control that went with its screen hands it to the first control of what replaced it.
     if (hadFocus || (returnTo.length && closed.length)) {
       if (opened.length) {
-        returnTo.push(focusedKey);
+        // A popup that replaces another (the theme question by the video's offer) gives the
+        // focus back where the first one would have.
+        if (!(closed.length && returnTo.length)) returnTo.push(focusedKey);
         dialogs.get(opened[opened.length - 1]).focus({ preventScroll: true });
       } else if (closed.length && returnTo.length && !dialogs.size) {
         const key = returnTo.pop();

@@ -154,7 +154,7 @@ std::string BuildView(Application& app, sdl::GameWindow& window, StandInAdsSdk* 
         view["ad"] = nullptr;
     if (ShownAd(ads, AdKind::Banner) && !AdCovers(ads)) {
         // The banner takes the top of the page, above the game's canvas.
-        const SDL_Rect canvas = window.ToWindowPoints(Rect{0, 0, 1080, 1920});
+        const SDL_Rect canvas = window.ToWindowPoints(Rect{0, 0, sdl::kCanvasW, sdl::kCanvasH});
         int w = 0, h = 0;
         SDL_GetWindowSize(window.window(), &w, &h);
         view["banner"] = {{"x", 0}, {"y", 0}, {"w", w}, {"h", std::max(canvas.y, 1)}};
