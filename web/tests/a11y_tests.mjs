@@ -3,8 +3,9 @@
 // by their captions in English and in French, a whole 3x3 match won by activating the cells
 // found in the tree, with the live region's words after every move and at each win, the focus
 // taken by a popup and given back, what a popup's dim layer covers left out of the tree (and
-// refused when pressed), missing names said, a name typed into the layer's field, and the
-// rewarded video's opening, countdown's end and the theme it unlocks announced.
+// refused when pressed), missing names said, a name typed into the layer's field, the
+// interstitial after the fifth round said and closed, and the rewarded video's opening, its
+// countdown's end and the theme it unlocks said, the focus back where the popups began.
 //   node a11y_tests.mjs BUILD_DIR        (run_tests.mjs runs these too)
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -162,7 +163,8 @@ export async function accessibilityChecks(base, t) {
     let wins = 0;
     let moves = 0;
     let allHeard = true;
-    while (wins < 3 && moves < 40) {
+    // The match, then two rounds of the next: the fifth round's end brings the interstitial.
+    while (wins < 5 && moves < 70) {
       const g = await board();
       const taken = [...g.player1, ...g.player2].map(Number);
       const side = Number(g.activePlayer) === 2 ? 'o' : 'x';
@@ -192,6 +194,12 @@ export async function accessibilityChecks(base, t) {
         continue;
       }
       wins++;
+      if (wins === 3) {
+        t.check('a 3x3 match won through the tree, every move and win said in the live region', allHeard,
+          heard.join(' / '));
+        heard.length = 0;
+        allHeard = true;
+      }
       // The result popup: a dialog that has the focus, and over the board nothing else.
       const nodes = await until('the result dialog to have the focus', async () =>
         (await tree(cdp)).some((n) => role(n) === 'dialog' && focused(n)) && tree(cdp), 5000).catch(() => null);
@@ -214,8 +222,21 @@ export async function accessibilityChecks(base, t) {
           back ? `"${nameOf(back)}"` : 'no focused button');
       }
     }
-    t.check('a 3x3 match won through the tree, every move and win said in the live region', allHeard && wins === 3,
-      heard.join(' / '));
+    t.check('two more rounds through the tree, every move and win said', allHeard && wins === 5, heard.join(' / '));
+    // The interstitial after the fifth round: said, a dialog with the focus, closed through the
+    // tree, and the board back.
+    const ad = await until('the interstitial to be said', async () => {
+      const text = await liveText(page);
+      return /Test Ad: Test interstitial$/.test(text ?? '') ? text : Promise.reject(new Error(text));
+    }, 10000).catch((e) => `"${e.message}"`);
+    const adDialog = (await tree(cdp)).find((n) => role(n) === 'dialog' && focused(n));
+    t.check('the interstitial is said and takes the focus as a dialog', /Test interstitial$/.test(ad)
+      && adDialog && /Test interstitial/.test(nameOf(adDialog)), `${ad}; ${adDialog ? nameOf(adDialog) : 'no focused dialog'}`);
+    await activate(cdp, await find(cdp, 'button', 'Close'));
+    const boardBack = await find(cdp, 'button', cellName[locale](2, 2, empty[locale]), 5000).catch(() => null);
+    const ads = await command(page, 'ads');
+    t.check('the interstitial closed through the tree gives the board back', !!boardBack && ads.interstitial?.shown === false,
+      `board ${boardBack ? 'back' : 'not back'}, interstitial ${JSON.stringify(ads.interstitial)}`);
 
     // --- the rewarded video: its opening and its countdown's end said, then the theme it unlocks
     await activateUntil(cdp, words.back, async () => (await panels()).includes('TypePlayerPanel'));
