@@ -41,8 +41,11 @@ try {
       scores.push(score);
       const failed = Object.values(lhr.audits).filter((a) => a.score !== null && a.score < 1
         && lhr.categories.accessibility.auditRefs.some((r) => r.id === a.id && r.weight > 0));
+      // The intro has no buttons: "button-name" applies only once the menu is up in the layer.
+      const menu = lhr.audits['button-name']?.scoreDisplayMode !== 'notApplicable';
       console.log(`run ${i + 1}: accessibility ${score.toFixed(2)}` +
-        (failed.length ? `; failed: ${failed.map((a) => a.id).join(', ')}` : ''));
+        (failed.length ? `; failed: ${failed.map((a) => a.id).join(', ')}` : '') +
+        (menu ? '' : ' (no buttons audited: the menu was not up yet, or the page has no layer for readers)'));
       if (lhr.runtimeError) console.log(`  runtime error: ${lhr.runtimeError.message}`);
     } finally {
       await chrome.kill();
