@@ -63,7 +63,9 @@
       "#vx-access{position:fixed;inset:0;pointer-events:none;z-index:1;overflow:hidden}" +
       "#vx-access .vx-item{position:absolute;box-sizing:border-box;margin:0;padding:0;border:0;" +
       "background:transparent;color:transparent;font:16px sans-serif;overflow:hidden;opacity:0}" +
-      "#vx-access .vx-item:focus{opacity:1;outline:3px solid #2563eb;outline-offset:-3px}" +
+      // A focused control shows a ring light and dark, seen on any of the game's colours.
+      "#vx-access .vx-item:focus{opacity:1;outline:3px solid #fff;outline-offset:-3px;" +
+      "box-shadow:0 0 0 3px #111}" +
       "#vx-access [role=dialog]{position:absolute;inset:0;outline:none}" +
       "#vx-live{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);" +
       "white-space:nowrap}";
