@@ -27,7 +27,7 @@ const TEXTS = {
     twoPlayersX3: '2 Joueurs - X3', player1: 'Joueur 1', player2: 'Joueur 2', back: 'Retour',
   },
 };
-// The words the layer adds (the issue's own examples for the English ones).
+// The words the layer adds to the game's texts.
 const cellName = { 'en-US': (r, c, what) => `row ${r}, column ${c}, ${what}`, 'fr-FR': (r, c, what) => `ligne ${r}, colonne ${c}, ${what}` };
 const placed = { 'en-US': (m, r, c) => `${m === 'x' ? 'cross' : 'nought'} placed, row ${r} column ${c}` };
 const empty = { 'en-US': 'empty', 'fr-FR': 'vide' };
