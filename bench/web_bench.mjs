@@ -5,7 +5,8 @@
 // one in which everything is drawn again; the longest main-thread task of each screen change
 // (goal <= 50 ms, and <= 200 ms with the CPU slowed 4x through the DevTools protocol), the
 // longest gap in the sound over 22 s of play (goal <= 50 ms), and the first start's download
-// as scripts/web.sh serves it. Prints measured against goal.
+// as scripts/web.sh serves it; a screen change's press, frame and drawing, and the
+// reader's layer's share of it. Prints measured against goal.
 //   node bench/web_bench.mjs [BUILD_DIR] [--runs N]   (run bench/web_bench.sh for the set-up)
 import { readFile } from 'node:fs/promises';
 import { spawn } from 'node:child_process';
@@ -119,6 +120,36 @@ try {
   await command(page, 'type player1Input Ann');
   await command(page, 'type player2Input Bob');
   await tapUntil(page, 'bu_start', async () => (await visiblePanels(page)).includes('MainGamePanel'));
+  for (const cell of [5, 1, 9]) await command(page, `press cellX3_${cell}`);
+  await command(page, 'wait 1');
+
+  // A screen change as the driver makes it: the press, its frame and its drawing, and what the
+  // reader's layer adds to them (its share: building the reader's view and updating the page's
+  // controls, measured by the game; none on a build without the layer).
+  const layerCost = () => page.evaluate(() => (typeof Module._vx_a11y_cost === 'function'
+    ? JSON.parse(Module.ccall('vx_a11y_cost', 'string', [], [])) : null));
+  const changes = [];
+  const layerMs = [];
+  for (let i = 0; i < 5; i++) {
+    for (const name of ['bu_back_game', 'bu_player_x3', 'bu_start']) {
+      // The names screen comes back empty.
+      if (name === 'bu_start') for (const [f, n] of [['player1Input', 'Ann'], ['player2Input', 'Bob']]) await command(page, `type ${f} ${n}`);
+      const before = await layerCost();
+      const change = await page.evaluate((n) => {
+        const t = performance.now();
+        const answer = JSON.parse(window.vornel.command(`press ${n}`));
+        return answer.ok ? performance.now() - t : answer.error;
+      }, name);
+      if (typeof change !== 'number') throw new Error(`press ${name}: ${change}`);
+      changes.push(change);
+      const after = await layerCost();
+      if (before && after) layerMs.push(after.ms - before.ms);
+    }
+  }
+  console.log(`screen change (board, player type, names, board), 5 x 3: median ${median(changes).toFixed(1)} ms, longest ${Math.max(...changes).toFixed(1)} ms`);
+  if (layerMs.length) {
+    console.log(`  of which the reader's layer: median ${median(layerMs).toFixed(2)} ms, longest ${Math.max(...layerMs).toFixed(2)} ms`);
+  }
   for (const cell of [5, 1, 9]) await command(page, `press cellX3_${cell}`);
   await command(page, 'wait 1');
   // A move's frame: one cell changed (redrawn in the still layer, which is then shown), a frame

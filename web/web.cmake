@@ -27,6 +27,8 @@ target_compile_options(vornel-xo PRIVATE -fexceptions
   # libc++ 13's coroutines live in std::experimental, which clang 14 calls deprecated.
   -Wno-deprecated-experimental-coroutine)
 set(VX_WEB_PAGE_JS ${CMAKE_SOURCE_DIR}/src/platform/web/page.js)
+# The reader's layer, after page.js (it wraps page.js's keyboard call).
+set(VX_WEB_ACCESS_JS ${CMAKE_SOURCE_DIR}/src/platform/web/a11y.js)
 
 # The fonts, cut down to the scripts a player's name is likely to be written in (Latin, Greek,
 # Cyrillic) and the symbols the game draws: the full faces are two fifths of the download.
@@ -54,6 +56,7 @@ target_compile_options(vornel-xo PRIVATE ${WEB_LIBS_CFLAGS})
 target_link_libraries(vornel-xo PRIVATE "$ENV{WEB_DEPS_PREFIX}/lib/libz.a" ${WEB_LIBS_LDFLAGS})
 target_link_options(vornel-xo PRIVATE -fexceptions
   "SHELL:--pre-js ${VX_WEB_PAGE_JS}"
+  "SHELL:--pre-js ${VX_WEB_ACCESS_JS}"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
@@ -65,5 +68,5 @@ target_link_options(vornel-xo PRIVATE -fexceptions
 # The packed data holds assets/ as it was at the link: a changed scene links the page again.
 file(GLOB_RECURSE VX_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_target_properties(vornel-xo PROPERTIES
-  LINK_DEPENDS "${VX_WEB_PAGE_JS};${VX_WEB_FONT_FILES};${VX_WEB_ASSETS}"
+  LINK_DEPENDS "${VX_WEB_PAGE_JS};${VX_WEB_ACCESS_JS};${VX_WEB_FONT_FILES};${VX_WEB_ASSETS}"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -18,6 +18,7 @@ import {
 import { driverBridge } from './stub/driver_bridge.mjs';
 import { storeJournalChecks } from './store_journal.mjs';
 import { phoneChecks } from './phone.mjs';
+import { accessibilityChecks } from './a11y_tests.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const argv = process.argv.slice(2);
@@ -305,6 +306,8 @@ try {
     }
   }
   if (!stub) await storeJournalChecks(buildDir, temp, t);
+  // The page through a screen reader's eyes (a11y_tests.mjs), in a browser of its own.
+  if (!stub) await accessibilityChecks(server.base, t);
 } catch (e) {
   t.check('the browser tests ran to their end', false, e.stack ?? String(e));
 } finally {

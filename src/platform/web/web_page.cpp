@@ -22,6 +22,7 @@
 #include "platform/sdl/Input.h"
 #include "platform/sdl/Window.h"
 #include "platform/web/web_android.h"
+#include "platform/web/web_access.h"
 #include "platform/web/web_platform.h"
 #include "screens/UIManager.h"
 
@@ -154,6 +155,8 @@ void AfterFrame() {
         w.RunFrame(0);
         w.Draw(true);
     }
+    // The reader's layer follows what is now on screen.
+    SyncAccess(*p.app, w, p.platform.standIns().ads());
 }
 
 // The next few sprites of the game scene, drawn into the renderer's cache for about `ms`.
