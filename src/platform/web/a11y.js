@@ -148,17 +148,13 @@
     return node;
   }
 
-  // What the reader typed goes to the game as the keyboard's text and backspaces: the
-  // difference from what was sent so far. The game's own rules (the length limit) then decide,
-  // and the field shows what the game holds once it has taken it.
+  // What the reader typed goes to the game's field, which follows it by the difference from
+  // what it holds (as it follows the page's own keyboard box). The game's own rules (the length
+  // limit, whole UTF-8 letters) then decide, and the field shows what the game holds once it has
+  // taken it.
   function typed(node) {
     if (node.vxComposing) return;
-    const had = Array.from(node.vxSent || ""), want = Array.from(node.value);
-    let same = 0;
-    while (same < had.length && same < want.length && had[same] === want[same]) same++;
-    for (let i = same; i < had.length; i++) call("vx_web_backspace", null);
-    const add = want.slice(same).join("");
-    if (add) call("vx_web_text", ["string"], [add]);
+    Module.ccall("vx_web_follow", "string", ["string"], [node.value]);
     node.vxSent = node.value;
     clearTimeout(node.vxCheck);
     node.vxCheck = setTimeout(function () {
