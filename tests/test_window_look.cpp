@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "game/GameManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -470,6 +471,53 @@ TEST_F(WindowLookGame, BothBoardsShowTheWinnersFrameAlike) {
     std::size_t differ = 0;
     for (std::size_t i = 0; i < three.size(); ++i) differ += three[i] != five[i];
     EXPECT_LT(differ, three.size() / 50) << "the two boards' winner frames look different";
+}
+
+// The same line won by each side in turn: at rest, the stroke over the line's first cell is in
+// the colour of the side that won it this round, not of the one that won it before.
+TEST_F(WindowLookGame, TheWinningLineTakesTheColourOfTheRoundsWinner) {
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player1Input");
+    Type("Ann");
+    Tap("player2Input");
+    Type("Bob");
+    Tap("bu_start");
+    ASSERT_TRUE(Find("MainGamePanel")->visible());
+    // The middle of cell 2, which the stroke down the middle column covers.
+    const Rect c = Find("cellX3_2")->rect;
+    const Rect middle{c.x + c.w / 2 - 4, c.y + c.h / 2 - 4, 8, 8};
+    struct Round {
+        const char* winner;
+        std::vector<const char*> cells;  // in the order played
+        bool crossRed;                   // the crosses' red (else the noughts' blue)
+    };
+    // The side that did not make a round's last mark begins the next: the crosses open the
+    // first and the second round, the noughts the third.
+    const std::vector<Round> rounds = {
+        {"o", {"cellX3_1", "cellX3_2", "cellX3_3", "cellX3_5", "cellX3_7", "cellX3_8"}, false},
+        {"x", {"cellX3_2", "cellX3_1", "cellX3_5", "cellX3_3", "cellX3_8"}, true},
+        {"o", {"cellX3_2", "cellX3_1", "cellX3_5", "cellX3_3", "cellX3_8"}, false},
+    };
+    for (std::size_t i = 0; i < rounds.size(); ++i) {
+        SCOPED_TRACE("round " + std::to_string(i + 1));
+        const Round& r = rounds[i];
+        for (const char* cell : r.cells) Tap(cell);
+        Frames(40);
+        ASSERT_EQ(GameManager::instance->winner, r.winner);
+        double red = 0, blue = 0;
+        const std::vector<std::uint32_t> px = Pixels(middle);
+        for (std::uint32_t p : px) {
+            const int R = (p >> 16) & 0xff, G = (p >> 8) & 0xff, B = p & 0xff;
+            red += R > 180 && G < 110 && B < 120;
+            blue += B > 180 && R < 100 && G < 160;
+        }
+        red /= double(px.size());
+        blue /= double(px.size());
+        EXPECT_GT(r.crossRed ? red : blue, 0.8) << "red " << red << ", blue " << blue;
+        Tap("bu_next_winner");
+        Frames(30);
+    }
 }
 
 // The driver's screenshots have no clock to run an animation by: a popup is shown come in,

@@ -1069,7 +1069,7 @@ void Renderer::TrackChanges(const Scene& scene, double now, bool fresh) {
     std::string key;
     if (line.cells > 0)
         key = std::to_string(line.side) + ":" + std::to_string(line.first) + ":" +
-              std::to_string(line.last);
+              std::to_string(line.last) + (line.cross ? ":x" : ":o");
     if (key != lineKey_) {
         lineKey_ = key;
         lineStart_ = key.empty() || fresh ? -1 : now;
@@ -1164,8 +1164,11 @@ void Renderer::DrawWinLine(const WinLine& line, double now) {
     if (stage <= 0) return;
     const double width = std::max(3.0, cell * 0.13), edge = std::max(1.0, cell * 0.035);
     const double pad = width / 2 + edge + 2;
+    // The pictures are kept by all that shapes them: the board, the cells, the side that won
+    // (the same line won by the other side in a later round is another colour).
     const std::string stages = "_line:" + std::to_string(line.side) + ":" +
-                               std::to_string(line.first) + ":" + std::to_string(line.last) + ":";
+                               std::to_string(line.first) + ":" + std::to_string(line.last) + ":" +
+                               (line.cross ? "x" : "o") + ":";
     if (stage < kLineStages) {
         // While it grows, one picture of the whole line's box takes each stage in turn: only the
         // part around the moving end is drawn again (and shown to SDL), so a stage costs what
