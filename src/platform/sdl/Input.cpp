@@ -14,9 +14,10 @@
 namespace vx::sdl {
 
 namespace {
-// A finger tap counts as the next tap of a double tap when it comes down this soon after the
-// previous one and this near it (canvas units), as SDL counts mouse clicks.
-constexpr Uint32 kDoubleTapMs = 500;
+// A tap counts as the next tap of a double tap only when it comes down sooner than this after
+// the previous one and this near it (canvas units): a second tap at a person's pace after a
+// screen change (Back, then Back again) acts on the new screen.
+constexpr Uint32 kDoubleTapMs = 250;
 constexpr float kDoubleTapRadius = 64;
 
 bool Usable(const Element* e) {
@@ -64,6 +65,7 @@ void Input::Reset() {
     fingerDown_ = false;
     gestureTarget_ = nullptr;
     fingerTapAt_.reset();
+    mouseDownAt_.reset();
     SetEditing(nullptr);
     ++revision_;
 }
@@ -256,10 +258,15 @@ bool Input::Handle(const SDL_Event& event, Scene& scene, const Layout& layout,
                 return false;
             layout.ToCanvas(event.button.x * pixelsPerPointX, event.button.y * pixelsPerPointY, cx,
                             cy);
-            // SDL counts the clicks of a double click (its time and radius).
-            return event.type == SDL_MOUSEBUTTONDOWN
-                       ? PointerDown(scene, cx, cy, event.button.clicks >= 2)
-                       : PointerUp(scene, cx, cy);
+            if (event.type == SDL_MOUSEBUTTONUP) return PointerUp(scene, cx, cy);
+            {
+                // SDL counts the clicks of a double click (its radius, and a time that may be
+                // longer than ours).
+                const bool followOn = event.button.clicks >= 2 && mouseDownAt_ &&
+                                      event.button.timestamp - *mouseDownAt_ < kDoubleTapMs;
+                mouseDownAt_ = event.button.timestamp;
+                return PointerDown(scene, cx, cy, followOn);
+            }
         case SDL_FINGERDOWN:
             if (fingerDown_) return false;
             fingerDown_ = true;
@@ -267,7 +274,7 @@ bool Input::Handle(const SDL_Event& event, Scene& scene, const Layout& layout,
             layout.ToCanvas(event.tfinger.x * layout.outW, event.tfinger.y * layout.outH, cx, cy);
             {
                 const bool followOn =
-                    fingerTapAt_ && event.tfinger.timestamp - fingerTapAt_->time <= kDoubleTapMs &&
+                    fingerTapAt_ && event.tfinger.timestamp - fingerTapAt_->time < kDoubleTapMs &&
                     std::hypot(cx - fingerTapAt_->x, cy - fingerTapAt_->y) <= kDoubleTapRadius;
                 fingerTapAt_ = FingerTap{event.tfinger.timestamp, cx, cy};
                 return PointerDown(scene, cx, cy, followOn);

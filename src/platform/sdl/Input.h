@@ -3,14 +3,15 @@
 //
 // Supports: mouse and touch (SDL_FINGER*) taps (press and release on the same visible, enabled
 // Button, topmost first; a Panel with an image in front blocks what is behind it; the next taps
-// of a double tap act only on what its first tap began on, so a double tap that closes a popup
-// never reaches what the popup covered), focusing a TextInput by tapping it, SDL text input
-// (UTF-8) with backspace and the field's maxLength in code points, Tab / Shift-Tab through the
-// visible enabled Buttons and fields in the description's order (a field takes typing when Tab
-// reaches it), Enter or Space to press the focused one, arrow keys across the visible board
-// (the Buttons of a Panel the description marks as a grid), Escape and AC_BACK as the back key.
-// Limits: one pointer at a time (the first finger down wins); a mouse double click is SDL's click
-// count. Depends on: SDL2 events, the platform layer's elements, scene and hit test; no game code.
+// of a double tap, each sooner than 250 ms after the one before, act only on what its first tap
+// began on, so a double tap that closes a popup never reaches what the popup covered), focusing a
+// TextInput by tapping it, SDL text input (UTF-8) with backspace and the field's maxLength in code
+// points, Tab / Shift-Tab through the visible enabled Buttons and fields in the description's order
+// (a field takes typing when Tab reaches it), Enter or Space to press the focused one, arrow keys
+// across the visible board (the Buttons of a Panel the description marks as a grid), Escape and
+// AC_BACK as the back key. Limits: one pointer at a time (the first finger down wins); a mouse
+// double click is SDL's click count. Depends on: SDL2 events, the platform layer's elements, scene
+// and hit test; no game code.
 #pragma once
 
 #include <SDL.h>
@@ -86,6 +87,7 @@ class Input {
         float x, y;
     };
     std::optional<FingerTap> fingerTapAt_;
+    std::optional<Uint32> mouseDownAt_;
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
     bool back_ = false;
