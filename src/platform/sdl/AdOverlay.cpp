@@ -49,8 +49,26 @@ int AdOverlay::TopInset(int outW, int outH) const {
     return std::min(outH / 8, Px(outW * 50.0 / 320.0));
 }
 
+void AdOverlay::Observe() {
+    const StandInAdsSdk::AdState* video = Shown(AdKind::Rewarded);
+    const StandInAdsSdk::AdState* top = video ? video : Shown(AdKind::Interstitial);
+    const int kind = video ? 2 : top ? 1 : 0;
+    const std::uint64_t showing = top ? top->showings : 0;
+    if (kind == covering_ && showing == coveringShowing_) return;
+    covering_ = kind;
+    coveringShowing_ = showing;
+    coveringSince_ = now_;
+}
+
+bool AdOverlay::TooSoon() const {
+    if (covering_ == 0) return false;
+    if (now_ - coveringSince_ < kGuard) return true;
+    return outsidePress_ && now_ - *outsidePress_ < kDoubleTap;
+}
+
 void AdOverlay::Tick(Micros realNow) {
     now_ = realNow;
+    Observe();
     const StandInAdsSdk::AdState* video = Shown(AdKind::Rewarded);
     if (!video) return;
     if (video->showings != videoShowing_) {
@@ -110,6 +128,8 @@ void AdOverlay::Release(Target target) {
 bool AdOverlay::HandleEvent(const SDL_Event& event, SDL_Renderer* renderer, float pixelsPerPointX,
                             float pixelsPerPointY) {
     if (!sdk_) return false;
+    // An ad shown by the tap just handled is seen before the next press reaches it.
+    Observe();
     const bool covering = Covering();
     int px = 0, py = 0;
     bool down = false;
@@ -152,9 +172,15 @@ bool AdOverlay::HandleEvent(const SDL_Event& event, SDL_Renderer* renderer, floa
         default:
             return false;
     }
+    if (down && covering && TooSoon()) {
+        // Swallowed whole: its release is no tap either.
+        down_ = Target::None;
+        return true;
+    }
     const Target hit = HitTest(renderer, px, py);
     if (down) {
         down_ = hit;
+        if (!covering && hit == Target::None) outsidePress_ = now_;
         return hit != Target::None || covering;
     }
     // A tap is a press and a release on the same part of the same ad.
