@@ -385,6 +385,133 @@ TEST_F(WindowLookGame, TabFollowsTheFormAndTheRingHugsTheControl) {
     EXPECT_LT(orange(Rect{b.x - 6, b.y - 6, 14, 14}), 0.05);
 }
 
+// A popup that opens takes the keyboard's focus on its first Button, whatever had it before (a
+// board cell under it, a name field, nothing), and Enter or Space answers it.
+TEST_F(WindowLookGame, APopupTakesTheFocusOnItsFirstButtonAndTheKeysPressIt) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> taps;  // from the main menu to the popup
+        const char* popup;
+        const char* first;  // its first Button in the description
+        SDL_Scancode key;
+        const char* back;  // from where the popup leaves it to the main menu
+    };
+    const std::vector<Case> cases = {
+        {"exit question", {"bu_exit"}, "ExitPanel", "bu_exit_no", SDL_SCANCODE_SPACE, nullptr},
+        {"reset question",
+         {"bu_settings", "bu_reset_game"},
+         "ResetPanel",
+         "bu_reset_no",
+         SDL_SCANCODE_RETURN,
+         "bu_back_setting"},
+        {"apply question",
+         {"bu_settings", "bu_themes", "bu_theme_dark"},
+         "themePopup",
+         "bu_cancel_apply",
+         SDL_SCANCODE_KP_ENTER,
+         "bu_back_theme"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : c.taps) Tap(t);
+        Frames(30);
+        ASSERT_TRUE(Find(c.popup)->visible());
+        ASSERT_NE(window_->input().focus(), nullptr);
+        EXPECT_EQ(window_->input().focus()->name(), c.first);
+        Key(c.key);
+        Frames(2);
+        EXPECT_FALSE(Find(c.popup)->visible()) << "the key did not press " << c.first;
+        if (c.back) {
+            Tap(c.back);
+            if (std::string(c.back) == "bu_back_theme") Tap("bu_back_setting");
+        }
+        ASSERT_TRUE(Find("MenuPanel")->visible());
+    }
+    // The result popup over a board whose cell had the focus: Enter there goes on to the next
+    // round.
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player1Input");
+    Type("Ann");
+    Tap("player2Input");
+    Type("Bob");
+    Tap("bu_start");
+    for (const char* cell : {"cellX3_1", "cellX3_4", "cellX3_2", "cellX3_5"}) Tap(cell);
+    Key(SDL_SCANCODE_UP);  // the arrows start at the centre, taken: right of it is 6
+    Key(SDL_SCANCODE_UP);
+    Key(SDL_SCANCODE_RIGHT);
+    ASSERT_EQ(Focused(), Find("cellX3_3"));
+    Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(Find("WinnerPanel")->visible());
+    Frames(30);
+    EXPECT_EQ(Focused(), Find("bu_next_winner"));
+    Key(SDL_SCANCODE_RETURN);
+    Frames(2);
+    EXPECT_FALSE(Find("WinnerPanel")->visible()) << "Enter did not go on to the next round";
+}
+
+// In a name field, Left, Right, Home and End move the caret; typing, Backspace and Delete act
+// where it is, letter by letter (an accented letter is one), within the field's length; the
+// caret is drawn where it is.
+TEST_F(WindowLookGame, TheNameFieldsCaretMovesAndTypingActsAtIt) {
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player1Input");
+    auto* field = static_cast<TextInput*>(Find("player1Input"));
+    struct Step {
+        SDL_Scancode key;  // SDL_SCANCODE_UNKNOWN: type `text` instead
+        const char* text;
+        const char* after;
+    };
+    const SDL_Scancode kType = SDL_SCANCODE_UNKNOWN;
+    const std::vector<Step> steps = {
+        {kType, "Zoé", "Zoé"},
+        {SDL_SCANCODE_LEFT, "", "Zoé"},
+        {SDL_SCANCODE_BACKSPACE, "", "Zé"},
+        {kType, "ë", "Zëé"},
+        {SDL_SCANCODE_HOME, "", "Zëé"},
+        {kType, "A", "AZëé"},
+        {SDL_SCANCODE_DELETE, "", "Aëé"},
+        {SDL_SCANCODE_RIGHT, "", "Aëé"},
+        {kType, "-", "Aë-é"},
+        {SDL_SCANCODE_END, "", "Aë-é"},
+        {SDL_SCANCODE_BACKSPACE, "", "Aë-"},
+        {SDL_SCANCODE_HOME, "", "Aë-"},
+        {SDL_SCANCODE_BACKSPACE, "", "Aë-"},              // nothing before the caret
+        {SDL_SCANCODE_LEFT, "", "Aë-"},                   // and no further left
+        {kType, "0123456789abcdef", "0123456789abcAë-"},  // sixteen letters at most
+        {SDL_SCANCODE_END, "", "0123456789abcAë-"},
+        {SDL_SCANCODE_RIGHT, "", "0123456789abcAë-"},
+        {SDL_SCANCODE_DELETE, "", "0123456789abcAë-"},  // nothing after it
+    };
+    for (const Step& s : steps) {
+        if (s.key == kType)
+            Type(s.text);
+        else
+            Key(s.key);
+        EXPECT_EQ(field->text(), s.after) << "after " << (s.key == kType ? s.text : "a key");
+    }
+    // The caret's blue: at the field's start after Home, and not there after End.
+    const Rect f = field->rect;
+    const Rect start{f.x + f.h / 4 - 8, f.y + 20, 24, f.h - 40};
+    auto blue = [&] {
+        double n = 0;
+        const std::vector<std::uint32_t> px = Pixels(start);
+        for (std::uint32_t p : px) {
+            const int R = (p >> 16) & 0xff, G = (p >> 8) & 0xff, B = p & 0xff;
+            n += B > 200 && R < 90 && G > 100 && G < 160;
+        }
+        return n / double(px.size());
+    };
+    Key(SDL_SCANCODE_BACKSPACE);
+    Key(SDL_SCANCODE_BACKSPACE);
+    Key(SDL_SCANCODE_BACKSPACE);
+    ASSERT_EQ(field->text(), "0123456789abc");
+    EXPECT_LT(blue(), 0.01) << "a caret at the field's start while it is at the end";
+    Key(SDL_SCANCODE_HOME);
+    EXPECT_GT(blue(), 0.03) << "no caret at the field's start after Home";
+}
+
 // The result moment: the winning line in the winner's colour across its cells, a popup that
 // takes no tap until it has come in, and a screen that draws nothing once everything settled.
 TEST_F(WindowLookGame, ResultMomentAnimatesThenSettles) {

@@ -35,6 +35,14 @@ using vx::CodePoints;
 std::string AppendLimited(const std::string& text, const std::string& add, std::size_t max);
 // `text` without its last code point.
 std::string DropLastCodePoint(const std::string& text);
+// `text` with `add` put in at byte `at` (a code point boundary), as many of its code points as
+// keep the result within `max`; `at` moves past what went in. Text that is not valid UTF-8 adds
+// nothing.
+std::string InsertLimited(const std::string& text, std::size_t& at, const std::string& add,
+                          std::size_t max);
+// The code point boundary before (or after) byte `at` of `text`; `at` itself at the start (end).
+std::size_t PriorBoundary(const std::string& text, std::size_t at);
+std::size_t NextBoundary(const std::string& text, std::size_t at);
 
 class Input {
   public:
@@ -55,10 +63,19 @@ class Input {
     void Reset();
     // Drops focus and press from elements that are no longer visible or enabled.
     void Validate();
+    // A popup that has just opened takes the focus on its first Button, so Enter or Space
+    // answers it.
+    void FollowPopups(const Scene& scene);
 
     const Element* focus() const { return focus_; }
+    // The focus as the picture shows it: only while the keyboard is in use, so a popup opened by
+    // a tap shows no ring until a key is pressed.
+    const Element* focusShown() const { return keyboard_ ? focus_ : nullptr; }
     const Element* pressed() const { return pressed_; }
     TextInput* editing() const { return editing_; }
+    // Where typing goes in the field being edited: a byte offset into its text (its end when
+    // the text was changed from elsewhere).
+    std::size_t caret() const;
     // Bumps whenever focus, press or editing changes, so the window knows to redraw.
     std::uint64_t revision() const { return revision_; }
 
@@ -80,6 +97,11 @@ class Input {
     bool focusOnCell_ = false;
     Button* pressed_ = nullptr;
     TextInput* editing_ = nullptr;
+    // The caret in editing_, and the text it was placed in.
+    std::size_t caret_ = 0;
+    std::string caretText_;
+    // Moves the caret (and so the picture) to `at` in the current text.
+    void PlaceCaret(std::size_t at);
     // What the first tap of the current double tap began on (null: nothing).
     Element* gestureTarget_ = nullptr;
     struct FingerTap {
@@ -91,6 +113,10 @@ class Input {
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
     bool back_ = false;
+    // The last thing done was with the keyboard's focus keys (not the pointer).
+    bool keyboard_ = false;
+    // The frontmost popup open when last looked.
+    const Element* popup_ = nullptr;
     std::uint64_t revision_ = 0;
 };
 

@@ -534,14 +534,20 @@ void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const 
             px = fitPx;
         }
     }
-    int textW = 0;
+    int textW = 0, caretX = 0, scroll = 0;
     if (!shown.empty() && innerClip.w > 0) {
         SDL_RenderSetClipRect(renderer_, &innerClip);
         const Color ink = empty ? kHintColor : usable ? kTextColor : kLockedTextColor;
         if (const TextCache::Text* t = text_.Line(shown, px, false, ink); t && t->texture) {
             textW = empty ? 0 : t->w;
-            // A long text scrolls left so its end, where the caret is, stays in view.
-            int x = inner.x - std::max(0, textW + 4 - inner.w);
+            // The caret sits after the text before it; at the end, the whole text's width.
+            const std::size_t at = std::min(overlay.caret, input.text().size());
+            caretX = !editing || empty || at >= input.text().size()
+                         ? textW
+                         : text_.Width(input.text().substr(0, at), px, false);
+            // A long text scrolls left so the caret stays in view.
+            scroll = std::max(0, caretX + 4 - inner.w);
+            int x = inner.x - scroll;
             SDL_Rect r{x, dst.y + (dst.h - t->h) / 2, t->w, t->h};
             SDL_SetTextureAlphaMod(t->texture, 255);
             SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
@@ -551,7 +557,7 @@ void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const 
     if (editing) {
         // Drawn after the cached layer, so a blink does not redraw the tree.
         const int lineH = text_.LineHeight(px, false);
-        const int x = inner.x + std::min(textW, inner.w - 4);
+        const int x = inner.x + std::min(caretX - scroll, inner.w - 4);
         caret_ = SDL_Rect{x + 1, dst.y + (dst.h - lineH) / 2, std::max(2, px / 14), lineH};
         DrawFocusRing(dst, hasBackdrop ? (backdrop ? backdrop->name : std::string())
                            : usable    ? field.name
@@ -629,7 +635,7 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     // sits between other elements, so those frames draw everything.
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
-                       overlay.focus,      layout_.outW,   layout_.outH};
+                       overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
     Track(scene, overlay.seconds);
     if (overlay.atRest) {
         popups_.clear();
@@ -699,7 +705,7 @@ void Renderer::DrawCaret() {
 void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
-                       overlay.focus,      layout_.outW,   layout_.outH};
+                       overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
     Track(scene, overlay.seconds);
     // The animated logo, a popup coming in and the growing line sit between other elements,
     // so their frames draw everything, and so does the frame after the last of them: they
@@ -917,6 +923,7 @@ void Renderer::Remember(const Scene& scene) {
     drawnPressed_ = layerKey_.pressed;
     drawnEditing_ = layerKey_.editing;
     drawnFocus_ = layerKey_.focus;
+    drawnCaret_ = layerKey_.caret;
 }
 
 std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& key) const {
@@ -952,6 +959,9 @@ std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& k
         for (const Element* e : {before, after})
             if (e && drawn_.count(e)) add(layout_.ToPixels(e->rect), true);
     }
+    // The caret moved within the field: its text may scroll with it.
+    if (key.editing && key.editing == drawnEditing_ && key.caret != drawnCaret_)
+        add(layout_.ToPixels(key.editing->rect), true);
     return MergeAreas(std::move(areas));
 }
 

@@ -50,6 +50,7 @@ struct Overlay {
     const Element* focus = nullptr;      // keyboard focus ring
     const Element* pressed = nullptr;    // a Button held down
     const TextInput* editing = nullptr;  // the field that takes typing
+    std::size_t caret = 0;               // where in its text (bytes) typing goes
     bool caretOn = false;
     double seconds = 0;   // real time, for the logo's pulse and the animations
     bool atRest = false;  // draw as if every animation had ended (a picture without a clock)
@@ -102,9 +103,11 @@ class Renderer {
     // Drops every sprite and text texture and the still layer (for measuring a first frame).
     void ClearCaches();
 
+    // A popup's dim layer: a Panel without a sprite, in a colour that shows, over the canvas.
+    static bool IsDimLayer(const Element& e);
+
   private:
     struct LayerKey;
-    static bool IsDimLayer(const Element& e);
     static bool Contains(const Element* ancestor, const Element* e);
     // Notes what appeared or changed since the last frame and starts its animation.
     void Track(const Scene& scene, double now);
@@ -218,6 +221,7 @@ class Renderer {
         std::uint64_t scene = 0;
         const Element *pressed = nullptr, *editing = nullptr, *focus = nullptr;
         int w = 0, h = 0;
+        std::size_t caret = 0;
         bool operator==(const LayerKey&) const = default;
     };
     SDL_Texture* layer_ = nullptr;
@@ -243,6 +247,7 @@ class Renderer {
     };
     std::map<const Element*, Drawn> drawn_;
     const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
+    std::size_t drawnCaret_ = 0;
     std::map<SpriteKey, Entry> sprites_;
     std::size_t spriteBytes_ = 0;
     // Sprites drawn small, to read the colours under Labels.

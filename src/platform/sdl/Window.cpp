@@ -366,6 +366,7 @@ void GameWindow::RunFrame(Micros delta) {
     ads_->Tick(app_.runtime().clock.realMicros());
     ++gameFrames_;
     input_.Validate();
+    input_.FollowPopups(app_.scene());
 }
 
 void GameWindow::RunPacedFrame(Micros elapsed) {
@@ -413,9 +414,10 @@ bool GameWindow::DrawFrame(bool force, bool present) {
         return false;
     drawnAnimating_ = animating;
     Overlay overlay;
-    overlay.focus = input_.focus();
+    overlay.focus = input_.focusShown();
     overlay.pressed = input_.pressed();
     overlay.editing = editing;
+    overlay.caret = input_.caret();
     overlay.caretOn = caretOn;
     overlay.seconds = AnimationSeconds();
     // Drawn straight into the window, the ads leave their old picture behind: a change of

@@ -8,8 +8,8 @@
 // the window's surface and shows only the rectangles that changed; drawing only when the tree
 // changed or something animates, and sleeping in SDL_WaitEventTimeout until the scheduler's
 // next deadline otherwise, the frame after a still sleep counting one display period
-// (FramePacer); mouse, touch and keyboard (Input); sound mixed by MixerOutput on a device opened on a
-// thread after the first frame, or silence without an audio device; links opened with
+// (FramePacer); mouse, touch and keyboard (Input); sound mixed by MixerOutput on a device opened on
+// a thread after the first frame, or silence without an audio device; links opened with
 // SDL_OpenURL, texts copied with SDL_SetClipboardText; `screenshot` PNGs in script mode. Limits: no
 // display ends the start with one line (exit 1) unless a video driver is named in SDL_VIDEODRIVER;
 // the driver mode (--driver) never comes here. Depends on: SDL2, SDL2_ttf, cairo,
