@@ -990,6 +990,23 @@ TEST_F(WindowGame, AMarkThatPopsInIsLeftDrawnAtRest) {
     EXPECT_TRUE(SameAsWholeRedraw()) << "the mark was left as drawn in motion";
 }
 
+// Each move hands the turn over (the names' and badges' look) and moves the last mark's
+// outline: what each frame redraws of that leaves the picture a whole redraw gives.
+TEST_F(WindowGame, TheTurnAndTheLastMarkMoveWithoutLeavingATrace) {
+    if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
+    Driver driver(*app_, &platform_.standIns(), Driver::Config{});
+    for (const char* cmd : {"wait 7", "press bu_new_game", "press bu_player_x3",
+                            "type player1Input Ann", "type player2Input Bob", "press bu_start"})
+        ASSERT_NE(driver.Execute(cmd).find("\"ok\":true"), std::string::npos) << cmd;
+    window_->Draw(true);
+    for (const char* cell : {"cellX3_5", "cellX3_1", "cellX3_9", "cellX3_3"}) {
+        SCOPED_TRACE(cell);
+        window_->TapButton(*app_->scene().FindAs<Button>(cell));
+        Frames(30);
+        EXPECT_TRUE(SameAsWholeRedraw());
+    }
+}
+
 // The winning mark opens the winner popup in the same step. A loop that asks only at its next
 // turn whether a frame is due (the page's) may come back when the popup's coming in is already
 // over, if that first frame was slow: the frame at rest is still owed, and it is the picture a

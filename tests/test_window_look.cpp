@@ -600,6 +600,92 @@ TEST_F(WindowLookGame, BothBoardsShowTheWinnersFrameAlike) {
     EXPECT_LT(differ, three.size() / 50) << "the two boards' winner frames look different";
 }
 
+// Whose turn it is reads at a glance: the side to move's badge and name stand apart from the
+// other side's by a contrast of at least 3 (their most common colours), both ways round; and
+// the mark placed last is outlined in its side's deep colour until the next one, on both boards.
+TEST_F(WindowLookGame, TheSideToMoveAndTheLastMarkStandOut) {
+    auto luminance = [](std::uint32_t p) {
+        auto lin = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin((p >> 16) & 0xff) + 0.7152 * lin((p >> 8) & 0xff) +
+               0.0722 * lin(p & 0xff);
+    };
+    // The most common colour of a rect, to a few levels a channel.
+    auto common = [&](const Rect& r) {
+        std::map<std::uint32_t, int> n;
+        for (std::uint32_t p : Pixels(r)) ++n[p & 0xf0f0f0];
+        std::uint32_t best = 0;
+        int most = -1;
+        for (auto [c, k] : n)
+            if (k > most) best = c, most = k;
+        return best | 0x080808;
+    };
+    auto contrast = [&](std::uint32_t a, std::uint32_t b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    // A band of a badge's disc between its mark and its edge.
+    auto disc = [&](const char* badge) {
+        const Rect b = Find(badge)->rect;
+        return Rect{b.x + b.w * 0.4f, b.y + b.h * 0.18f, b.w * 0.2f, b.h * 0.06f};
+    };
+    // Share of a cell's edge in the side's deep outline colour.
+    auto outlined = [&](const char* cell, bool cross) {
+        const Rect c = Find(cell)->rect;
+        double n = 0;
+        const std::vector<std::uint32_t> px =
+            Pixels(Rect{c.x + c.w * 0.3f, c.y + c.h * 0.045f, c.w * 0.4f, c.h * 0.05f});
+        for (std::uint32_t p : px) {
+            const int R = (p >> 16) & 0xff, G = (p >> 8) & 0xff, B = p & 0xff;
+            n += cross ? R > 130 && R < 185 && G < 70 && B < 80 : B > 140 && R < 50 && G < 100;
+        }
+        return n / double(px.size());
+    };
+    struct Board {
+        const char* mode;
+        std::vector<const char*> cells;  // crosses first
+    };
+    for (const Board& board : {Board{"bu_player_x3", {"cellX3_5", "cellX3_1", "cellX3_9"}},
+                               Board{"bu_player_x4", {"cellX4_13", "cellX4_1", "cellX4_25"}}}) {
+        SCOPED_TRACE(board.mode);
+        Tap("bu_new_game");
+        Tap(board.mode);
+        Tap("player1Input");
+        Type("Ann");
+        Tap("player2Input");
+        Type("Bob");
+        Tap("bu_start");
+        ASSERT_TRUE(Find("MainGamePanel")->visible());
+        for (std::size_t i = 0; i <= board.cells.size(); ++i) {
+            SCOPED_TRACE(i == 0 ? std::string("before the first mark") : board.cells[i - 1]);
+            // The crosses are to move before the first mark and after every nought.
+            const bool crossesMove = i % 2 == 0;
+            const char* moving = crossesMove ? "Player1Img" : "Player2Img";
+            const char* waiting = crossesMove ? "Player2Img" : "Player1Img";
+            const char* movingName = crossesMove ? "Player1NameTxt" : "Player2NameTxt";
+            const char* waitingName = crossesMove ? "Player2NameTxt" : "Player1NameTxt";
+            EXPECT_GE(contrast(common(disc(moving)), common(disc(waiting))), 3.0);
+            EXPECT_GE(contrast(common(Find(movingName)->rect), common(Find(waitingName)->rect)),
+                      3.0);
+            for (std::size_t j = 0; j < i; ++j) {
+                const bool cross = j % 2 == 0;
+                if (j + 1 == i)
+                    EXPECT_GT(outlined(board.cells[j], cross), 0.5) << board.cells[j];
+                else
+                    EXPECT_LT(outlined(board.cells[j], cross), 0.05) << board.cells[j];
+            }
+            if (i < board.cells.size()) {
+                Tap(board.cells[i]);
+                Frames(20);
+            }
+        }
+        Tap("bu_back_game");
+        Tap("bu_back_type");
+    }
+}
+
 // The same line won by each side in turn: at rest, the stroke over the line's first cell is in
 // the colour of the side that won it this round, not of the one that won it before.
 TEST_F(WindowLookGame, TheWinningLineTakesTheColourOfTheRoundsWinner) {

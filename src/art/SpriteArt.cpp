@@ -388,6 +388,44 @@ void PlayerBadge(cairo_t* cr, double w, double h, bool cross) {
         Nought(cr, cx, cy, m * 0.2, m * 0.1);
 }
 
+// The side to move, in its colour deep enough for white on it: the badge as a solid disc with a
+// white mark, and a plate behind its name.
+const Rgb kCrossDeep{0.78, 0.20, 0.24};
+const Rgb kNoughtDeep{0.12, 0.40, 0.82};
+
+void TurnBadge(cairo_t* cr, double w, double h, bool cross) {
+    const double m = std::min(w, h), cx = w / 2, cy = h / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy + m * 0.03, m * 0.47, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
+    cairo_fill(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, m * 0.47, 0, 2 * kPi);
+    Set(cr, cross ? kCrossDeep : kNoughtDeep);
+    cairo_fill(cr);
+    if (cross)
+        CrossStroke(cr, cx, cy, m * 0.18, m * 0.11, {1, 1, 1});
+    else
+        NoughtStroke(cr, cx, cy, m * 0.2, m * 0.1, {1, 1, 1});
+}
+
+void TurnPlate(cairo_t* cr, double w, double h, bool cross) {
+    const double m = std::min(w, h);
+    RoundRect(cr, 0, m * 0.08, w, h - m * 0.16, (h - m * 0.16) / 2);
+    Set(cr, cross ? kCrossDeep : kNoughtDeep);
+    cairo_fill(cr);
+}
+
+// The mark placed last: its tile's edge drawn again in the side's deep colour.
+void LastMarkOutline(cairo_t* cr, double w, double h, bool cross) {
+    const double m = std::min(w, h), inset = m * 0.04, r = m * 0.16, lw = m * 0.06;
+    RoundRect(cr, inset + lw / 2, inset + lw / 2, w - 2 * inset - lw, h - 2 * inset - lw - m * 0.02,
+              r - lw / 2);
+    cairo_set_line_width(cr, lw);
+    Set(cr, cross ? Rgb{0.62, 0.15, 0.20} : Rgb{0.10, 0.30, 0.65});
+    cairo_stroke(cr);
+}
+
 void WinMark(cairo_t* cr, double w, double h, bool cross, bool big) {
     const double m = std::min(w, h), inset = m * (big ? 0.04 : 0.03);
     RoundRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, m * 0.16);
@@ -692,6 +730,19 @@ const std::map<std::string, Painter>& Painters() {
         // The window's own pieces; the leading underscore keeps them apart from scene names.
         p["_sliderTrack"] = SliderTrack;
         p["_sliderFill"] = SliderFill;
+        for (int side : {1, 2}) {
+            const bool cross = side == 1;
+            const std::string n = std::to_string(side);
+            p["_turnBadge" + n] = [cross](cairo_t* cr, double w, double h) {
+                TurnBadge(cr, w, h, cross);
+            };
+            p["_turnPlate" + n] = [cross](cairo_t* cr, double w, double h) {
+                TurnPlate(cr, w, h, cross);
+            };
+            p["_lastMark" + n] = [cross](cairo_t* cr, double w, double h) {
+                LastMarkOutline(cr, w, h, cross);
+            };
+        }
         return p;
     }();
     return painters;

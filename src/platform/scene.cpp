@@ -11,9 +11,9 @@
 // moves what lies on it), and the loader resolves it to the canvas. Kind-specific keys: Panel
 // "sprite", "color", "logo", "grid": {"size", "line"}; Label "text", "fontSize", "color", "align",
 // "bold", "onlyWhileEmpty"; Picture "sprite", "color", "pulse", "backdropOf", "lockedSprite",
-// "onlyWhileEmpty"; Button "sprite", "color", "enabled", "onClick": [{"call": "Class.Op",
-// "arg": ...}]; TextInput "text", "hint", "fontSize", "maxLength", "enabled"; Slider "value".
-// Any other key stops the load.
+// "onlyWhileEmpty", "turn": {"mark", "label"}; Button "sprite", "color", "enabled", "onClick":
+// [{"call": "Class.Op", "arg": ...}]; TextInput "text", "hint", "fontSize", "maxLength", "enabled";
+// Slider "value". Any other key stops the load.
 #include "platform/scene.h"
 
 #include <algorithm>
@@ -415,6 +415,7 @@ class SceneBuilder {
                     pendingParts_.push_back(
                         {el.get(), Get<std::string>(e, key, "", where), key[0] == 'b', &e, where});
             }
+            if (e.contains("turn")) pendingTurns_.push_back({el.get(), &e["turn"], where});
             if (e.contains("lockedSprite") && !e.contains("backdropOf"))
                 throw SceneError(where + ": \"lockedSprite\" belongs to a field's \"backdropOf\"");
             scene_->order_.push_back(el.get());
@@ -425,6 +426,27 @@ class SceneBuilder {
         }
         ResolveGrids();
         ResolveFieldParts();
+        ResolveTurns();
+    }
+
+    // A badge names its side's Label, which may be listed after it.
+    void ResolveTurns() {
+        for (const PendingTurn& t : pendingTurns_) {
+            const json& turn = *t.entry;
+            if (!turn.is_object() || !turn.contains("mark") || !turn.contains("label"))
+                throw SceneError(t.where + ": \"turn\" must be {\"mark\", \"label\"}");
+            OnlyKeys(turn, {"mark", "label"}, t.where + ", turn");
+            long long mark = 0;
+            if (!IntegerIn(turn["mark"], 1, 2, mark))
+                throw SceneError(t.where + ": a turn's \"mark\" must be 1 or 2");
+            const std::string name = Get<std::string>(turn, "label", "", t.where);
+            const Element* label = scene_->Find(name);
+            if (!label || label->kind() != ElementKind::Label)
+                throw SceneError(t.where + ": a turn's \"label\" names no Label " + Quote(name));
+            scene_->turnParts_.push_back({static_cast<const Picture*>(t.badge),
+                                          static_cast<const Label*>(label),
+                                          static_cast<int>(mark)});
+        }
     }
 
     // Every key an element of this kind may carry; any other one is a mistake in the file.
@@ -439,7 +461,8 @@ class SceneBuilder {
                 own = {"text", "fontSize", "color", "align", "bold", "onlyWhileEmpty"};
                 break;
             case ElementKind::Picture:
-                own = {"sprite", "color", "pulse", "backdropOf", "lockedSprite", "onlyWhileEmpty"};
+                own = {"sprite",       "color",          "pulse", "backdropOf",
+                       "lockedSprite", "onlyWhileEmpty", "turn"};
                 break;
             case ElementKind::Button:
                 own = {"sprite", "color", "enabled", "onClick"};
@@ -719,6 +742,12 @@ class SceneBuilder {
         std::string where;
     };
     std::vector<PendingPart> pendingParts_;
+    struct PendingTurn {
+        Element* badge;
+        const json* entry;
+        std::string where;
+    };
+    std::vector<PendingTurn> pendingTurns_;
     // Where each element's rect starts on the canvas, before it is rounded to a float.
     struct Origin {
         double x = 0, y = 0;

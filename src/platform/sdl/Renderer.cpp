@@ -924,6 +924,11 @@ void Renderer::Remember(const Scene& scene) {
     drawnEditing_ = layerKey_.editing;
     drawnFocus_ = layerKey_.focus;
     drawnCaret_ = layerKey_.caret;
+    drawnLastMark_ = lastMark_;
+}
+
+bool Renderer::TurnActive(const TurnPart& t) {
+    return t.badge->visible() && t.badge->color().a == 255;
 }
 
 std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& key) const {
@@ -952,9 +957,16 @@ std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& k
         if (d.visible) add(d.rect, true);
         if (e->visible()) add(now, true);
     }
+    // A side's name is drawn by its badge's strength.
+    for (const TurnPart& t : scene.turnParts()) {
+        auto it = drawn_.find(t.badge);
+        if (it != drawn_.end() && it->second.revision != t.badge->revision())
+            add(layout_.ToPixels(t.label->rect), false);
+    }
     for (auto [before, after] : {std::pair{drawnPressed_, key.pressed},
                                  {static_cast<const Element*>(drawnEditing_), key.editing},
-                                 {drawnFocus_, key.focus}}) {
+                                 {drawnFocus_, key.focus},
+                                 {drawnLastMark_, lastMark_}}) {
         if (before == after) continue;
         for (const Element* e : {before, after})
             if (e && drawn_.count(e)) add(layout_.ToPixels(e->rect), true);
@@ -1052,6 +1064,7 @@ void Renderer::TrackChanges(const Scene& scene, double now, bool fresh) {
         seen_.clear();
         popups_.clear();
         popIns_.clear();
+        lastMark_ = nullptr;
         lineStart_ = -1;
         lineKey_.clear();
         trackedScene_ = scene.serial();
@@ -1066,9 +1079,14 @@ void Renderer::TrackChanges(const Scene& scene, double now, bool fresh) {
         if (!fresh && it != seen_.end()) {
             if (IsDimLayer(*e) && now_.visible && !it->second.visible) popups_[e] = now;
             if (now_.visible && now_.sprite != it->second.sprite &&
-                IsMark(static_cast<const Button*>(e)->sprite()))
+                IsMark(static_cast<const Button*>(e)->sprite())) {
                 popIns_[e] = PopIn{now, it->second.sprite};
+                if (scene.CellOf(e).grid) lastMark_ = e;
+            }
         }
+        // A board cleared of it, or out of view: no mark is the last one.
+        if (e == lastMark_ && (!now_.visible || !IsMark(static_cast<const Button*>(e)->sprite())))
+            lastMark_ = nullptr;
         if (!now_.visible) popups_.erase(e);
         seen_[e] = std::move(now_);
     }
@@ -1404,7 +1422,13 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                 // A field's picture shows whether the field can be edited.
                 if (part && part->backdrop && s && part->locked && !part->input->interactable())
                     s = part->locked;
-                if (s && scene.Pulses(e) && LogoAnimated(scene, e)) {
+                const TurnPart* turn = nullptr;
+                for (const TurnPart& t : scene.turnParts())
+                    if (t.badge == e) turn = &t;
+                if (turn && TurnActive(*turn)) {
+                    const Sprite active{"_turnBadge" + std::to_string(turn->mark)};
+                    DrawImage(&active, Color{}, dst, false);
+                } else if (s && scene.Pulses(e) && LogoAnimated(scene, e)) {
                     DrawLogo(s, color, dst, overlay.seconds);
                 } else if (!s && e->kind() == ElementKind::Panel) {
                     // A popup's dim layer comes in with its popup.
@@ -1440,13 +1464,36 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                 } else {
                     DrawImage(b.sprite(), color, dst, !b.interactable());
                 }
+                if (e == lastMark_ && IsMark(b.sprite())) {
+                    const Sprite outline{"_lastMark" + std::to_string(b.sprite()->mark)};
+                    DrawImage(&outline, Color{}, dst, false);
+                }
                 if (overlay.focus == e) ring = e;
                 break;
             }
-            case ElementKind::Label:
-                DrawLabel(static_cast<const Label&>(*e), dst,
-                          InkFor(scene, static_cast<const Label&>(*e)));
+            case ElementKind::Label: {
+                const auto& label = static_cast<const Label&>(*e);
+                const TurnPart* turn = nullptr;
+                for (const TurnPart& t : scene.turnParts())
+                    if (t.label == e && TurnActive(t)) turn = &t;
+                if (turn && !label.text().empty()) {
+                    // The name of the side to move, white on a plate in its colour.
+                    // The plate hugs the name, with room at its rounded ends.
+                    const Sprite plate{"_turnPlate" + std::to_string(turn->mark)};
+                    int textW = 0;
+                    for (const std::string& l : FitLabel(label).lines)
+                        textW = std::max(textW, text_.Width(l, FitLabel(label).px, label.bold));
+                    const int w = std::min(dst.w, textW + dst.h);
+                    const int x = label.align == TextAlign::Left    ? dst.x
+                                  : label.align == TextAlign::Right ? dst.x + dst.w - w
+                                                                    : dst.x + (dst.w - w) / 2;
+                    DrawImage(&plate, Color{}, SDL_Rect{x, dst.y, w, dst.h}, false);
+                    DrawLabel(label, dst, Color{255, 255, 255, label.color.a});
+                } else {
+                    DrawLabel(label, dst, InkFor(scene, label));
+                }
                 break;
+            }
             case ElementKind::TextInput: {
                 const Sprite* backdrop = nullptr;
                 bool covered = false;

@@ -28,7 +28,8 @@
 
 namespace vx {
 class Scene;
-}
+struct TurnPart;
+}  // namespace vx
 
 namespace vx::sdl {
 
@@ -248,6 +249,10 @@ class Renderer {
     std::map<const Element*, Drawn> drawn_;
     const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
     std::size_t drawnCaret_ = 0;
+    // The cell whose mark was placed last (outlined until the next one), and as last drawn.
+    const Element *lastMark_ = nullptr, *drawnLastMark_ = nullptr;
+    // The side to move: the badge at full strength is that side's.
+    static bool TurnActive(const TurnPart& t);
     std::map<SpriteKey, Entry> sprites_;
     std::size_t spriteBytes_ = 0;
     // Sprites drawn small, to read the colours under Labels.
