@@ -374,15 +374,16 @@ TEST_F(WindowLookGame, TabFollowsTheFormAndTheRingHugsTheControl) {
     for (int i = 0; i < 3; ++i) Key(SDL_SCANCODE_TAB);
     ASSERT_EQ(Focused(), Find("bu_start"));
     const Rect b = Find("bu_start")->rect;
-    auto orange = [&](const Rect& r) {
+    // The ring's dark core.
+    auto ring = [&](const Rect& r) {
         std::vector<std::uint32_t> px = Pixels(r);
         double n = 0;
         for (std::uint32_t p : px)
-            n += ((p >> 16) & 0xff) > 220 && ((p >> 8) & 0xff) > 130 && (p & 0xff) < 90;
+            n += ((p >> 16) & 0xff) < 70 && ((p >> 8) & 0xff) < 70 && (p & 0xff) < 90;
         return n / double(px.size());
     };
-    EXPECT_GT(orange(Rect{b.x + b.w / 2 - 20, b.y - 8, 40, 12}), 0.3);
-    EXPECT_LT(orange(Rect{b.x - 6, b.y - 6, 14, 14}), 0.05);
+    EXPECT_GT(ring(Rect{b.x + b.w / 2 - 20, b.y - 8, 40, 12}), 0.15);
+    EXPECT_LT(ring(Rect{b.x - 6, b.y - 6, 14, 14}), 0.05);
 }
 
 // A popup that opens takes the keyboard's focus on its first Button, whatever had it before (a

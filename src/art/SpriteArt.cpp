@@ -127,8 +127,11 @@ void MarkTile(cairo_t* cr, double w, double h, Rgb tint) {
 struct Theme {
     Rgb bgTop, bgBottom, pattern;
     double patternAlpha;
-    // The score stars not yet won are in the theme's quiet colours; "starWon" is the gold one.
+    // The score stars not yet won are outlines in "starEdge", which stands out from the header
+    // by 3:1 at least; "starWon" is the gold one.
     Rgb cell, cellBorder, star, starEdge, frameA, frameB;
+    // The board's header and the popups' cards.
+    Rgb headerTop, headerBottom, cardTop, cardBottom, cardEdge;
 };
 
 const std::map<std::string, Theme>& Themes() {
@@ -141,9 +144,14 @@ const std::map<std::string, Theme>& Themes() {
           {1.00, 1.00, 1.00},
           {0.72, 0.80, 0.92},
           {0.84, 0.88, 0.95},
-          {0.64, 0.72, 0.86},
+          {0.30, 0.40, 0.62},
           {0.25, 0.50, 0.90},
-          {0.50, 0.74, 1.00}}},
+          {0.50, 0.74, 1.00},
+          {0.90, 0.94, 1.00},
+          {0.74, 0.84, 0.98},
+          {1.00, 1.00, 1.00},
+          {0.95, 0.96, 0.99},
+          {0.76, 0.82, 0.92}}},
         {"dark",
          {{0.11, 0.12, 0.15},
           {0.17, 0.19, 0.25},
@@ -152,9 +160,14 @@ const std::map<std::string, Theme>& Themes() {
           {0.21, 0.23, 0.28},
           {0.28, 0.48, 0.88},
           {0.30, 0.34, 0.44},
-          {0.36, 0.52, 0.86},
+          {0.50, 0.66, 1.00},
           {0.22, 0.42, 0.82},
-          {0.50, 0.68, 1.00}}},
+          {0.50, 0.68, 1.00},
+          {0.22, 0.24, 0.31},
+          {0.16, 0.18, 0.24},
+          {0.20, 0.22, 0.28},
+          {0.16, 0.18, 0.23},
+          {0.40, 0.48, 0.66}}},
         {"purple",
          {{0.29, 0.11, 0.44},
           {0.52, 0.21, 0.64},
@@ -163,9 +176,14 @@ const std::map<std::string, Theme>& Themes() {
           {0.41, 0.19, 0.55},
           {0.86, 0.56, 0.96},
           {0.58, 0.36, 0.70},
-          {0.95, 0.60, 0.90},
+          {1.00, 0.70, 0.92},
           {0.72, 0.40, 0.95},
-          {1.00, 0.70, 0.95}}},
+          {1.00, 0.70, 0.95},
+          {0.40, 0.18, 0.55},
+          {0.30, 0.12, 0.44},
+          {0.38, 0.18, 0.52},
+          {0.31, 0.13, 0.44},
+          {0.78, 0.56, 0.92}}},
     };
     return themes;
 }
@@ -255,13 +273,12 @@ void Cell(cairo_t* cr, double w, double h, const Theme& t) {
     cairo_stroke(cr);
 }
 
+// A star not yet won: an outline only, so it never looks more earned than the gold one.
 void ThemeStar(cairo_t* cr, double w, double h, const Theme& t) {
     const double m = std::min(w, h);
-    StarPath(cr, w / 2, h / 2 + m * 0.03, m * 0.46, m * 0.2);
-    Set(cr, t.star);
-    cairo_fill_preserve(cr);
+    StarPath(cr, w / 2, h / 2 + m * 0.03, m * 0.42, m * 0.18);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_width(cr, m * 0.05);
+    cairo_set_line_width(cr, m * 0.08);
     Set(cr, t.starEdge);
     cairo_stroke(cr);
 }
@@ -339,18 +356,18 @@ void ButtonShape(cairo_t* cr, double w, double h, double radiusFrac, Rgb top, Rg
     cairo_stroke(cr);
 }
 
-void Popup(cairo_t* cr, double w, double h) {
+void Popup(cairo_t* cr, double w, double h, const Theme& t) {
     const double m = std::min(w, h), r = m * 0.07, pad = m * 0.03;
     Shadow(cr, pad, pad, w - 2 * pad, h - 2 * pad, r, pad);
     RoundRect(cr, pad, pad, w - 2 * pad, h - 2 * pad * 1.5, r);
-    VerticalGradient(cr, 0, h, {1, 1, 1}, {0.95, 0.96, 0.99});
+    VerticalGradient(cr, 0, h, t.cardTop, t.cardBottom);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, m * 0.012);
-    Set(cr, {0.76, 0.82, 0.92});
+    Set(cr, t.cardEdge);
     cairo_stroke(cr);
 }
 
-void Header(cairo_t* cr, double w, double h) {
+void Header(cairo_t* cr, double w, double h, const Theme& t) {
     // Flush with the top of the screen: square top corners, rounded bottom ones.
     const double r = std::min(w, h) * 0.12, drop = std::min(w, h) * 0.03;
     auto shape = [&](double bottom) {
@@ -365,7 +382,7 @@ void Header(cairo_t* cr, double w, double h) {
     cairo_set_source_rgba(cr, 0.20, 0.32, 0.55, 0.35);
     cairo_fill(cr);
     shape(h - drop);
-    VerticalGradient(cr, 0, h, {0.90, 0.94, 1.0}, {0.74, 0.84, 0.98});
+    VerticalGradient(cr, 0, h, t.headerTop, t.headerBottom);
     cairo_fill(cr);
 }
 
@@ -709,15 +726,20 @@ const std::map<std::string, Painter>& Painters() {
         p["introBackground"] = IntroBackground;
         p["soundOn"] = [](cairo_t* cr, double w, double h) { Speaker(cr, w, h, true); };
         p["soundOff"] = [](cairo_t* cr, double w, double h) { Speaker(cr, w, h, false); };
-        // White text sits on the buttons, so their faces are saturated.
+        // White text sits on the buttons: their faces are deep enough for 4.5:1 everywhere,
+        // the light top of the gradient included.
         p["button"] = [](cairo_t* cr, double w, double h) {
-            ButtonShape(cr, w, h, 0.42, {0.30, 0.62, 0.98}, {0.16, 0.44, 0.88}, {0.10, 0.30, 0.66});
+            ButtonShape(cr, w, h, 0.42, {0.15, 0.42, 0.82}, {0.10, 0.32, 0.70}, {0.06, 0.20, 0.48});
         };
         p["buttonSmall"] = [](cairo_t* cr, double w, double h) {
-            ButtonShape(cr, w, h, 0.30, {1.00, 0.62, 0.30}, {0.93, 0.44, 0.20}, {0.70, 0.30, 0.12});
+            ButtonShape(cr, w, h, 0.30, {0.76, 0.33, 0.07}, {0.66, 0.26, 0.04}, {0.46, 0.17, 0.03});
         };
-        p["popup"] = Popup;
-        p["header"] = Header;
+        for (const auto& [name, theme] : Themes()) {
+            const Theme* t = &theme;
+            const std::string suffix = name == "default" ? "" : "_" + name;
+            p["popup" + suffix] = [t](cairo_t* cr, double w, double h) { Popup(cr, w, h, *t); };
+            p["header" + suffix] = [t](cairo_t* cr, double w, double h) { Header(cr, w, h, *t); };
+        }
         p["playerX"] = [](cairo_t* cr, double w, double h) { PlayerBadge(cr, w, h, true); };
         p["playerO"] = [](cairo_t* cr, double w, double h) { PlayerBadge(cr, w, h, false); };
         p["videoLoaded"] = [](cairo_t* cr, double w, double h) { VideoIcon(cr, w, h, true); };
@@ -794,8 +816,13 @@ cairo_surface_t* RenderFocusRing(int w, int h, Outline o, double thickness, int 
     // The stroke's inner edge lies on the shape's outer edge, its corners concentric with it.
     RoundRect(cr, margin + inset - half, margin + inset - half, w - 2 * inset + thickness,
               h - 2 * inset + thickness, o.radius * m + half);
+    // A dark line with white edges: one of the two stands out from whatever lies around the
+    // control, on a light or a dark theme alike.
     cairo_set_line_width(cr, thickness);
-    cairo_set_source_rgba(cr, 1.0, 0.67, 0.12, 0.92);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, thickness * 0.5);
+    cairo_set_source_rgb(cr, 0.09, 0.10, 0.16);
     cairo_stroke(cr);
     cairo_destroy(cr);
     cairo_surface_flush(s);

@@ -6,7 +6,9 @@
 //   "elements":    [{"name", "kind", "parent", "rect": [x, y, w, h], "shown", ...}]
 //   "controllers": {"UIManager": {"XSprite": "cross", "StarsScore1": ["StarsScore1_0", ...]}}
 // A sprite is a name, or an object with its "name" and what it stands for: "mark" (1 or 2, a
-// player's mark on a board) or "frame" ("empty" or "filled", a winner frame's two looks).
+// player's mark on a board) or "frame" ("empty" or "filled", a winner frame's two looks); "theme"
+// (the theme a background belongs to) and "themed" ({"dark": "header_dark"}: its look in the
+// theme of the background in view).
 // Elements are listed parents first; an element's "rect" is relative to its parent's (a card moved
 // moves what lies on it), and the loader resolves it to the canvas. Kind-specific keys: Panel
 // "sprite", "color", "logo", "grid": {"size", "line"}; Label "text", "fontSize", "color", "align",
@@ -300,7 +302,13 @@ class SceneBuilder {
             if (SpriteNameCheck known = GetSpriteNameCheck(); known && !known(name))
                 throw SceneError(where + ": no drawing of that name");
             if (s.is_object()) {
-                OnlyKeys(s, {"name", "mark", "frame"}, where);
+                OnlyKeys(s, {"name", "mark", "frame", "theme", "themed"}, where);
+                if (s.contains("theme")) sprite->theme = Get<std::string>(s, "theme", "", where);
+                if (s.contains("themed")) {
+                    if (!s["themed"].is_object())
+                        throw SceneError(where + ": \"themed\" must map themes to sprite names");
+                    pendingThemed_.push_back({sprite.get(), &s["themed"], where});
+                }
                 if (s.contains("mark")) {
                     long long m = 0;
                     if (!IntegerIn(s["mark"], 1, 2, m))
@@ -322,6 +330,17 @@ class SceneBuilder {
             scene_->spriteOrder_.push_back(sprite.get());
             scene_->sprites_[name] = std::move(sprite);
         }
+        // A themed look is another listed sprite, which may come later in the list.
+        for (const PendingThemed& t : pendingThemed_)
+            for (const auto& [theme, look] : t.looks->items()) {
+                if (!look.is_string())
+                    throw SceneError(t.where + ": \"themed\" must map themes to sprite names");
+                const Sprite* other = scene_->FindSprite(look.get<std::string>());
+                if (!other)
+                    throw SceneError(t.where + ": its " + Quote(theme) + " look " +
+                                     Quote(look.get<std::string>()) + " is no listed sprite");
+                t.sprite->themed.emplace_back(theme, other);
+            }
     }
 
     void ReadSounds(const json& doc) {
@@ -742,6 +761,12 @@ class SceneBuilder {
         std::string where;
     };
     std::vector<PendingPart> pendingParts_;
+    struct PendingThemed {
+        Sprite* sprite;
+        const json* looks;
+        std::string where;
+    };
+    std::vector<PendingThemed> pendingThemed_;
     struct PendingTurn {
         Element* badge;
         const json* entry;

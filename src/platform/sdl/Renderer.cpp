@@ -30,9 +30,10 @@ std::size_t SpriteBudget(const Layout& layout) {
 }
 const SDL_Color kLetterbox{18, 20, 26, 255};
 const SDL_Color kCanvasBase{236, 240, 246, 255};
-const Color kHintColor{150, 156, 168, 255};
+// Texts in fields stand out from the field by 4.5:1 at least, the hint included.
+const Color kHintColor{104, 110, 122, 255};
 const Color kTextColor{45, 52, 64, 255};
-const Color kLockedTextColor{96, 104, 118, 255};
+const Color kLockedTextColor{84, 92, 106, 255};
 
 // Adds each of `more` to `areas` unless one of them holds it already (a mark popping in redraws
 // the same cell as the frame before).
@@ -242,8 +243,16 @@ bool Renderer::IsOpaque(const std::string& name, int w, int h) const {
     return it != sprites_.end() && it->second.opaque;
 }
 
+const Sprite* Renderer::Themed(const Sprite* sprite) const {
+    if (!sprite || theme_.empty()) return sprite;
+    for (const auto& [theme, look] : sprite->themed)
+        if (theme == theme_) return look;
+    return sprite;
+}
+
 void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim, int texW,
                          int texH) {
+    sprite = Themed(sprite);
     if (!sprite || sprite->name.empty() || color.a == 0) return;
     const bool scaled = texW > 0 && texH > 0;
     // A board mark is content, not a control face: a taken cell shows its mark at full
@@ -386,8 +395,9 @@ double Contrast(double l1, double l2) {
     return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
 }
 const Color kLightInk{242, 244, 250, 255};
-// Below this contrast a text is hard to read; the field hints (grey on white) stay above it.
-constexpr double kMinContrast = 2.5;
+// Below this contrast a text is hard to read (the common rule for body text); the field hints
+// (grey on white) stay above it.
+constexpr double kMinContrast = 4.5;
 // Sprites are read at this share of their canvas size: enough for a mean colour.
 constexpr float kShadeScale = 1.0f / 8;
 }  // namespace
@@ -465,7 +475,7 @@ Color Renderer::FindInk(const Scene& scene, const Label& label) {
             s = ImageSprite(*e, tint);
         }
         if (!s || tint.a == 0) continue;
-        const Shade sh = ShadeUnder(s->name, tint, e->rect, label.rect);
+        const Shade sh = ShadeUnder(Themed(s)->name, tint, e->rect, label.rect);
         if (sh.a <= 0) continue;
         layers.push_back(sh);
         left *= 1 - sh.a;
@@ -581,7 +591,8 @@ void Renderer::DrawSlider(const Slider& slider, const SDL_Rect& dst) {
 }
 
 int Renderer::RingThickness() const {
-    return std::max(2, Round(6 * layout_.scale));
+    // Wide enough that its dark core stays a whole pixel or more at the smallest window.
+    return std::max(4, Round(9 * layout_.scale));
 }
 
 void Renderer::DrawFocusRing(const SDL_Rect& dst, const std::string& shape) {
@@ -610,6 +621,8 @@ bool Renderer::Animating(const Scene& scene) {
 }
 
 void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
+    const Sprite* backdrop = Backdrop(scene);
+    theme_ = backdrop ? backdrop->theme : std::string();
     // The pictures of what lies under a popup serve only while the popup comes in.
     // (Drawing direct, the frame at rest after the coming in still shows from them.)
     if ((under_ || !underPixels_.empty()) && !PopupSettling(overlay.seconds) &&

@@ -251,6 +251,9 @@ class Renderer {
     std::size_t drawnCaret_ = 0;
     // The cell whose mark was placed last (outlined until the next one), and as last drawn.
     const Element *lastMark_ = nullptr, *drawnLastMark_ = nullptr;
+    // The theme of the background in view, and a sprite's look in it.
+    std::string theme_;
+    const Sprite* Themed(const Sprite* sprite) const;
     // The side to move: the badge at full strength is that side's.
     static bool TurnActive(const TurnPart& t);
     std::map<SpriteKey, Entry> sprites_;
