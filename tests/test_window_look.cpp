@@ -513,6 +513,82 @@ TEST_F(WindowLookGame, TheNameFieldsCaretMovesAndTypingActsAtIt) {
     EXPECT_GT(blue(), 0.03) << "no caret at the field's start after Home";
 }
 
+// The focus ring stands out by 3:1 at least from what lies around it, outside (the screen) and
+// inside (the control's own edge), on a board cell, the small Back button and a wide button, in
+// every theme.
+TEST_F(WindowLookGame, TheFocusRingStandsOutInEveryTheme) {
+    Prefs().SetInt("hard_wins", 5);
+    Prefs().SetInt("rewardedPurple", 1);
+    auto luminance = [](std::uint32_t p) {
+        auto lin = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin((p >> 16) & 0xff) + 0.7152 * lin((p >> 8) & 0xff) +
+               0.0722 * lin(p & 0xff);
+    };
+    auto common = [&](const Rect& r) {
+        std::map<std::uint32_t, int> n;
+        for (std::uint32_t p : Pixels(r)) ++n[p & 0xf0f0f0];
+        std::uint32_t best = 0;
+        int most = -1;
+        for (auto [c, k] : n)
+            if (k > most) best = c, most = k;
+        return luminance(best | 0x080808);
+    };
+    // The ring's pixel that stands out most from a ground.
+    auto against = [&](const Rect& ring, double ground) {
+        double best = 1;
+        for (std::uint32_t p : Pixels(ring)) {
+            const double l = luminance(p);
+            best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
+        }
+        return best;
+    };
+    // Above the middle of the control's top edge: the ring, what lies outside it, and the
+    // control's face under the edge.
+    auto check = [&](const char* name) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Focused(), Find(name));
+        const Rect b = Find(name)->rect;
+        const float x = b.x + b.w / 2 - 20;
+        const Rect ring{x, b.y - 10, 40, 18}, outside{x, b.y - 34, 40, 14},
+            inside{x, b.y + 14, 40, 10};
+        EXPECT_GE(against(ring, common(outside)), 3.0) << "against the screen";
+        EXPECT_GE(against(ring, common(inside)), 3.0) << "against the control";
+    };
+    Tap("bu_settings");
+    for (const char* theme : {"bu_theme_dark", "bu_theme_purple", "bu_theme_default"}) {
+        SCOPED_TRACE(theme);
+        Tap("bu_themes");
+        Tap(theme);
+        Frames(30);
+        Tap("bu_apply");
+        Frames(30);
+        Tap("bu_back_theme");
+        Tap("bu_back_setting");
+        Tap("bu_new_game");
+        Tap("bu_player_x3");
+        Tap("player1Input");
+        Type("Ann");
+        Tap("player2Input");
+        Type("Bob");
+        Key(SDL_SCANCODE_TAB);
+        ASSERT_EQ(Focused(), Find("bu_start"));
+        check("bu_start");
+        Tap("bu_start");
+        Key(SDL_SCANCODE_UP);
+        Key(SDL_SCANCODE_UP);
+        check("cellX3_2");
+        Key(SDL_SCANCODE_TAB);  // from the cell the form goes on to the next stop: Back first
+        for (int i = 0; i < 12 && Focused() != Find("bu_back_game"); ++i) Key(SDL_SCANCODE_TAB);
+        check("bu_back_game");
+        Tap("bu_back_game");
+        Tap("bu_back_type");
+        Tap("bu_settings");
+    }
+}
+
 // The result moment: the winning line in the winner's colour across its cells, a popup that
 // takes no tap until it has come in, and a screen that draws nothing once everything settled.
 TEST_F(WindowLookGame, ResultMomentAnimatesThenSettles) {
