@@ -207,6 +207,51 @@ TEST(Contrast, EveryTextAndControlStandsOutInEveryTheme) {
     }
 }
 
+// The test banner over the menu suits the theme's screen: it stands apart from the screen under
+// it by no more than 3:1 (it does not glare over a dark screen), while its text reads at 4.5:1.
+TEST(Contrast, TheBannerSuitsTheScreenUnderIt) {
+    for (const char* theme : {"default", "dark", "purple"}) {
+        SCOPED_TRACE(theme);
+        TempDir dir;
+        {
+            vx::SqlitePreferenceStore store((dir.path() / "p.sqlite3").string());
+            store.SetInt("hard_wins", 5);
+            store.SetInt("rewardedPurple", 1);
+            store.SetString("theme", theme);
+        }
+        const std::vector<std::string> walk = {"wait 7", "screenshot menu.png", "quit"};
+        const driver_run::Run run = Drive(dir, walk);
+        ASSERT_EQ(run.status, 0);
+        cairo_surface_t* shot =
+            cairo_image_surface_create_from_png((dir.path() / "menu.png").string().c_str());
+        ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+        // The strip: a 320x50 banner at the full width, never more than an eighth of the height.
+        const double strip = std::min(kShotH / 8.0, kShotW * 50.0 / 320.0) / kScale;
+        // Rows of the whole width: the strip, and the screen just under it.
+        const Box banner{0, 0, 1080, strip * 0.9};
+        const Box under{0, strip + 10, 1080, 60};
+        const Box text{540, strip * 0.2, 400, strip * 0.6};
+        auto common = [&](const Box& b) {
+            // The most common colour's luminance: CropContrast's ground, read on its own.
+            const unsigned char* data = cairo_image_surface_get_data(shot);
+            const int stride = cairo_image_surface_get_stride(shot);
+            std::map<std::uint32_t, int> n;
+            for (int y = int(b.y * kScale); y < int((b.y + b.h) * kScale); ++y)
+                for (int x = 0; x < kShotW; ++x)
+                    ++n[reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xf0f0f0];
+            std::uint32_t best = 0;
+            int most = -1;
+            for (auto [c, k] : n)
+                if (k > most) best = c | 0x080808, most = k;
+            return Luminance(best);
+        };
+        const double a = common(banner), b = common(under);
+        EXPECT_LE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0) << "the banner glares";
+        EXPECT_GE(CropContrast(shot, text), 4.5) << "the banner's text";
+        cairo_surface_destroy(shot);
+    }
+}
+
 }  // namespace
 
 #endif  // VX_HAVE_WINDOW

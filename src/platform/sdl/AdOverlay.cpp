@@ -86,7 +86,9 @@ int AdOverlay::SecondsLeft() const {
 
 std::uint64_t AdOverlay::Signature() const {
     if (!sdk_) return 0;
-    return sdk_->revision() * 16 + (Animating() ? static_cast<std::uint64_t>(SecondsLeft()) : 0);
+    return (sdk_->revision() * 16 + (Animating() ? static_cast<std::uint64_t>(SecondsLeft()) : 0)) *
+               2 +
+           (dark_ ? 1 : 0);
 }
 
 SDL_Rect AdOverlay::CloseRect(int w, int h) const {
@@ -219,12 +221,14 @@ void AdOverlay::DrawBadge(SDL_Renderer* r, int x, int y, int h) {
 
 void AdOverlay::DrawBanner(SDL_Renderer* r, int w, int h) {
     const int bh = TopInset(w, h);
-    Fill(r, SDL_Rect{0, 0, w, bh}, Color{255, 243, 201, 255});
+    // A pale strip over a light screen, a deep one over a dark screen; its text at 4.5:1 or more.
+    Fill(r, SDL_Rect{0, 0, w, bh}, dark_ ? Color{32, 35, 44, 255} : Color{255, 243, 201, 255});
     Fill(r, SDL_Rect{0, bh - std::max(1, bh / 25), w, std::max(1, bh / 25)},
-         Color{206, 160, 48, 255});
+         dark_ ? Color{92, 100, 122, 255} : Color{206, 160, 48, 255});
     const int badgeH = Px(bh * 0.46);
     DrawBadge(r, Px(bh * 0.25), (bh - badgeH) / 2, badgeH);
-    DrawText(r, "Test banner", Px(bh * 0.34), false, Color{74, 58, 20, 255}, w / 2 + Px(bh * 0.6),
+    DrawText(r, "Test banner", Px(bh * 0.34), false,
+             dark_ ? Color{214, 220, 232, 255} : Color{74, 58, 20, 255}, w / 2 + Px(bh * 0.6),
              bh / 2);
 }
 

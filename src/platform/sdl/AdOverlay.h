@@ -45,6 +45,9 @@ class AdOverlay {
     }
     // Output pixels the banner takes at the top of an output this size; 0 while it is not shown.
     int TopInset(int outW, int outH) const;
+    // The screen under the banner is a dark one: the banner takes a dark look that does not
+    // glare over it.
+    void SetDark(bool dark) { dark_ = dark; }
     // Runs the video's countdown against the real time of the game clock.
     void Tick(Micros realNow);
     // Takes the pointer and key events meant for a shown ad; true when it took the event.
@@ -81,6 +84,7 @@ class AdOverlay {
     StandInAdsSdk* sdk_ = nullptr;
     Target down_ = Target::None;
     std::uint64_t videoShowing_ = 0;  // the video showing the countdown belongs to
+    bool dark_ = false;
     Micros videoStart_ = 0, now_ = 0;
     // The full-screen ad in view (its kind and showing) and since when; the last press the ads
     // did not take.

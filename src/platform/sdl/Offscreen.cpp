@@ -52,6 +52,7 @@ bool OffscreenShooter::Shoot(const Scene& scene, const std::string& path, std::s
     Overlay still;
     still.atRest = true;  // no clock runs here: every animation is shown ended
     drawer_->Draw(scene, still);
+    ads_->SetDark(drawer_->darkBackdrop());
     ads_->Draw(renderer_);
     return drawer_->WritePng(path, error);
 }

@@ -623,6 +623,12 @@ bool Renderer::Animating(const Scene& scene) {
 void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     const Sprite* backdrop = Backdrop(scene);
     theme_ = backdrop ? backdrop->theme : std::string();
+    if (const std::string name = backdrop ? backdrop->name : std::string(); name != backdropName_) {
+        backdropName_ = name;
+        const Rect all{0, 0, kCanvasW, kCanvasH};
+        const Shade s = name.empty() ? Shade{} : ShadeUnder(name, Color{}, all, all);
+        darkBackdrop_ = s.a > 0.5 && Luminance(s.r, s.g, s.b) < 0.2;
+    }
     // The pictures of what lies under a popup serve only while the popup comes in.
     // (Drawing direct, the frame at rest after the coming in still shows from them.)
     if ((under_ || !underPixels_.empty()) && !PopupSettling(overlay.seconds) &&

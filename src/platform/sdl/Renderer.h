@@ -101,6 +101,9 @@ class Renderer {
     // for a while.
     SDL_Texture* SpriteTexture(const std::string& name, int w, int h);
     std::size_t cachedSprites() const { return sprites_.size(); }
+    // The screen's background, as last drawn, is a dark one (what is drawn over the window's
+    // own edge, the test banner, follows it).
+    bool darkBackdrop() const { return darkBackdrop_; }
     // Drops every sprite and text texture and the still layer (for measuring a first frame).
     void ClearCaches();
 
@@ -253,6 +256,8 @@ class Renderer {
     const Element *lastMark_ = nullptr, *drawnLastMark_ = nullptr;
     // The theme of the background in view, and a sprite's look in it.
     std::string theme_;
+    std::string backdropName_;
+    bool darkBackdrop_ = false;
     const Sprite* Themed(const Sprite* sprite) const;
     // The side to move: the badge at full strength is that side's.
     static bool TurnActive(const TurnPart& t);

@@ -428,6 +428,7 @@ bool GameWindow::DrawFrame(bool force, bool present) {
     // A motion the renderer saw start in this very frame (a popup opening with the winning
     // mark) counts too: when the frame is slow, the next turn may find it already over.
     drawnAnimating_ = animating || renderer_->Settling(overlay.seconds);
+    ads_->SetDark(renderer_->darkBackdrop());
     ads_->Draw(sdlRenderer_);
     drawnAds_ = ads_->Signature();
     drawnChanges_ = Element::changes();
