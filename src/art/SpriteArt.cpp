@@ -656,6 +656,26 @@ void CopiedCheck(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
+// A theme not unlocked yet: a white padlock on a dark disc, plain on any card.
+void Padlock(cairo_t* cr, double w, double h) {
+    const double m = std::min(w, h), cx = w / 2, cy = h / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, m * 0.46, 0, 2 * kPi);
+    Set(cr, {0.22, 0.24, 0.30});
+    cairo_fill(cr);
+    const double s = m * 0.16;
+    cairo_set_line_width(cr, s * 0.45);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy - s * 0.35, s * 0.85, kPi, 2 * kPi);
+    cairo_line_to(cr, cx + s * 0.85, cy + s * 0.2);
+    cairo_move_to(cr, cx - s * 0.85, cy + s * 0.2);
+    cairo_line_to(cr, cx - s * 0.85, cy - s * 0.35);
+    Set(cr, {1, 1, 1});
+    cairo_stroke(cr);
+    RoundRect(cr, cx - s * 1.35, cy, s * 2.7, s * 2.0, s * 0.35);
+    cairo_fill(cr);
+}
+
 void SliderTrack(cairo_t* cr, double w, double h) {
     RoundRect(cr, 0, 0, w, h, h / 2);
     Set(cr, {0.80, 0.85, 0.92});
@@ -749,6 +769,7 @@ const std::map<std::string, Painter>& Painters() {
         p["inputAlert"] = InputAlert;
         p["card"] = Card;
         p["copied"] = CopiedCheck;
+        p["padlock"] = Padlock;
         // The window's own pieces; the leading underscore keeps them apart from scene names.
         p["_sliderTrack"] = SliderTrack;
         p["_sliderFill"] = SliderFill;

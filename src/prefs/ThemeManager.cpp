@@ -127,6 +127,34 @@ void ThemeManager::SavedThemeSprites(const std::string& themeColor) {
     }
 }
 
+ThemeManager::Status ThemeManager::StatusOf(const std::string& themeColor) {
+    // The rules of RefreshThemeRequirement and SwitchTheme, on the keys they read: purple by the
+    // reward, dark by five hard wins, any other name the default theme.
+    auto unlocked = [this](const std::string& name) {
+        if (name == "purple") return Prefs().GetInt("rewardedPurple") == 1;
+        if (name == "dark") return Prefs().GetInt("hard_wins") >= 5;
+        return true;
+    };
+    auto canonical = [](const std::string& name) {
+        return name == "purple" || name == "dark" ? name : std::string("default");
+    };
+    const std::string stored = canonical(Prefs().GetString("theme"));
+    const std::string inForce = unlocked(stored) ? stored : "default";
+    const std::string name = canonical(themeColor);
+    return Status{unlocked(name), name == inForce};
+}
+
+void ThemeManager::ShowThemeStatus() {
+    auto show = [](Picture* p, bool on) {
+        if (p) p->SetActive(on);
+    };
+    show(lockDarkImg, !StatusOf("dark").unlocked);
+    show(lockPurpleImg, !StatusOf("purple").unlocked);
+    show(inForceDefaultImg, StatusOf("default").inForce);
+    show(inForceDarkImg, StatusOf("dark").inForce);
+    show(inForcePurpleImg, StatusOf("purple").inForce);
+}
+
 void ThemeManager::RefreshThemeRequirement() {
     if (Prefs().GetInt("rewardedPurple") == 1) {
         Prefs().SetInt("hasPurple", 1);
@@ -188,9 +216,13 @@ FrameTask ThemeManager::RequestRewardedAdProps() {
 const Surface<ThemeManager>& ThemeManager::Declared() {
     using C = ThemeManager;
     static const Surface<C> surface{
+        .fields = {VX_MEMBER(C, lockDarkImg), VX_MEMBER(C, lockPurpleImg),
+                   VX_MEMBER(C, inForceDefaultImg), VX_MEMBER(C, inForceDarkImg),
+                   VX_MEMBER(C, inForcePurpleImg)},
         .operations = {VX_MEMBER(C, SwitchTheme), VX_MEMBER(C, SavedThemeSprites),
                        VX_MEMBER(C, RefreshThemeRequirement), VX_MEMBER(C, SwitchingThemeButton),
-                       VX_MEMBER(C, ApplyTheme), VX_MEMBER(C, RequestPurpleTheme)},
+                       VX_MEMBER(C, ApplyTheme), VX_MEMBER(C, RequestPurpleTheme),
+                       VX_MEMBER(C, ShowThemeStatus)},
         .state = {VX_MEMBER(C, theme)},
     };
     return surface;
