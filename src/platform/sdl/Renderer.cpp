@@ -1482,10 +1482,12 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                               false, dst.w, dst.h);
                 } else {
                     DrawImage(b.sprite(), color, dst, !b.interactable());
-                }
-                if (e == lastMark_ && IsMark(b.sprite())) {
-                    const Sprite outline{"_lastMark" + std::to_string(b.sprite()->mark)};
-                    DrawImage(&outline, Color{}, dst, false);
+                    // The mark placed last is outlined once it has landed (the frames of its
+                    // coming in stay as cheap as before).
+                    if (e == lastMark_ && IsMark(b.sprite())) {
+                        const Sprite outline{"_lastMark" + std::to_string(b.sprite()->mark)};
+                        DrawImage(&outline, Color{}, dst, false);
+                    }
                 }
                 if (overlay.focus == e) ring = e;
                 break;
