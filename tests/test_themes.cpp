@@ -349,4 +349,17 @@ TEST_F(Themes, TheThemeScreenShowsWhichThemesAreLockedAndWhichIsInForce) {
     PickAndApply("purple");
     EXPECT_TRUE(Visible("inForcePurpleImg"));
     EXPECT_FALSE(Visible("inForceDefaultImg"));
+    // The reward, with the theme screen open: purple's padlock goes and its check comes at once,
+    // under the success popup.
+    store().DeleteAll();
+    RelaunchWith({}, "default", {"--ads", "manual"});
+    OpenThemeScreen();
+    PickAndApply("purple");
+    Press({"bu_watch"});
+    Do("ad rewarded loaded");
+    Do("ad rewarded reward");
+    ASSERT_TRUE(Visible("rewardedSuccessPopup"));
+    EXPECT_FALSE(Visible("lockPurpleImg"));
+    EXPECT_TRUE(Visible("inForcePurpleImg"));
+    EXPECT_FALSE(Visible("inForceDefaultImg"));
 }

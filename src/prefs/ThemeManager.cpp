@@ -92,6 +92,7 @@ void ThemeManager::SwitchTheme(const std::string& themeColor) {
         if (ui) ApplyThemeList(ui->purpleTheme);
         Prefs().SetString("theme", themeColor);
         Log("Purple theme switched and saved");
+        ShowThemeStatus();
     } else if (themeColor == "dark") {
         if (Prefs().GetInt("hasDark") != 1) {
             const std::string message =
@@ -104,10 +105,12 @@ void ThemeManager::SwitchTheme(const std::string& themeColor) {
         if (ui) ApplyThemeList(ui->darkTheme);
         Prefs().SetString("theme", themeColor);
         Log("Dark theme switched and saved");
+        ShowThemeStatus();
     } else {
         if (ui) ApplyThemeList(ui->defaultTheme);
         Prefs().SetString("theme", themeColor);
         Log("Default theme switched and saved");
+        ShowThemeStatus();
     }
 }
 

@@ -34,7 +34,8 @@ class ThemeManager : public DeclaredController<ThemeManager>, public SingleInsta
         bool inForce = false;
     };
     Status StatusOf(const std::string& themeColor);
-    // Shows the theme screen's padlocks and check as StatusOf has them.
+    // Shows the theme screen's padlocks and check as StatusOf has them (when the theme screen
+    // opens, and once a theme has been applied).
     void ShowThemeStatus();
 
     void Start() override;
