@@ -133,7 +133,7 @@ void ThemeManager::SavedThemeSprites(const std::string& themeColor) {
 ThemeManager::Status ThemeManager::StatusOf(const std::string& themeColor) {
     // The rules of RefreshThemeRequirement and SwitchTheme, on the keys they read: purple by the
     // reward, dark by five hard wins, any other name the default theme.
-    auto unlocked = [this](const std::string& name) {
+    auto unlocked = [](const std::string& name) {
         if (name == "purple") return Prefs().GetInt("rewardedPurple") == 1;
         if (name == "dark") return Prefs().GetInt("hard_wins") >= 5;
         return true;
