@@ -157,8 +157,8 @@ measure() {
         continue
       fi
       # A tap on another screen's control waits for that screen (and the winner popup for its
-      # coming in): within half a second and a few points of the previous tap, the game takes a
-      # tap as the second of a double tap, which acts only on what the first began on.
+      # coming in): within a quarter second and a few points of the previous tap, the game takes
+      # a tap as the second of a double tap, which acts only on what the first began on.
       [[ $name == cellX3_* ]] || sleep 0.6
       # shellcheck disable=SC2086
       tap_canvas "$win" "$stats" ${AT[$name]}

@@ -57,12 +57,20 @@ def theme_list(theme):
     return [THEMES[theme][role] for role in THEME_ROLES]
 
 
+# Sprites that take the colours of the theme in force (the board's header, the popups' cards):
+# the look each theme other than the default gives them.
+THEMED = {name: {theme: f"{name}_{theme}" for theme in THEMES if theme != "default"}
+          for name in ("header", "popup")}
+
 # What the drawing needs to know of a sprite beyond its name: the players' marks on the boards
-# (content, not control faces), and the winner frames' empty and filled looks.
+# (content, not control faces), the winner frames' empty and filled looks, the theme a screen's
+# background belongs to, and the themed looks above.
 SPRITE_FLAGS = {
     "cross": {"mark": 1}, "nought": {"mark": 2},
     **{name: {"frame": "filled"} for name in ("winX3", "winO3", "winX4", "winO4")},
     **{sprites[role]: {"frame": "empty"} for sprites in THEMES.values() for role in ("winnerFrame3", "winnerFrame4")},
+    **{sprites[role]: {"theme": theme} for theme, sprites in THEMES.items() for role in ("menuBackground", "gameBackground")},
+    **{name: {"themed": looks} for name, looks in THEMED.items()},
 }
 
 # Keys of a screen file that this script reads and does not pass on.
@@ -164,6 +172,9 @@ class Scene:
                             "playOnAwake": play_on_awake})
 
     def document(self):
+        for name, looks in THEMED.items():
+            if name in self.sprites:
+                self.sprite(*looks.values())
         sprites = [{"name": n, **SPRITE_FLAGS[n]} if n in SPRITE_FLAGS else n for n in self.sprites]
         return {"sprites": sprites, "sounds": self.sounds, "elements": self.elements,
                 "controllers": self.controllers}

@@ -588,7 +588,7 @@ TEST_F(WindowAds, TheInterstitialCoversTheGameUntilClosedOrClicked) {
     ads->RequestInterstitial();
     Frames(1);
     ads->ShowInterstitial();
-    Frames(1);
+    Frames(40);  // past the time in which a new ad takes no tap
     ASSERT_TRUE(Ads()["interstitial"]["shown"].get<bool>());
     // A Button under the ad does not get the tap; the ad's close control does not count a click.
     int w = 0, h = 0;
@@ -604,7 +604,7 @@ TEST_F(WindowAds, TheInterstitialCoversTheGameUntilClosedOrClicked) {
     ads->RequestInterstitial();
     Frames(1);
     ads->ShowInterstitial();
-    Frames(1);
+    Frames(40);
     TapElement("bu_new_game");
     EXPECT_FALSE(Visible("TypePlayerPanel")) << "the tap went through the ad";
     EXPECT_EQ(Controller("AdController")["interstitialClick"], 1);
@@ -615,6 +615,53 @@ TEST_F(WindowAds, TheInterstitialCoversTheGameUntilClosedOrClicked) {
     TapElement("bu_new_game");
     EXPECT_TRUE(Visible("TypePlayerPanel"));
     EXPECT_EQ(Controller("AdController")["interstitialClick"], 1);
+}
+
+// The fifth round's result popup asks for the next round and the interstitial comes up under
+// the finger: the second tap of a double tap there, and any tap in the ad's first half second,
+// click nothing; a tap after that is the player's own and clicks it.
+TEST_F(WindowAds, AFreshInterstitialTakesNoTapForHalfASecond) {
+    OpenTwoPlayerBoard(true);
+    for (int i = 0; i < 4; ++i) PlayRoundWonByStarter(true);
+    for (int c : {1, 4, 2, 5, 3}) Do("press cellX3_" + std::to_string(c));
+    Frames(30);
+    ASSERT_TRUE(Visible("WinnerPanel"));
+    ASSERT_FALSE(Ads()["interstitial"]["shown"].get<bool>());
+    const SDL_Rect next = PixelsOf("bu_next_winner");
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window_->window()), &w, &h);
+    auto touch = [&](Uint32 downMs, float fx, float fy) {
+        SDL_Event e{};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.timestamp = downMs;
+        e.tfinger.fingerId = 5;
+        e.tfinger.x = fx;
+        e.tfinger.y = fy;
+        window_->HandleEvent(e);
+        e.type = SDL_FINGERUP;
+        e.tfinger.timestamp = downMs + 50;
+        window_->HandleEvent(e);
+    };
+    const float nx = float(next.x + next.w / 2) / float(w),
+                ny = float(next.y + next.h / 2) / float(h);
+    auto clicks = [&] { return Controller("AdController")["interstitialClick"].get<int>(); };
+    touch(50000, nx, ny);
+    Frames(7);  // about 120 ms
+    ASSERT_TRUE(Ads()["interstitial"]["shown"].get<bool>()) << "the fifth round shows the ad";
+    touch(50120, nx, ny);
+    Frames(1);
+    EXPECT_EQ(clicks(), 0) << "the double tap's second tap clicked the ad";
+    // A tap of its own in the ad's middle, a third of a second after it came up.
+    Frames(12);
+    touch(50500, 0.5f, 0.5f);
+    Frames(1);
+    EXPECT_EQ(clicks(), 0) << "a tap within the first half second clicked the ad";
+    EXPECT_TRUE(Ads()["interstitial"]["shown"].get<bool>());
+    Frames(20);
+    touch(51500, 0.5f, 0.5f);
+    Frames(1);
+    EXPECT_EQ(clicks(), 1) << "a tap after the first half second is a click";
+    EXPECT_FALSE(Ads()["interstitial"]["shown"].get<bool>());
 }
 
 TEST_F(WindowAds, TheVideoCountsDownThenPaysOutOnceAndCloses) {

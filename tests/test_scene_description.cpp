@@ -720,6 +720,17 @@ TEST_F(SceneDescriptionTest, ErrorsNameTheFileAndTheEntry) {
         {"locked look without a field",
          [&](json& d) { element(d, "resetCard")["lockedSprite"] = "input"; },
          {"resetCard", "lockedSprite"}},
+        {"turn of a third side",
+         [&](json& d) { element(d, "Player2Img")["turn"]["mark"] = 3; },
+         {"Player2Img", "mark"}},
+        {"turn whose name is no Label",
+         [&](json& d) { element(d, "Player1Img")["turn"]["label"] = "Player2Img"; },
+         {"Player1Img", "label", "Player2Img"}},
+        {"turn on a Label",
+         [&](json& d) {
+             element(d, "winnerTxt")["turn"] = {{"mark", 1}, {"label", "Player1NameTxt"}};
+         },
+         {"winnerTxt", "turn"}},
         {"pulse outside a logo",
          [&](json& d) { element(d, "resetCard")["pulse"] = true; },
          {"resetCard", "pulse"}},

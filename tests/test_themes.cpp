@@ -372,3 +372,66 @@ TEST_F(Themes, ASwitchDuringAGameEmptiesEveryCellMarkedOrNot) {
 }
 
 }  // namespace
+
+// The theme screen shows each theme's state as SwitchTheme would find it: a padlock on a theme
+// that would not be applied, a check on the one in force (a stored theme that is locked leaves
+// the default one in force); looking changes no stored key. Applying moves the check.
+TEST_F(Themes, TheThemeScreenShowsWhichThemesAreLockedAndWhichIsInForce) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> ints;
+        const char* stored;
+        bool darkLocked, purpleLocked;
+        const char* inForce;
+    };
+    const std::vector<Case> cases = {
+        {"a first start", {}, "", true, true, "Default"},
+        {"four hard wins", {{"hard_wins", 4}}, "dark", true, true, "Default"},
+        {"five hard wins, dark applied", {{"hard_wins", 5}}, "dark", false, true, "Dark"},
+        {"the reward earned, purple applied",
+         {{"rewardedPurple", 1}},
+         "purple",
+         true,
+         false,
+         "Purple"},
+        {"a stale flag without its reward", {{"hasPurple", 1}}, "purple", true, true, "Default"},
+        {"both unlocked, default applied",
+         {{"hard_wins", 7}, {"rewardedPurple", 1}},
+         "default",
+         false,
+         false,
+         "Default"},
+    };
+    Launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().DeleteAll();
+        RelaunchWith(c.ints, c.stored);
+        OpenThemeScreen();
+        const json before = Prefs();
+        EXPECT_EQ(Visible("lockDarkImg"), c.darkLocked);
+        EXPECT_EQ(Visible("lockPurpleImg"), c.purpleLocked);
+        for (const char* theme : {"Default", "Dark", "Purple"})
+            EXPECT_EQ(Visible(std::string("inForce") + theme + "Img"),
+                      std::string(theme) == c.inForce)
+                << theme;
+        EXPECT_EQ(Prefs(), before) << "looking at the theme screen changed the store";
+    }
+    // Both unlocked, default in force: applying purple moves the check there.
+    PickAndApply("purple");
+    EXPECT_TRUE(Visible("inForcePurpleImg"));
+    EXPECT_FALSE(Visible("inForceDefaultImg"));
+    // The reward, with the theme screen open: purple's padlock goes and its check comes at once,
+    // under the success popup.
+    store().DeleteAll();
+    RelaunchWith({}, "default", {"--ads", "manual"});
+    OpenThemeScreen();
+    PickAndApply("purple");
+    Press({"bu_watch"});
+    Do("ad rewarded loaded");
+    Do("ad rewarded reward");
+    ASSERT_TRUE(Visible("rewardedSuccessPopup"));
+    EXPECT_FALSE(Visible("lockPurpleImg"));
+    EXPECT_TRUE(Visible("inForcePurpleImg"));
+    EXPECT_FALSE(Visible("inForceDefaultImg"));
+}

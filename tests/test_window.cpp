@@ -132,7 +132,7 @@ class WindowPieces : public ::testing::Test {
             {"name": "markDim", "kind": "Picture", "parent": "Board", "rect": [300, 0, 300, 300], "sprite": "cross", "color": [255, 255, 255, 150]},
             {"name": "bu_on", "kind": "Button", "parent": "Screen", "rect": [90, 1500, 400, 140], "sprite": "button"},
             {"name": "bu_off", "kind": "Button", "parent": "Screen", "rect": [590, 1500, 400, 140], "sprite": "button", "enabled": false},
-            {"name": "title", "kind": "Label", "parent": "Screen", "rect": [90, 100, 900, 120], "text": "Left", "align": "left", "fontSize": 90, "color": [200, 30, 30, 255]},
+            {"name": "title", "kind": "Label", "parent": "Screen", "rect": [90, 100, 900, 120], "text": "Left", "align": "left", "fontSize": 90, "color": [160, 20, 20, 255]},
             {"name": "field", "kind": "TextInput", "parent": "Screen", "rect": [90, 260, 900, 140], "hint": "enter name", "maxLength": 4},
             {"name": "odd", "kind": "Picture", "parent": "Screen", "rect": [0, 1700, 200, 200], "sprite": "noSuchArt"},
             {"name": "Popup", "kind": "Panel", "rect": [40, 1450, 1000, 300], "sprite": "popup", "shown": false},
@@ -423,15 +423,16 @@ TEST_F(WindowPieces, KeyboardFocusAndBoardArrowsAndBack) {
     Key(SDL_SCANCODE_LEFT);
     Key(SDL_SCANCODE_RETURN);
     EXPECT_EQ(taps_, std::vector<std::string>{"square2"});
-    // The focus ring is drawn: along the cell's top edge some pixel turns orange.
+    // The focus ring is drawn: along the cell's top edge some pixel turns the ring's dark ink.
     Draw();
     SDL_Rect c = renderer_->layout().ToPixels(scene_->Find("square2")->rect);
-    bool orange = false;
+    bool dark = false;
     for (int y = c.y - 4; y < c.y + 6; ++y) {
         std::uint32_t ring = Pixel(c.x + c.w / 2, y);
-        orange = orange || (int((ring >> 16) & 0xff) > 200 && int(ring & 0xff) < 120);
+        dark = dark || (int((ring >> 16) & 0xff) < 50 && int((ring >> 8) & 0xff) < 50 &&
+                        int(ring & 0xff) < 70);
     }
-    EXPECT_TRUE(orange);
+    EXPECT_TRUE(dark);
     // Escape and the Android back key both count as the back key, once each.
     EXPECT_FALSE(input_.TakeBackKey());
     Key(SDL_SCANCODE_ESCAPE);
@@ -483,8 +484,10 @@ TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
         double maxShownArea;  // 0: no bound checked
         bool moving = false;  // still in motion in the frame after
     };
-    // A cell of the board: 300x300 canvas points at the half scale, grown by the ring margin.
-    const double cellArea = (150.0 + 2 * 4) * (150.0 + 2 * 4);
+    // A cell of the board: 300x300 canvas points at the half scale, grown by the ring margin
+    // (the ring's 9 points at the half scale, rounded, and a pixel).
+    const double ring = 6;
+    const double cellArea = (150.0 + 2 * ring) * (150.0 + 2 * ring);
     const double popInArea = (150.0 + 2 * (150 / 40 + 2)) * (150.0 + 2 * (150 / 40 + 2));
     auto everyCell = [&](bool enabled) {
         for (int i = 1; i <= 9; ++i)
@@ -494,7 +497,8 @@ TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
     auto* title = static_cast<Label*>(scene_->Find("title"));
     // The board (450x450 at the half scale) and the title (450x60) far above it, each grown
     // by the ring margin: drawn as two areas, not as one box around both.
-    const double boardAndTitle = (450.0 + 8) * (450 + 8) + (450.0 + 8) * (60 + 8);
+    const double boardAndTitle =
+        (450.0 + 2 * ring) * (450 + 2 * ring) + (450.0 + 2 * ring) * (60 + 2 * ring);
     const std::vector<Step> steps{
         {"a cell greyed", [&] { cell->SetInteractable(false); }, cellArea},
         {"the cell back", [&] { cell->SetInteractable(true); }, cellArea},
@@ -504,7 +508,7 @@ TEST_P(WindowDrawing, EachFrameRedrawsWhatChangedAndMatchesAFullRedraw) {
              title->SetText("Right");
          },
          boardAndTitle},
-        {"every cell back", [&] { everyCell(true); }, (450.0 + 8) * (450 + 8)},
+        {"every cell back", [&] { everyCell(true); }, (450.0 + 2 * ring) * (450 + 2 * ring)},
         {"the popup shown", [&] { scene_->Find("Popup")->SetActive(true); }, 0},
         {"the popup hidden", [&] { scene_->Find("Popup")->SetActive(false); }, 0},
         {"the logo pulsing",
@@ -985,6 +989,23 @@ TEST_F(WindowGame, AMarkThatPopsInIsLeftDrawnAtRest) {
     ASSERT_FALSE(window_->NeedsEveryFrame());
     ASSERT_GT(animated, 2) << "the mark did not pop in";
     EXPECT_TRUE(SameAsWholeRedraw()) << "the mark was left as drawn in motion";
+}
+
+// Each move hands the turn over (the names' and badges' look) and moves the last mark's
+// outline: what each frame redraws of that leaves the picture a whole redraw gives.
+TEST_F(WindowGame, TheTurnAndTheLastMarkMoveWithoutLeavingATrace) {
+    if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
+    Driver driver(*app_, &platform_.standIns(), Driver::Config{});
+    for (const char* cmd : {"wait 7", "press bu_new_game", "press bu_player_x3",
+                            "type player1Input Ann", "type player2Input Bob", "press bu_start"})
+        ASSERT_NE(driver.Execute(cmd).find("\"ok\":true"), std::string::npos) << cmd;
+    window_->Draw(true);
+    for (const char* cell : {"cellX3_5", "cellX3_1", "cellX3_9", "cellX3_3"}) {
+        SCOPED_TRACE(cell);
+        window_->TapButton(*app_->scene().FindAs<Button>(cell));
+        Frames(30);
+        EXPECT_TRUE(SameAsWholeRedraw());
+    }
 }
 
 // The winning mark opens the winner popup in the same step. A loop that asks only at its next

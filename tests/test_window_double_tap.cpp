@@ -43,8 +43,9 @@ class WindowDoubleTap : public WindowGameTest {
         fx = float(r.x + r.w / 2) / float(l.outW);
         fy = float(r.y + r.h / 2) / float(l.outH);
     }
-    // One mouse press and release; `clicks` is SDL's count within a double click.
-    void Click(const std::string& name, Uint8 clicks = 1) {
+    // One mouse press and release; `clicks` is SDL's count within a double click, `downMs` the
+    // press's timestamp.
+    void Click(const std::string& name, Uint8 clicks = 1, Uint32 downMs = 0) {
         int x, y;
         float fx, fy;
         Centre(name, x, y, fx, fy);
@@ -54,6 +55,7 @@ class WindowDoubleTap : public WindowGameTest {
         e.button.button = SDL_BUTTON_LEFT;
         e.button.state = SDL_PRESSED;
         e.button.clicks = clicks;
+        e.button.timestamp = downMs;
         e.button.x = x;
         e.button.y = y;
         window_->HandleEvent(e);
@@ -185,6 +187,39 @@ TEST_F(WindowDoubleTap, DoubleTapOnOneButtonActsTwice) {
     Touch("BuLevel", 20000);
     Touch("BuLevel", 20120);
     EXPECT_EQ(UIManager::instance->gameLevel, medium) << "three levels, four presses";
+}
+
+// Back on the names screen, then Back again where it was: the player-type screen's Back lies
+// there. A second tap that comes down 250 ms or more after the first is a tap of its own and
+// goes back to the menu; a quicker one stays bound to the names screen's Back, which is gone.
+TEST_F(WindowDoubleTap, ASecondTapAQuarterSecondLaterAlwaysActs) {
+    struct Case {
+        bool finger;
+        Uint32 gapMs;
+        bool acts;
+    };
+    Uint32 t = 30000;
+    for (const Case& c : {Case{true, 120, false}, Case{true, 249, false}, Case{true, 250, true},
+                          Case{true, 400, true}, Case{false, 120, false}, Case{false, 250, true},
+                          Case{false, 400, true}}) {
+        SCOPED_TRACE((c.finger ? "finger, " : "mouse, ") + std::to_string(c.gapMs) + " ms");
+        if (Visible("TypePlayerPanel")) Click("bu_back_type");
+        ASSERT_TRUE(Visible("MenuPanel"));
+        Click("bu_new_game");
+        Click("bu_player_x3");
+        ASSERT_TRUE(Visible("PlayerInputFieldsPanel"));
+        t += 5000;
+        if (c.finger) {
+            Touch("bu_back_names", t);
+            ASSERT_TRUE(Visible("TypePlayerPanel"));
+            Touch("bu_back_type", t + c.gapMs);
+        } else {
+            Click("bu_back_names", 1, t);
+            ASSERT_TRUE(Visible("TypePlayerPanel"));
+            Click("bu_back_type", 2, t + c.gapMs);
+        }
+        EXPECT_EQ(Visible("MenuPanel"), c.acts);
+    }
 }
 
 // The keyboard cannot reach what a popup covers either: Tab stops only on the popup's Buttons,

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "game/GameManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -457,15 +458,219 @@ TEST_F(WindowLookGame, TabFollowsTheFormAndTheRingHugsTheControl) {
     for (int i = 0; i < 3; ++i) Key(SDL_SCANCODE_TAB);
     ASSERT_EQ(Focused(), Find("bu_start"));
     const Rect b = Find("bu_start")->rect;
-    auto orange = [&](const Rect& r) {
+    // The ring's dark core.
+    auto ring = [&](const Rect& r) {
         std::vector<std::uint32_t> px = Pixels(r);
         double n = 0;
         for (std::uint32_t p : px)
-            n += ((p >> 16) & 0xff) > 220 && ((p >> 8) & 0xff) > 130 && (p & 0xff) < 90;
+            n += ((p >> 16) & 0xff) < 70 && ((p >> 8) & 0xff) < 70 && (p & 0xff) < 90;
         return n / double(px.size());
     };
-    EXPECT_GT(orange(Rect{b.x + b.w / 2 - 20, b.y - 8, 40, 12}), 0.3);
-    EXPECT_LT(orange(Rect{b.x - 6, b.y - 6, 14, 14}), 0.05);
+    EXPECT_GT(ring(Rect{b.x + b.w / 2 - 20, b.y - 8, 40, 12}), 0.15);
+    EXPECT_LT(ring(Rect{b.x - 6, b.y - 6, 14, 14}), 0.05);
+}
+
+// A popup that opens takes the keyboard's focus on its first Button, whatever had it before (a
+// board cell under it, a name field, nothing), and Enter or Space answers it.
+TEST_F(WindowLookGame, APopupTakesTheFocusOnItsFirstButtonAndTheKeysPressIt) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> taps;  // from the main menu to the popup
+        const char* popup;
+        const char* first;  // its first Button in the description
+        SDL_Scancode key;
+        const char* back;  // from where the popup leaves it to the main menu
+    };
+    const std::vector<Case> cases = {
+        {"exit question", {"bu_exit"}, "ExitPanel", "bu_exit_no", SDL_SCANCODE_SPACE, nullptr},
+        {"reset question",
+         {"bu_settings", "bu_reset_game"},
+         "ResetPanel",
+         "bu_reset_no",
+         SDL_SCANCODE_RETURN,
+         "bu_back_setting"},
+        {"apply question",
+         {"bu_settings", "bu_themes", "bu_theme_dark"},
+         "themePopup",
+         "bu_cancel_apply",
+         SDL_SCANCODE_KP_ENTER,
+         "bu_back_theme"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : c.taps) Tap(t);
+        Frames(30);
+        ASSERT_TRUE(Find(c.popup)->visible());
+        ASSERT_NE(window_->input().focus(), nullptr);
+        EXPECT_EQ(window_->input().focus()->name(), c.first);
+        Key(c.key);
+        Frames(2);
+        EXPECT_FALSE(Find(c.popup)->visible()) << "the key did not press " << c.first;
+        if (c.back) {
+            Tap(c.back);
+            if (std::string(c.back) == "bu_back_theme") Tap("bu_back_setting");
+        }
+        ASSERT_TRUE(Find("MenuPanel")->visible());
+    }
+    // The result popup over a board whose cell had the focus: Enter there goes on to the next
+    // round.
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player1Input");
+    Type("Ann");
+    Tap("player2Input");
+    Type("Bob");
+    Tap("bu_start");
+    for (const char* cell : {"cellX3_1", "cellX3_4", "cellX3_2", "cellX3_5"}) Tap(cell);
+    Key(SDL_SCANCODE_UP);  // the arrows start at the centre, taken: right of it is 6
+    Key(SDL_SCANCODE_UP);
+    Key(SDL_SCANCODE_RIGHT);
+    ASSERT_EQ(Focused(), Find("cellX3_3"));
+    Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(Find("WinnerPanel")->visible());
+    Frames(30);
+    EXPECT_EQ(Focused(), Find("bu_next_winner"));
+    Key(SDL_SCANCODE_RETURN);
+    Frames(2);
+    EXPECT_FALSE(Find("WinnerPanel")->visible()) << "Enter did not go on to the next round";
+}
+
+// In a name field, Left, Right, Home and End move the caret; typing, Backspace and Delete act
+// where it is, letter by letter (an accented letter is one), within the field's length; the
+// caret is drawn where it is.
+TEST_F(WindowLookGame, TheNameFieldsCaretMovesAndTypingActsAtIt) {
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player1Input");
+    auto* field = static_cast<TextInput*>(Find("player1Input"));
+    struct Step {
+        SDL_Scancode key;  // SDL_SCANCODE_UNKNOWN: type `text` instead
+        const char* text;
+        const char* after;
+    };
+    const SDL_Scancode kType = SDL_SCANCODE_UNKNOWN;
+    const std::vector<Step> steps = {
+        {kType, "Zoé", "Zoé"},
+        {SDL_SCANCODE_LEFT, "", "Zoé"},
+        {SDL_SCANCODE_BACKSPACE, "", "Zé"},
+        {kType, "ë", "Zëé"},
+        {SDL_SCANCODE_HOME, "", "Zëé"},
+        {kType, "A", "AZëé"},
+        {SDL_SCANCODE_DELETE, "", "Aëé"},
+        {SDL_SCANCODE_RIGHT, "", "Aëé"},
+        {kType, "-", "Aë-é"},
+        {SDL_SCANCODE_END, "", "Aë-é"},
+        {SDL_SCANCODE_BACKSPACE, "", "Aë-"},
+        {SDL_SCANCODE_HOME, "", "Aë-"},
+        {SDL_SCANCODE_BACKSPACE, "", "Aë-"},              // nothing before the caret
+        {SDL_SCANCODE_LEFT, "", "Aë-"},                   // and no further left
+        {kType, "0123456789abcdef", "0123456789abcAë-"},  // sixteen letters at most
+        {SDL_SCANCODE_END, "", "0123456789abcAë-"},
+        {SDL_SCANCODE_RIGHT, "", "0123456789abcAë-"},
+        {SDL_SCANCODE_DELETE, "", "0123456789abcAë-"},  // nothing after it
+    };
+    for (const Step& s : steps) {
+        if (s.key == kType)
+            Type(s.text);
+        else
+            Key(s.key);
+        EXPECT_EQ(field->text(), s.after) << "after " << (s.key == kType ? s.text : "a key");
+    }
+    // The caret's blue: at the field's start after Home, and not there after End.
+    const Rect f = field->rect;
+    const Rect start{f.x + f.h / 4 - 8, f.y + 20, 24, f.h - 40};
+    auto blue = [&] {
+        double n = 0;
+        const std::vector<std::uint32_t> px = Pixels(start);
+        for (std::uint32_t p : px) {
+            const int R = (p >> 16) & 0xff, G = (p >> 8) & 0xff, B = p & 0xff;
+            n += B > 200 && R < 90 && G > 100 && G < 160;
+        }
+        return n / double(px.size());
+    };
+    Key(SDL_SCANCODE_BACKSPACE);
+    Key(SDL_SCANCODE_BACKSPACE);
+    Key(SDL_SCANCODE_BACKSPACE);
+    ASSERT_EQ(field->text(), "0123456789abc");
+    EXPECT_LT(blue(), 0.01) << "a caret at the field's start while it is at the end";
+    Key(SDL_SCANCODE_HOME);
+    EXPECT_GT(blue(), 0.03) << "no caret at the field's start after Home";
+}
+
+// The focus ring stands out by 3:1 at least from what lies around it, outside (the screen) and
+// inside (the control's own edge), on a board cell, the small Back button and a wide button, in
+// every theme.
+TEST_F(WindowLookGame, TheFocusRingStandsOutInEveryTheme) {
+    Prefs().SetInt("hard_wins", 5);
+    Prefs().SetInt("rewardedPurple", 1);
+    auto luminance = [](std::uint32_t p) {
+        auto lin = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin((p >> 16) & 0xff) + 0.7152 * lin((p >> 8) & 0xff) +
+               0.0722 * lin(p & 0xff);
+    };
+    auto common = [&](const Rect& r) {
+        std::map<std::uint32_t, int> n;
+        for (std::uint32_t p : Pixels(r)) ++n[p & 0xf0f0f0];
+        std::uint32_t best = 0;
+        int most = -1;
+        for (auto [c, k] : n)
+            if (k > most) best = c, most = k;
+        return luminance(best | 0x080808);
+    };
+    // The ring's pixel that stands out most from a ground.
+    auto against = [&](const Rect& ring, double ground) {
+        double best = 1;
+        for (std::uint32_t p : Pixels(ring)) {
+            const double l = luminance(p);
+            best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
+        }
+        return best;
+    };
+    // Above the middle of the control's top edge: the ring, what lies outside it, and the
+    // control's face under the edge.
+    auto check = [&](const char* name) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Focused(), Find(name));
+        const Rect b = Find(name)->rect;
+        const float x = b.x + b.w / 2 - 20;
+        const Rect ring{x, b.y - 10, 40, 18}, outside{x, b.y - 34, 40, 14},
+            inside{x, b.y + 14, 40, 10};
+        EXPECT_GE(against(ring, common(outside)), 3.0) << "against the screen";
+        EXPECT_GE(against(ring, common(inside)), 3.0) << "against the control";
+    };
+    Tap("bu_settings");
+    for (const char* theme : {"bu_theme_dark", "bu_theme_purple", "bu_theme_default"}) {
+        SCOPED_TRACE(theme);
+        Tap("bu_themes");
+        Tap(theme);
+        Frames(30);
+        Tap("bu_apply");
+        Frames(30);
+        Tap("bu_back_theme");
+        Tap("bu_back_setting");
+        Tap("bu_new_game");
+        Tap("bu_player_x3");
+        Tap("player1Input");
+        Type("Ann");
+        Tap("player2Input");
+        Type("Bob");
+        Key(SDL_SCANCODE_TAB);
+        ASSERT_EQ(Focused(), Find("bu_start"));
+        check("bu_start");
+        Tap("bu_start");
+        Key(SDL_SCANCODE_UP);
+        Key(SDL_SCANCODE_UP);
+        check("cellX3_2");
+        Key(SDL_SCANCODE_TAB);  // from the cell the form goes on to the next stop: Back first
+        for (int i = 0; i < 12 && Focused() != Find("bu_back_game"); ++i) Key(SDL_SCANCODE_TAB);
+        check("bu_back_game");
+        Tap("bu_back_game");
+        Tap("bu_back_type");
+        Tap("bu_settings");
+    }
 }
 
 // The result moment: the winning line in the winner's colour across its cells, a popup that
@@ -601,6 +806,144 @@ TEST_F(WindowLookGame, BothBoardsShowTheWinnersFrameAlike) {
     std::size_t differ = 0;
     for (std::size_t i = 0; i < three.size(); ++i) differ += three[i] != five[i];
     EXPECT_LT(differ, three.size() / 50) << "the two boards' winner frames look different";
+}
+
+// Whose turn it is reads at a glance: the side to move's badge and name stand apart from the
+// other side's by a contrast of at least 3 (their most common colours), both ways round; and
+// the mark placed last is outlined in its side's deep colour until the next one, on both boards.
+TEST_F(WindowLookGame, TheSideToMoveAndTheLastMarkStandOut) {
+    auto luminance = [](std::uint32_t p) {
+        auto lin = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin((p >> 16) & 0xff) + 0.7152 * lin((p >> 8) & 0xff) +
+               0.0722 * lin(p & 0xff);
+    };
+    // The most common colour of a rect, to a few levels a channel.
+    auto common = [&](const Rect& r) {
+        std::map<std::uint32_t, int> n;
+        for (std::uint32_t p : Pixels(r)) ++n[p & 0xf0f0f0];
+        std::uint32_t best = 0;
+        int most = -1;
+        for (auto [c, k] : n)
+            if (k > most) best = c, most = k;
+        return best | 0x080808;
+    };
+    auto contrast = [&](std::uint32_t a, std::uint32_t b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    // A band of a badge's disc between its mark and its edge.
+    auto disc = [&](const char* badge) {
+        const Rect b = Find(badge)->rect;
+        return Rect{b.x + b.w * 0.4f, b.y + b.h * 0.18f, b.w * 0.2f, b.h * 0.06f};
+    };
+    // The middle of a name's row, where a short name and whatever it is drawn on lie.
+    auto nameMiddle = [&](const char* name) {
+        const Rect r = Find(name)->rect;
+        return Rect{r.x + r.w * 0.4f, r.y + r.h * 0.25f, r.w * 0.2f, r.h * 0.5f};
+    };
+    // Share of a cell's edge in the side's deep outline colour.
+    auto outlined = [&](const char* cell, bool cross) {
+        const Rect c = Find(cell)->rect;
+        double n = 0;
+        const std::vector<std::uint32_t> px =
+            Pixels(Rect{c.x + c.w * 0.3f, c.y + c.h * 0.045f, c.w * 0.4f, c.h * 0.05f});
+        for (std::uint32_t p : px) {
+            const int R = (p >> 16) & 0xff, G = (p >> 8) & 0xff, B = p & 0xff;
+            n += cross ? R > 130 && R < 185 && G < 70 && B < 80 : B > 140 && R < 50 && G < 100;
+        }
+        return n / double(px.size());
+    };
+    struct Board {
+        const char* mode;
+        std::vector<const char*> cells;  // crosses first
+    };
+    for (const Board& board : {Board{"bu_player_x3", {"cellX3_5", "cellX3_1", "cellX3_9"}},
+                               Board{"bu_player_x4", {"cellX4_13", "cellX4_1", "cellX4_25"}}}) {
+        SCOPED_TRACE(board.mode);
+        Tap("bu_new_game");
+        Tap(board.mode);
+        Tap("player1Input");
+        Type("Ann");
+        Tap("player2Input");
+        Type("Bob");
+        Tap("bu_start");
+        ASSERT_TRUE(Find("MainGamePanel")->visible());
+        for (std::size_t i = 0; i <= board.cells.size(); ++i) {
+            SCOPED_TRACE(i == 0 ? std::string("before the first mark") : board.cells[i - 1]);
+            // The crosses are to move before the first mark and after every nought.
+            const bool crossesMove = i % 2 == 0;
+            const char* moving = crossesMove ? "Player1Img" : "Player2Img";
+            const char* waiting = crossesMove ? "Player2Img" : "Player1Img";
+            const char* movingName = crossesMove ? "Player1NameTxt" : "Player2NameTxt";
+            const char* waitingName = crossesMove ? "Player2NameTxt" : "Player1NameTxt";
+            EXPECT_GE(contrast(common(disc(moving)), common(disc(waiting))), 3.0);
+            EXPECT_GE(contrast(common(nameMiddle(movingName)), common(nameMiddle(waitingName))),
+                      3.0);
+            for (std::size_t j = 0; j < i; ++j) {
+                const bool cross = j % 2 == 0;
+                if (j + 1 == i)
+                    EXPECT_GT(outlined(board.cells[j], cross), 0.5) << board.cells[j];
+                else
+                    EXPECT_LT(outlined(board.cells[j], cross), 0.05) << board.cells[j];
+            }
+            if (i < board.cells.size()) {
+                Tap(board.cells[i]);
+                Frames(20);
+            }
+        }
+        Tap("bu_back_game");
+        Tap("bu_back_type");
+    }
+}
+
+// The same line won by each side in turn: at rest, the stroke over the line's first cell is in
+// the colour of the side that won it this round, not of the one that won it before.
+TEST_F(WindowLookGame, TheWinningLineTakesTheColourOfTheRoundsWinner) {
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player1Input");
+    Type("Ann");
+    Tap("player2Input");
+    Type("Bob");
+    Tap("bu_start");
+    ASSERT_TRUE(Find("MainGamePanel")->visible());
+    // The middle of cell 2, which the stroke down the middle column covers.
+    const Rect c = Find("cellX3_2")->rect;
+    const Rect middle{c.x + c.w / 2 - 4, c.y + c.h / 2 - 4, 8, 8};
+    struct Round {
+        const char* winner;
+        std::vector<const char*> cells;  // in the order played
+        bool crossRed;                   // the crosses' red (else the noughts' blue)
+    };
+    // The side that did not make a round's last mark begins the next: the crosses open the
+    // first and the second round, the noughts the third.
+    const std::vector<Round> rounds = {
+        {"o", {"cellX3_1", "cellX3_2", "cellX3_3", "cellX3_5", "cellX3_7", "cellX3_8"}, false},
+        {"x", {"cellX3_2", "cellX3_1", "cellX3_5", "cellX3_3", "cellX3_8"}, true},
+        {"o", {"cellX3_2", "cellX3_1", "cellX3_5", "cellX3_3", "cellX3_8"}, false},
+    };
+    for (std::size_t i = 0; i < rounds.size(); ++i) {
+        SCOPED_TRACE("round " + std::to_string(i + 1));
+        const Round& r = rounds[i];
+        for (const char* cell : r.cells) Tap(cell);
+        Frames(40);
+        ASSERT_EQ(GameManager::instance->winner, r.winner);
+        double red = 0, blue = 0;
+        const std::vector<std::uint32_t> px = Pixels(middle);
+        for (std::uint32_t p : px) {
+            const int R = (p >> 16) & 0xff, G = (p >> 8) & 0xff, B = p & 0xff;
+            red += R > 180 && G < 110 && B < 120;
+            blue += B > 180 && R < 100 && G < 160;
+        }
+        red /= double(px.size());
+        blue /= double(px.size());
+        EXPECT_GT(r.crossRed ? red : blue, 0.8) << "red " << red << ", blue " << blue;
+        Tap("bu_next_winner");
+        Frames(30);
+    }
 }
 
 // The driver's screenshots have no clock to run an animation by: a popup is shown come in,

@@ -129,8 +129,11 @@ void MarkTile(cairo_t* cr, double w, double h, Rgb tint) {
 struct Theme {
     Rgb bgTop, bgBottom, pattern;
     double patternAlpha;
-    // The score stars not yet won are in the theme's quiet colours; "starWon" is the gold one.
+    // The score stars not yet won are outlines in "starEdge", which stands out from the header
+    // by 3:1 at least; "starWon" is the gold one.
     Rgb cell, cellBorder, star, starEdge, frameA, frameB;
+    // The board's header and the popups' cards.
+    Rgb headerTop, headerBottom, cardTop, cardBottom, cardEdge;
 };
 
 const std::map<std::string, Theme>& Themes() {
@@ -143,9 +146,14 @@ const std::map<std::string, Theme>& Themes() {
           {1.00, 1.00, 1.00},
           {0.72, 0.80, 0.92},
           {0.84, 0.88, 0.95},
-          {0.64, 0.72, 0.86},
+          {0.30, 0.40, 0.62},
           {0.25, 0.50, 0.90},
-          {0.50, 0.74, 1.00}}},
+          {0.50, 0.74, 1.00},
+          {0.90, 0.94, 1.00},
+          {0.74, 0.84, 0.98},
+          {1.00, 1.00, 1.00},
+          {0.95, 0.96, 0.99},
+          {0.76, 0.82, 0.92}}},
         {"dark",
          {{0.11, 0.12, 0.15},
           {0.17, 0.19, 0.25},
@@ -154,9 +162,14 @@ const std::map<std::string, Theme>& Themes() {
           {0.21, 0.23, 0.28},
           {0.28, 0.48, 0.88},
           {0.30, 0.34, 0.44},
-          {0.36, 0.52, 0.86},
+          {0.50, 0.66, 1.00},
           {0.22, 0.42, 0.82},
-          {0.50, 0.68, 1.00}}},
+          {0.50, 0.68, 1.00},
+          {0.22, 0.24, 0.31},
+          {0.16, 0.18, 0.24},
+          {0.20, 0.22, 0.28},
+          {0.16, 0.18, 0.23},
+          {0.40, 0.48, 0.66}}},
         {"purple",
          {{0.29, 0.11, 0.44},
           {0.52, 0.21, 0.64},
@@ -165,9 +178,14 @@ const std::map<std::string, Theme>& Themes() {
           {0.41, 0.19, 0.55},
           {0.86, 0.56, 0.96},
           {0.58, 0.36, 0.70},
-          {0.95, 0.60, 0.90},
+          {1.00, 0.70, 0.92},
           {0.72, 0.40, 0.95},
-          {1.00, 0.70, 0.95}}},
+          {1.00, 0.70, 0.95},
+          {0.40, 0.18, 0.55},
+          {0.30, 0.12, 0.44},
+          {0.38, 0.18, 0.52},
+          {0.31, 0.13, 0.44},
+          {0.78, 0.56, 0.92}}},
     };
     return themes;
 }
@@ -257,13 +275,12 @@ void Cell(cairo_t* cr, double w, double h, const Theme& t) {
     cairo_stroke(cr);
 }
 
+// A star not yet won: an outline only, so it never looks more earned than the gold one.
 void ThemeStar(cairo_t* cr, double w, double h, const Theme& t) {
     const double m = std::min(w, h);
-    StarPath(cr, w / 2, h / 2 + m * 0.03, m * 0.46, m * 0.2);
-    Set(cr, t.star);
-    cairo_fill_preserve(cr);
+    StarPath(cr, w / 2, h / 2 + m * 0.03, m * 0.42, m * 0.18);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_width(cr, m * 0.05);
+    cairo_set_line_width(cr, m * 0.08);
     Set(cr, t.starEdge);
     cairo_stroke(cr);
 }
@@ -341,14 +358,14 @@ void ButtonShape(cairo_t* cr, double w, double h, double radiusFrac, Rgb top, Rg
     cairo_stroke(cr);
 }
 
-void Popup(cairo_t* cr, double w, double h) {
+void Popup(cairo_t* cr, double w, double h, const Theme& t) {
     const double m = std::min(w, h), r = m * 0.07, pad = m * 0.03;
     Shadow(cr, pad, pad, w - 2 * pad, h - 2 * pad, r, pad);
     RoundRect(cr, pad, pad, w - 2 * pad, h - 2 * pad * 1.5, r);
-    VerticalGradient(cr, 0, h, {1, 1, 1}, {0.95, 0.96, 0.99});
+    VerticalGradient(cr, 0, h, t.cardTop, t.cardBottom);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, m * 0.012);
-    Set(cr, {0.76, 0.82, 0.92});
+    Set(cr, t.cardEdge);
     cairo_stroke(cr);
 }
 
@@ -371,7 +388,7 @@ void MatchWon(cairo_t* cr, double w, double h) {
     }
 }
 
-void Header(cairo_t* cr, double w, double h) {
+void Header(cairo_t* cr, double w, double h, const Theme& t) {
     // Flush with the top of the screen: square top corners, rounded bottom ones.
     const double r = std::min(w, h) * 0.12, drop = std::min(w, h) * 0.03;
     auto shape = [&](double bottom) {
@@ -386,7 +403,7 @@ void Header(cairo_t* cr, double w, double h) {
     cairo_set_source_rgba(cr, 0.20, 0.32, 0.55, 0.35);
     cairo_fill(cr);
     shape(h - drop);
-    VerticalGradient(cr, 0, h, {0.90, 0.94, 1.0}, {0.74, 0.84, 0.98});
+    VerticalGradient(cr, 0, h, t.headerTop, t.headerBottom);
     cairo_fill(cr);
 }
 
@@ -407,6 +424,44 @@ void PlayerBadge(cairo_t* cr, double w, double h, bool cross) {
         Cross(cr, cx, cy, m * 0.18, m * 0.11);
     else
         Nought(cr, cx, cy, m * 0.2, m * 0.1);
+}
+
+// The side to move, in its colour deep enough for white on it: the badge as a solid disc with a
+// white mark, and a plate behind its name.
+const Rgb kCrossDeep{0.78, 0.20, 0.24};
+const Rgb kNoughtDeep{0.12, 0.40, 0.82};
+
+void TurnBadge(cairo_t* cr, double w, double h, bool cross) {
+    const double m = std::min(w, h), cx = w / 2, cy = h / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy + m * 0.03, m * 0.47, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
+    cairo_fill(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, m * 0.47, 0, 2 * kPi);
+    Set(cr, cross ? kCrossDeep : kNoughtDeep);
+    cairo_fill(cr);
+    if (cross)
+        CrossStroke(cr, cx, cy, m * 0.18, m * 0.11, {1, 1, 1});
+    else
+        NoughtStroke(cr, cx, cy, m * 0.2, m * 0.1, {1, 1, 1});
+}
+
+void TurnPlate(cairo_t* cr, double w, double h, bool cross) {
+    const double m = std::min(w, h);
+    RoundRect(cr, 0, m * 0.08, w, h - m * 0.16, (h - m * 0.16) / 2);
+    Set(cr, cross ? kCrossDeep : kNoughtDeep);
+    cairo_fill(cr);
+}
+
+// The mark placed last: its tile's edge drawn again in the side's deep colour.
+void LastMarkOutline(cairo_t* cr, double w, double h, bool cross) {
+    const double m = std::min(w, h), inset = m * 0.04, r = m * 0.16, lw = m * 0.06;
+    RoundRect(cr, inset + lw / 2, inset + lw / 2, w - 2 * inset - lw, h - 2 * inset - lw - m * 0.02,
+              r - lw / 2);
+    cairo_set_line_width(cr, lw);
+    Set(cr, cross ? Rgb{0.62, 0.15, 0.20} : Rgb{0.10, 0.30, 0.65});
+    cairo_stroke(cr);
 }
 
 void WinMark(cairo_t* cr, double w, double h, bool cross, bool big) {
@@ -622,6 +677,26 @@ void CopiedCheck(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
+// A theme not unlocked yet: a white padlock on a dark disc, plain on any card.
+void Padlock(cairo_t* cr, double w, double h) {
+    const double m = std::min(w, h), cx = w / 2, cy = h / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, m * 0.46, 0, 2 * kPi);
+    Set(cr, {0.22, 0.24, 0.30});
+    cairo_fill(cr);
+    const double s = m * 0.16;
+    cairo_set_line_width(cr, s * 0.45);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy - s * 0.35, s * 0.85, kPi, 2 * kPi);
+    cairo_line_to(cr, cx + s * 0.85, cy + s * 0.2);
+    cairo_move_to(cr, cx - s * 0.85, cy + s * 0.2);
+    cairo_line_to(cr, cx - s * 0.85, cy - s * 0.35);
+    Set(cr, {1, 1, 1});
+    cairo_stroke(cr);
+    RoundRect(cr, cx - s * 1.35, cy, s * 2.7, s * 2.0, s * 0.35);
+    cairo_fill(cr);
+}
+
 void SliderTrack(cairo_t* cr, double w, double h) {
     RoundRect(cr, 0, 0, w, h, h / 2);
     Set(cr, {0.80, 0.85, 0.92});
@@ -687,24 +762,30 @@ const std::map<std::string, Painter>& Painters() {
         p["introBackground"] = IntroBackground;
         p["soundOn"] = [](cairo_t* cr, double w, double h) { Speaker(cr, w, h, true); };
         p["soundOff"] = [](cairo_t* cr, double w, double h) { Speaker(cr, w, h, false); };
-        // White text sits on the buttons, so their faces are saturated.
+        // White text sits on the buttons: their faces are deep enough for 4.5:1 everywhere,
+        // the light top of the gradient included.
         p["button"] = [](cairo_t* cr, double w, double h) {
-            ButtonShape(cr, w, h, 0.42, {0.30, 0.62, 0.98}, {0.16, 0.44, 0.88}, {0.10, 0.30, 0.66});
+            ButtonShape(cr, w, h, 0.42, {0.15, 0.42, 0.82}, {0.10, 0.32, 0.70}, {0.06, 0.20, 0.48});
         };
         p["buttonSmall"] = [](cairo_t* cr, double w, double h) {
-            ButtonShape(cr, w, h, 0.30, {1.00, 0.62, 0.30}, {0.93, 0.44, 0.20}, {0.70, 0.30, 0.12});
+            ButtonShape(cr, w, h, 0.30, {0.76, 0.33, 0.07}, {0.66, 0.26, 0.04}, {0.46, 0.17, 0.03});
         };
         // A choice that cancels or dismisses, and one that destroys or leaves: the same pill as
-        // a confirming button, so a row reads as one, in colours of their own.
+        // a confirming button, so a row reads as one, in colours of their own, as deep as the
+        // confirming face so white text keeps 4.5:1.
         p["buttonCancel"] = [](cairo_t* cr, double w, double h) {
-            ButtonShape(cr, w, h, 0.42, {0.52, 0.57, 0.65}, {0.36, 0.41, 0.49}, {0.24, 0.28, 0.35});
+            ButtonShape(cr, w, h, 0.42, {0.36, 0.40, 0.47}, {0.28, 0.32, 0.39}, {0.18, 0.21, 0.27});
         };
         p["buttonDanger"] = [](cairo_t* cr, double w, double h) {
-            ButtonShape(cr, w, h, 0.42, {0.94, 0.38, 0.36}, {0.78, 0.18, 0.18}, {0.56, 0.10, 0.10});
+            ButtonShape(cr, w, h, 0.42, {0.80, 0.22, 0.20}, {0.68, 0.14, 0.14}, {0.48, 0.08, 0.08});
         };
-        p["popup"] = Popup;
         p["matchWon"] = MatchWon;
-        p["header"] = Header;
+        for (const auto& [name, theme] : Themes()) {
+            const Theme* t = &theme;
+            const std::string suffix = name == "default" ? "" : "_" + name;
+            p["popup" + suffix] = [t](cairo_t* cr, double w, double h) { Popup(cr, w, h, *t); };
+            p["header" + suffix] = [t](cairo_t* cr, double w, double h) { Header(cr, w, h, *t); };
+        }
         p["playerX"] = [](cairo_t* cr, double w, double h) { PlayerBadge(cr, w, h, true); };
         p["playerO"] = [](cairo_t* cr, double w, double h) { PlayerBadge(cr, w, h, false); };
         p["videoLoaded"] = [](cairo_t* cr, double w, double h) { VideoIcon(cr, w, h, true); };
@@ -714,9 +795,23 @@ const std::map<std::string, Painter>& Painters() {
         p["inputAlert"] = InputAlert;
         p["card"] = Card;
         p["copied"] = CopiedCheck;
+        p["padlock"] = Padlock;
         // The window's own pieces; the leading underscore keeps them apart from scene names.
         p["_sliderTrack"] = SliderTrack;
         p["_sliderFill"] = SliderFill;
+        for (int side : {1, 2}) {
+            const bool cross = side == 1;
+            const std::string n = std::to_string(side);
+            p["_turnBadge" + n] = [cross](cairo_t* cr, double w, double h) {
+                TurnBadge(cr, w, h, cross);
+            };
+            p["_turnPlate" + n] = [cross](cairo_t* cr, double w, double h) {
+                TurnPlate(cr, w, h, cross);
+            };
+            p["_lastMark" + n] = [cross](cairo_t* cr, double w, double h) {
+                LastMarkOutline(cr, w, h, cross);
+            };
+        }
         return p;
     }();
     return painters;
@@ -768,8 +863,13 @@ cairo_surface_t* RenderFocusRing(int w, int h, Outline o, double thickness, int 
     // The stroke's inner edge lies on the shape's outer edge, its corners concentric with it.
     RoundRect(cr, margin + inset - half, margin + inset - half, w - 2 * inset + thickness,
               h - 2 * inset + thickness, o.radius * m + half);
+    // A dark line with white edges: one of the two stands out from whatever lies around the
+    // control, on a light or a dark theme alike.
     cairo_set_line_width(cr, thickness);
-    cairo_set_source_rgba(cr, 1.0, 0.67, 0.12, 0.92);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, thickness * 0.5);
+    cairo_set_source_rgb(cr, 0.09, 0.10, 0.16);
     cairo_stroke(cr);
     cairo_destroy(cr);
     cairo_surface_flush(s);

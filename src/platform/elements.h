@@ -36,6 +36,10 @@ struct Sprite {
     // A frame's empty look, or the look of a frame filled with the winner's mark: an empty frame
     // lying exactly under a filled one is left out.
     Frame frame = Frame::None;
+    // The theme a screen's background belongs to ("theme"), which the screen then shows.
+    std::string theme{};
+    // The looks it takes in other themes than the default ("themed": {"dark": "header_dark"}).
+    std::vector<std::pair<std::string, const Sprite*>> themed{};
 };
 
 // What a Picture shows: a sprite (none draws nothing) tinted by a colour, alpha included.

@@ -6,13 +6,15 @@
 //   "elements":    [{"name", "kind", "parent", "rect": [x, y, w, h], "shown", ...}]
 //   "controllers": {"UIManager": {"XSprite": "cross", "StarsScore1": ["StarsScore1_0", ...]}}
 // A sprite is a name, or an object with its "name" and what it stands for: "mark" (1 or 2, a
-// player's mark on a board) or "frame" ("empty" or "filled", a winner frame's two looks).
+// player's mark on a board) or "frame" ("empty" or "filled", a winner frame's two looks); "theme"
+// (the theme a background belongs to) and "themed" ({"dark": "header_dark"}: its look in the
+// theme of the background in view).
 // Elements are listed parents first; an element's "rect" is relative to its parent's (a card moved
 // moves what lies on it), and the loader resolves it to the canvas. Kind-specific keys: Panel
 // "sprite", "color", "logo", "grid": {"size", "line"}, "bannerFree"; Label "text", "fontSize",
 // "color", "align", "bold", "onlyWhileEmpty", "sizeGroup"; Picture "sprite", "color", "pulse",
 // "backdropOf", "lockedSprite", "onlyWhileEmpty", "shownWhile": {"pictures": [names listed
-// before], "sprite"}; Button "sprite", "color", "enabled", "onClick":
+// before], "sprite"}, "turn": {"mark", "label"}; Button "sprite", "color", "enabled", "onClick":
 // [{"call": "Class.Op", "arg": ..., "whileShown": element run only while it is visible}]; TextInput
 // "text", "hint", "fontSize", "maxLength", "enabled"; Slider "value". Any other key stops the load.
 #include "platform/scene.h"
@@ -301,7 +303,13 @@ class SceneBuilder {
             if (SpriteNameCheck known = GetSpriteNameCheck(); known && !known(name))
                 throw SceneError(where + ": no drawing of that name");
             if (s.is_object()) {
-                OnlyKeys(s, {"name", "mark", "frame"}, where);
+                OnlyKeys(s, {"name", "mark", "frame", "theme", "themed"}, where);
+                if (s.contains("theme")) sprite->theme = Get<std::string>(s, "theme", "", where);
+                if (s.contains("themed")) {
+                    if (!s["themed"].is_object())
+                        throw SceneError(where + ": \"themed\" must map themes to sprite names");
+                    pendingThemed_.push_back({sprite.get(), &s["themed"], where});
+                }
                 if (s.contains("mark")) {
                     long long m = 0;
                     if (!IntegerIn(s["mark"], 1, 2, m))
@@ -323,6 +331,17 @@ class SceneBuilder {
             scene_->spriteOrder_.push_back(sprite.get());
             scene_->sprites_[name] = std::move(sprite);
         }
+        // A themed look is another listed sprite, which may come later in the list.
+        for (const PendingThemed& t : pendingThemed_)
+            for (const auto& [theme, look] : t.looks->items()) {
+                if (!look.is_string())
+                    throw SceneError(t.where + ": \"themed\" must map themes to sprite names");
+                const Sprite* other = scene_->FindSprite(look.get<std::string>());
+                if (!other)
+                    throw SceneError(t.where + ": its " + Quote(theme) + " look " +
+                                     Quote(look.get<std::string>()) + " is no listed sprite");
+                t.sprite->themed.emplace_back(theme, other);
+            }
     }
 
     void ReadSounds(const json& doc) {
@@ -418,6 +437,7 @@ class SceneBuilder {
                     pendingParts_.push_back(
                         {el.get(), Get<std::string>(e, key, "", where), key[0] == 'b', &e, where});
             }
+            if (e.contains("turn")) pendingTurns_.push_back({el.get(), &e["turn"], where});
             if (e.contains("lockedSprite") && !e.contains("backdropOf"))
                 throw SceneError(where + ": \"lockedSprite\" belongs to a field's \"backdropOf\"");
             scene_->order_.push_back(el.get());
@@ -428,6 +448,27 @@ class SceneBuilder {
         }
         ResolveGrids();
         ResolveFieldParts();
+        ResolveTurns();
+    }
+
+    // A badge names its side's Label, which may be listed after it.
+    void ResolveTurns() {
+        for (const PendingTurn& t : pendingTurns_) {
+            const json& turn = *t.entry;
+            if (!turn.is_object() || !turn.contains("mark") || !turn.contains("label"))
+                throw SceneError(t.where + ": \"turn\" must be {\"mark\", \"label\"}");
+            OnlyKeys(turn, {"mark", "label"}, t.where + ", turn");
+            long long mark = 0;
+            if (!IntegerIn(turn["mark"], 1, 2, mark))
+                throw SceneError(t.where + ": a turn's \"mark\" must be 1 or 2");
+            const std::string name = Get<std::string>(turn, "label", "", t.where);
+            const Element* label = scene_->Find(name);
+            if (!label || label->kind() != ElementKind::Label)
+                throw SceneError(t.where + ": a turn's \"label\" names no Label " + Quote(name));
+            scene_->turnParts_.push_back({static_cast<const Picture*>(t.badge),
+                                          static_cast<const Label*>(label),
+                                          static_cast<int>(mark)});
+        }
     }
 
     // Every key an element of this kind may carry; any other one is a mistake in the file.
@@ -442,8 +483,8 @@ class SceneBuilder {
                 own = {"text", "fontSize", "color", "align", "bold", "onlyWhileEmpty", "sizeGroup"};
                 break;
             case ElementKind::Picture:
-                own = {"sprite",       "color",          "pulse",     "backdropOf",
-                       "lockedSprite", "onlyWhileEmpty", "shownWhile"};
+                own = {"sprite",       "color",          "pulse",      "backdropOf",
+                       "lockedSprite", "onlyWhileEmpty", "shownWhile", "turn"};
                 break;
             case ElementKind::Button:
                 own = {"sprite", "color", "enabled", "onClick"};
@@ -768,6 +809,18 @@ class SceneBuilder {
     };
     std::vector<PendingPart> pendingParts_;
     std::map<std::string, std::shared_ptr<std::vector<const Label*>>> sizeGroups_;
+    struct PendingThemed {
+        Sprite* sprite;
+        const json* looks;
+        std::string where;
+    };
+    std::vector<PendingThemed> pendingThemed_;
+    struct PendingTurn {
+        Element* badge;
+        const json* entry;
+        std::string where;
+    };
+    std::vector<PendingTurn> pendingTurns_;
     // Where each element's rect starts on the canvas, before it is rounded to a float.
     struct Origin {
         double x = 0, y = 0;

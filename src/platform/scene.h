@@ -61,6 +61,15 @@ struct FieldPart {
     const Sprite* locked = nullptr;
 };
 
+// A side's badge beside its name ("turn": {"mark": 1, "label": "Player1NameTxt"} on the
+// badge's Picture): while the badge is at full strength that side is to move, and the window
+// draws the badge and the name as the active side's, in the colour of `mark`.
+struct TurnPart {
+    const Picture* badge = nullptr;
+    const Label* label = nullptr;
+    int mark = 0;
+};
+
 class Scene {
   public:
     Scene(std::string name, int index)
@@ -121,6 +130,7 @@ class Scene {
     bool ConditionHolds(const Element* e) const;
     // In the order of the description.
     const std::vector<FieldPart>& fieldParts() const { return fieldParts_; }
+    const std::vector<TurnPart>& turnParts() const { return turnParts_; }
 
     const std::vector<Controller*>& controllers() const { return controllerOrder_; }
     Controller* FindController(const std::string& className) const;
@@ -152,6 +162,7 @@ class Scene {
     std::map<const Element*, SpriteCondition> conditions_;
     std::map<const Element*, Cell> cells_;
     std::vector<FieldPart> fieldParts_;
+    std::vector<TurnPart> turnParts_;
     std::vector<std::unique_ptr<Controller>> controllers_;
     std::vector<Controller*> controllerOrder_;
     std::vector<Controller*> startOrder_;

@@ -159,6 +159,7 @@ void ThemeManager::SwitchTheme(const std::string& themeColor) {
     // The name as it came: the empty text or "default" is stored as given.
     Prefs().SetString("theme", themeColor);
     Log(row.switchedLine);
+    ShowThemeStatus();
 }
 
 void ThemeManager::SavedThemeSprites(const std::string& themeColor) {
@@ -166,6 +167,23 @@ void ThemeManager::SavedThemeSprites(const std::string& themeColor) {
     if (!FlagHolds(row)) return;
     if (UIManager* ui = UIManager::instance) CopyIntoCurrent(ui->*row.sprites);
     Log(row.spritesLine);
+}
+
+ThemeManager::Status ThemeManager::StatusOf(const std::string& themeColor) {
+    // The same rules as SwitchTheme's, read from the store without writing to it.
+    const std::string name = RowFor(themeColor).name;
+    return Status{IsUnlocked(name), name == ThemeInForce()};
+}
+
+void ThemeManager::ShowThemeStatus() {
+    auto show = [](Picture* p, bool on) {
+        if (p) p->SetActive(on);
+    };
+    show(lockDarkImg, !StatusOf("dark").unlocked);
+    show(lockPurpleImg, !StatusOf("purple").unlocked);
+    show(inForceDefaultImg, StatusOf("default").inForce);
+    show(inForceDarkImg, StatusOf("dark").inForce);
+    show(inForcePurpleImg, StatusOf("purple").inForce);
 }
 
 void ThemeManager::RefreshThemeRequirement() {
@@ -231,9 +249,13 @@ FrameTask ThemeManager::RequestRewardedAdProps() {
 const Surface<ThemeManager>& ThemeManager::Declared() {
     using C = ThemeManager;
     static const Surface<C> surface{
+        .fields = {VX_MEMBER(C, lockDarkImg), VX_MEMBER(C, lockPurpleImg),
+                   VX_MEMBER(C, inForceDefaultImg), VX_MEMBER(C, inForceDarkImg),
+                   VX_MEMBER(C, inForcePurpleImg)},
         .operations = {VX_MEMBER(C, SwitchTheme), VX_MEMBER(C, SavedThemeSprites),
                        VX_MEMBER(C, RefreshThemeRequirement), VX_MEMBER(C, SwitchingThemeButton),
-                       VX_MEMBER(C, ApplyTheme), VX_MEMBER(C, RequestPurpleTheme)},
+                       VX_MEMBER(C, ApplyTheme), VX_MEMBER(C, RequestPurpleTheme),
+                       VX_MEMBER(C, ShowThemeStatus)},
         .state = {VX_MEMBER(C, theme)},
     };
     return surface;

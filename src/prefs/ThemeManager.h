@@ -31,6 +31,25 @@ class ThemeManager : public DeclaredController<ThemeManager>, public SingleInsta
 
     // The theme picked on the theme screen and waiting for the apply button; empty when none.
     std::string theme;
+    // The theme screen's marks: a padlock on each theme that cannot be used yet, a check on the
+    // theme in force.
+    Picture* lockDarkImg = nullptr;
+    Picture* lockPurpleImg = nullptr;
+    Picture* inForceDefaultImg = nullptr;
+    Picture* inForceDarkImg = nullptr;
+    Picture* inForcePurpleImg = nullptr;
+
+    // What the theme screen shows of a theme: whether SwitchTheme would apply it now (its
+    // unlock rule, read from the same stored keys) and whether it is the one in force (the
+    // stored "theme", or the default one when that is locked or unknown). Reads only.
+    struct Status {
+        bool unlocked = false;
+        bool inForce = false;
+    };
+    Status StatusOf(const std::string& themeColor);
+    // Shows the theme screen's padlocks and check as StatusOf has them (when the theme screen
+    // opens, and once a theme has been applied).
+    void ShowThemeStatus();
 
     void Start() override;
 

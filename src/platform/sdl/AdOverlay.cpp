@@ -66,8 +66,26 @@ int AdOverlay::TopInset(int outW, int outH) const {
     return std::min(outH / 8, Px(outW * 50.0 / 320.0));
 }
 
+void AdOverlay::Observe() {
+    const StandInAdsSdk::AdState* video = Shown(AdKind::Rewarded);
+    const StandInAdsSdk::AdState* top = video ? video : Shown(AdKind::Interstitial);
+    const int kind = video ? 2 : top ? 1 : 0;
+    const std::uint64_t showing = top ? top->showings : 0;
+    if (kind == covering_ && showing == coveringShowing_) return;
+    covering_ = kind;
+    coveringShowing_ = showing;
+    coveringSince_ = now_;
+}
+
+bool AdOverlay::TooSoon() const {
+    if (covering_ == 0) return false;
+    if (now_ - coveringSince_ < kGuard) return true;
+    return outsidePress_ && now_ - *outsidePress_ < kDoubleTap;
+}
+
 void AdOverlay::Tick(Micros realNow) {
     now_ = realNow;
+    Observe();
     const StandInAdsSdk::AdState* video = Shown(AdKind::Rewarded);
     if (!video) return;
     if (video->showings != videoShowing_) {
@@ -85,7 +103,9 @@ int AdOverlay::SecondsLeft() const {
 
 std::uint64_t AdOverlay::Signature() const {
     if (!sdk_) return 0;
-    return sdk_->revision() * 16 + (Animating() ? static_cast<std::uint64_t>(SecondsLeft()) : 0);
+    return (sdk_->revision() * 16 + (Animating() ? static_cast<std::uint64_t>(SecondsLeft()) : 0)) *
+               2 +
+           (dark_ ? 1 : 0);
 }
 
 SDL_Rect AdOverlay::CloseRect(int w, int h) {
@@ -134,6 +154,8 @@ void AdOverlay::Release(Target target) {
 bool AdOverlay::HandleEvent(const SDL_Event& event, SDL_Renderer* renderer, float pixelsPerPointX,
                             float pixelsPerPointY) {
     if (!sdk_) return false;
+    // An ad shown by the tap just handled is seen before the next press reaches it.
+    Observe();
     const bool covering = Covering();
     int px = 0, py = 0;
     bool down = false;
@@ -176,9 +198,15 @@ bool AdOverlay::HandleEvent(const SDL_Event& event, SDL_Renderer* renderer, floa
         default:
             return false;
     }
+    if (down && covering && TooSoon()) {
+        // Swallowed whole: its release is no tap either.
+        down_ = Target::None;
+        return true;
+    }
     const Target hit = HitTest(renderer, px, py);
     if (down) {
         down_ = hit;
+        if (!covering && hit == Target::None) outsidePress_ = now_;
         return hit != Target::None || covering;
     }
     // A tap is a press and a release on the same part of the same ad.
@@ -217,12 +245,14 @@ void AdOverlay::DrawBadge(SDL_Renderer* r, int x, int y, int h) {
 
 void AdOverlay::DrawBanner(SDL_Renderer* r, int w, int h) {
     const int bh = TopInset(w, h);
-    Fill(r, SDL_Rect{0, 0, w, bh}, Color{255, 243, 201, 255});
+    // A pale strip over a light screen, a deep one over a dark screen; its text at 4.5:1 or more.
+    Fill(r, SDL_Rect{0, 0, w, bh}, dark_ ? Color{32, 35, 44, 255} : Color{255, 243, 201, 255});
     Fill(r, SDL_Rect{0, bh - std::max(1, bh / 25), w, std::max(1, bh / 25)},
-         Color{206, 160, 48, 255});
+         dark_ ? Color{92, 100, 122, 255} : Color{206, 160, 48, 255});
     const int badgeH = Px(bh * 0.46);
     DrawBadge(r, Px(bh * 0.25), (bh - badgeH) / 2, badgeH);
-    DrawText(r, "Test banner", Px(bh * 0.34), false, Color{74, 58, 20, 255}, w / 2 + Px(bh * 0.6),
+    DrawText(r, "Test banner", Px(bh * 0.34), false,
+             dark_ ? Color{214, 220, 232, 255} : Color{74, 58, 20, 255}, w / 2 + Px(bh * 0.6),
              bh / 2);
 }
 

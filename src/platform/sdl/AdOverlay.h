@@ -6,15 +6,18 @@
 //
 // Supports: mouse and touch taps (a tap on an interstitial's card or on the banner is a click
 // that leaves the application; the close control closes), Escape / AC_BACK closing a full-screen ad
-// that may be closed, and swallowing every other input while one is up. Limits: never opens a link
-// and never touches the network; the countdown runs on the game clock's real time, so scripts
-// replay the same. Depends on: SDL2, SDL2_ttf (TextCache) and the stand-in SDK
+// that may be closed, and swallowing every other input while one is up. A full-screen ad takes no
+// tap in its first kGuardSeconds, nor one that comes down within a double tap's time of a press
+// it did not take: the finger that asked for the next round never clicks the ad that follows.
+// Limits: never opens a link and never touches the network; the countdown runs on the game clock's
+// real time, so scripts replay the same. Depends on: SDL2, SDL2_ttf (TextCache) and the stand-in SDK
 // (platform/standin/ads_standin.h).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/frame_loop.h"
 #include "platform/sdl/TextCache.h"
@@ -26,6 +29,10 @@ class AdOverlay {
   public:
     // Seconds a test video plays before it pays out.
     static constexpr int kVideoSeconds = 5;
+    // Real time after a full-screen ad comes up during which it takes no tap.
+    static constexpr Micros kGuard = 500000;
+    // A press this soon after one the ads did not take belongs to the same double tap.
+    static constexpr Micros kDoubleTap = 250000;
 
     explicit AdOverlay(TextCache& text) : text_(text) {}
 
@@ -36,6 +43,9 @@ class AdOverlay {
         scene_ = 0;
         bannersSeen_ = 0;
         ownBanner_ = false;
+        covering_ = 0;
+        coveringShowing_ = 0;
+        outsidePress_.reset();
     }
     // The scene on the screen (its serial), told before each use: a banner belongs to the scene
     // that made it, and one left over from a scene that is gone is neither drawn nor given room.
@@ -50,6 +60,9 @@ class AdOverlay {
     static SDL_Rect CloseRect(int w, int h);
     // The interstitial's card, the part of it a tap clicks.
     static SDL_Rect CardRect(int w, int h);
+    // The screen under the banner is a dark one: the banner takes a dark look that does not
+    // glare over it.
+    void SetDark(bool dark) { dark_ = dark; }
     // Runs the video's countdown against the real time of the game clock.
     void Tick(Micros realNow);
     // Takes the pointer and key events meant for a shown ad; true when it took the event.
@@ -78,16 +91,27 @@ class AdOverlay {
     void DrawBadge(SDL_Renderer* r, int x, int y, int h);
     void DrawBanner(SDL_Renderer* r, int w, int h);
     void DrawFullScreen(SDL_Renderer* r, int w, int h, bool video);
+    // Notes when the full-screen ad in view came up.
+    void Observe();
+    // A press on a full-screen ad now would come too soon to be meant for it.
+    bool TooSoon() const;
 
     TextCache& text_;
     StandInAdsSdk* sdk_ = nullptr;
     Target down_ = Target::None;
     std::uint64_t videoShowing_ = 0;  // the video showing the countdown belongs to
+    bool dark_ = false;
     Micros videoStart_ = 0, now_ = 0;
     std::uint64_t scene_ = 0;
     int bannersSeen_ = 0;     // banner requests the SDK had counted at the last look
     bool ownBanner_ = false;  // the scene on the screen has made a banner
     bool bannerFree_ = false;
+    // The full-screen ad in view (its kind and showing) and since when; the last press the ads
+    // did not take.
+    int covering_ = 0;
+    std::uint64_t coveringShowing_ = 0;
+    Micros coveringSince_ = 0;
+    std::optional<Micros> outsidePress_;
 };
 
 }  // namespace vx::sdl

@@ -14,9 +14,10 @@
 namespace vx::sdl {
 
 namespace {
-// A finger tap counts as the next tap of a double tap when it comes down this soon after the
-// previous one and this near it (canvas units), as SDL counts mouse clicks.
-constexpr Uint32 kDoubleTapMs = 500;
+// A tap counts as the next tap of a double tap only when it comes down sooner than this after
+// the previous one and this near it (canvas units): a second tap at a person's pace after a
+// screen change (Back, then Back again) acts on the new screen.
+constexpr Uint32 kDoubleTapMs = 250;
 constexpr float kDoubleTapRadius = 64;
 
 bool Usable(const Element* e) {
@@ -69,6 +70,39 @@ std::string FollowTyped(const std::string& held, const std::string& typed, std::
     return AppendLimited(held.substr(0, same), typed.substr(same), max);
 }
 
+// A text that is not valid UTF-8 (an old stored name) is stepped through byte by byte.
+std::size_t PriorBoundary(const std::string& text, std::size_t at) {
+    at = std::min(at, text.size());
+    if (at == 0) return 0;
+    --at;
+    if (!ValidUtf8(text)) return at;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+
+std::size_t NextBoundary(const std::string& text, std::size_t at) {
+    if (at >= text.size()) return text.size();
+    ++at;
+    if (!ValidUtf8(text)) return at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return at;
+}
+
+std::string InsertLimited(const std::string& text, std::size_t& at, const std::string& add,
+                          std::size_t max) {
+    at = std::min(at, text.size());
+    if (!ValidUtf8(add)) return text;
+    std::size_t count = CodePoints(text), end = 0;
+    for (auto it = add.begin(); it != add.end() && count < max; ++count) {
+        utf8::unchecked::next(it);
+        end = static_cast<std::size_t>(it - add.begin());
+    }
+    std::string out = text;
+    out.insert(at, add, 0, end);
+    at += end;
+    return out;
+}
+
 Element* Input::HitTest(const Scene& scene, float cx, float cy) {
     return vx::HitTest(scene, cx, cy);
 }
@@ -79,6 +113,9 @@ void Input::Reset() {
     fingerDown_ = false;
     gestureTarget_ = nullptr;
     fingerTapAt_.reset();
+    mouseDownAt_.reset();
+    popup_ = nullptr;
+    keyboard_ = false;
     SetEditing(nullptr);
     ++revision_;
 }
@@ -100,15 +137,51 @@ void Input::Validate() {
     if (editing_ && !Usable(editing_)) SetEditing(nullptr);
 }
 
+void Input::FollowPopups(const Scene& scene) {
+    const Element* top = nullptr;
+    for (const Element* e : scene.elements())
+        if (e->visible() && Renderer::IsDimLayer(*e)) top = e;
+    if (top == popup_) return;
+    popup_ = top;
+    if (!top) return;
+    for (Element* e : scene.elements()) {
+        if (e->kind() != ElementKind::Button || !Usable(e)) continue;
+        const Element* p = e->parent();
+        while (p && p != top) p = p->parent();
+        if (!p) continue;
+        focus_ = e;
+        focusOnCell_ = false;
+        SetEditing(nullptr);
+        ++revision_;
+        return;
+    }
+}
+
 bool Input::TakeBackKey() {
     bool b = back_;
     back_ = false;
     return b;
 }
 
+std::size_t Input::caret() const {
+    if (!editing_) return 0;
+    const std::string& text = editing_->text();
+    return text == caretText_ ? std::min(caret_, text.size()) : text.size();
+}
+
+void Input::PlaceCaret(std::size_t at) {
+    if (!editing_) return;
+    caretText_ = editing_->text();
+    caret_ = std::min(at, caretText_.size());
+    ++revision_;
+}
+
 void Input::SetEditing(TextInput* input) {
     if (input == editing_) return;
     editing_ = input;
+    // A field taken for typing goes on at the end of its text.
+    caretText_ = input ? input->text() : std::string();
+    caret_ = caretText_.size();
     ++revision_;
     if (input)
         SDL_StartTextInput();
@@ -126,6 +199,8 @@ void Input::Press(Button& b) {
 
 bool Input::PointerDown(Scene& scene, float cx, float cy, bool followOn) {
     Element* hit = HitTest(scene, cx, cy);
+    if (keyboard_) ++revision_;
+    keyboard_ = false;
     // The taps of a double tap all belong to what its first tap began on: the first may close a
     // popup, and the next must not reach what that popup covered (a cell under its button).
     if (!followOn)
@@ -225,14 +300,60 @@ bool Input::Key(const SDL_KeyboardEvent& key, Scene& scene) {
         return true;
     }
     if (editing_) {
-        if (sc == SDL_SCANCODE_BACKSPACE) {
-            if (!editing_->text().empty()) editing_->SetText(DropLastCodePoint(editing_->text()));
-            return true;
+        const std::string& text = editing_->text();
+        const std::size_t at = caret();
+        switch (sc) {
+            case SDL_SCANCODE_BACKSPACE:
+                if (at > 0) {
+                    const std::size_t from = PriorBoundary(text, at);
+                    std::string rest = text;
+                    rest.erase(from, at - from);
+                    editing_->SetText(rest);
+                    PlaceCaret(from);
+                }
+                return true;
+            case SDL_SCANCODE_DELETE:
+                if (at < text.size()) {
+                    std::string rest = text;
+                    rest.erase(at, NextBoundary(text, at) - at);
+                    editing_->SetText(rest);
+                    PlaceCaret(at);
+                }
+                return true;
+            case SDL_SCANCODE_LEFT:
+                PlaceCaret(PriorBoundary(text, at));
+                return true;
+            case SDL_SCANCODE_RIGHT:
+                PlaceCaret(NextBoundary(text, at));
+                return true;
+            case SDL_SCANCODE_HOME:
+                PlaceCaret(0);
+                return true;
+            case SDL_SCANCODE_END:
+                PlaceCaret(text.size());
+                return true;
+            default:
+                break;
         }
         if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) {
             SetEditing(nullptr);
             return true;
         }
+    }
+    switch (sc) {
+        case SDL_SCANCODE_TAB:
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+        case SDL_SCANCODE_SPACE:
+            if (!keyboard_) ++revision_;
+            keyboard_ = true;
+            break;
+        default:
+            break;
     }
     switch (sc) {
         case SDL_SCANCODE_TAB:
@@ -271,10 +392,15 @@ bool Input::Handle(const SDL_Event& event, Scene& scene, const Layout& layout,
                 return false;
             layout.ToCanvas(event.button.x * pixelsPerPointX, event.button.y * pixelsPerPointY, cx,
                             cy);
-            // SDL counts the clicks of a double click (its time and radius).
-            return event.type == SDL_MOUSEBUTTONDOWN
-                       ? PointerDown(scene, cx, cy, event.button.clicks >= 2)
-                       : PointerUp(scene, cx, cy);
+            if (event.type == SDL_MOUSEBUTTONUP) return PointerUp(scene, cx, cy);
+            {
+                // SDL counts the clicks of a double click (its radius, and a time that may be
+                // longer than ours).
+                const bool followOn = event.button.clicks >= 2 && mouseDownAt_ &&
+                                      event.button.timestamp - *mouseDownAt_ < kDoubleTapMs;
+                mouseDownAt_ = event.button.timestamp;
+                return PointerDown(scene, cx, cy, followOn);
+            }
         case SDL_FINGERDOWN:
             if (fingerDown_) return false;
             fingerDown_ = true;
@@ -282,7 +408,7 @@ bool Input::Handle(const SDL_Event& event, Scene& scene, const Layout& layout,
             layout.ToCanvas(event.tfinger.x * layout.outW, event.tfinger.y * layout.outH, cx, cy);
             {
                 const bool followOn =
-                    fingerTapAt_ && event.tfinger.timestamp - fingerTapAt_->time <= kDoubleTapMs &&
+                    fingerTapAt_ && event.tfinger.timestamp - fingerTapAt_->time < kDoubleTapMs &&
                     std::hypot(cx - fingerTapAt_->x, cy - fingerTapAt_->y) <= kDoubleTapRadius;
                 fingerTapAt_ = FingerTap{event.tfinger.timestamp, cx, cy};
                 return PointerDown(scene, cx, cy, followOn);
@@ -296,8 +422,12 @@ bool Input::Handle(const SDL_Event& event, Scene& scene, const Layout& layout,
             return Key(event.key, scene);
         case SDL_TEXTINPUT:
             if (!editing_ || !Usable(editing_)) return false;
-            editing_->SetText(
-                AppendLimited(editing_->text(), event.text.text, editing_->maxLength));
+            {
+                std::size_t at = caret();
+                editing_->SetText(
+                    InsertLimited(editing_->text(), at, event.text.text, editing_->maxLength));
+                PlaceCaret(at);
+            }
             return true;
         default:
             return false;

@@ -3,14 +3,15 @@
 //
 // Supports: mouse and touch (SDL_FINGER*) taps (press and release on the same visible, enabled
 // Button, topmost first; a Panel with an image in front blocks what is behind it; the next taps
-// of a double tap act only on what its first tap began on, so a double tap that closes a popup
-// never reaches what the popup covered), focusing a TextInput by tapping it, SDL text input
-// (UTF-8) with backspace and the field's maxLength in code points, Tab / Shift-Tab through the
-// visible enabled Buttons and fields in the description's order (a field takes typing when Tab
-// reaches it), Enter or Space to press the focused one, arrow keys across the visible board
-// (the Buttons of a Panel the description marks as a grid), Escape and AC_BACK as the back key.
-// Limits: one pointer at a time (the first finger down wins); a mouse double click is SDL's click
-// count. Depends on: SDL2 events, the platform layer's elements, scene and hit test; no game code.
+// of a double tap, each sooner than 250 ms after the one before, act only on what its first tap
+// began on, so a double tap that closes a popup never reaches what the popup covered), focusing a
+// TextInput by tapping it, SDL text input (UTF-8) with backspace and the field's maxLength in code
+// points, Tab / Shift-Tab through the visible enabled Buttons and fields in the description's order
+// (a field takes typing when Tab reaches it), Enter or Space to press the focused one, arrow keys
+// across the visible board (the Buttons of a Panel the description marks as a grid), Escape and
+// AC_BACK as the back key. Limits: one pointer at a time (the first finger down wins); a mouse
+// double click is SDL's click count. Depends on: SDL2 events, the platform layer's elements, scene
+// and hit test; no game code.
 #pragma once
 
 #include <SDL.h>
@@ -39,6 +40,14 @@ std::string DropLastCodePoint(const std::string& text);
 // `held` goes and the rest of `typed` is appended within `max` code points, or not at all if
 // it is not valid UTF-8.
 std::string FollowTyped(const std::string& held, const std::string& typed, std::size_t max);
+// `text` with `add` put in at byte `at` (a code point boundary), as many of its code points as
+// keep the result within `max`; `at` moves past what went in. Text that is not valid UTF-8 adds
+// nothing.
+std::string InsertLimited(const std::string& text, std::size_t& at, const std::string& add,
+                          std::size_t max);
+// The code point boundary before (or after) byte `at` of `text`; `at` itself at the start (end).
+std::size_t PriorBoundary(const std::string& text, std::size_t at);
+std::size_t NextBoundary(const std::string& text, std::size_t at);
 
 class Input {
   public:
@@ -59,10 +68,19 @@ class Input {
     void Reset();
     // Drops focus and press from elements that are no longer visible or enabled.
     void Validate();
+    // A popup that has just opened takes the focus on its first Button, so Enter or Space
+    // answers it.
+    void FollowPopups(const Scene& scene);
 
     const Element* focus() const { return focus_; }
+    // The focus as the picture shows it: only while the keyboard is in use, so a popup opened by
+    // a tap shows no ring until a key is pressed.
+    const Element* focusShown() const { return keyboard_ ? focus_ : nullptr; }
     const Element* pressed() const { return pressed_; }
     TextInput* editing() const { return editing_; }
+    // Where typing goes in the field being edited: a byte offset into its text (its end when
+    // the text was changed from elsewhere).
+    std::size_t caret() const;
     // Bumps whenever focus, press or editing changes, so the window knows to redraw.
     std::uint64_t revision() const { return revision_; }
 
@@ -84,6 +102,11 @@ class Input {
     bool focusOnCell_ = false;
     Button* pressed_ = nullptr;
     TextInput* editing_ = nullptr;
+    // The caret in editing_, and the text it was placed in.
+    std::size_t caret_ = 0;
+    std::string caretText_;
+    // Moves the caret (and so the picture) to `at` in the current text.
+    void PlaceCaret(std::size_t at);
     // What the first tap of the current double tap began on (null: nothing).
     Element* gestureTarget_ = nullptr;
     struct FingerTap {
@@ -91,9 +114,14 @@ class Input {
         float x, y;
     };
     std::optional<FingerTap> fingerTapAt_;
+    std::optional<Uint32> mouseDownAt_;
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
     bool back_ = false;
+    // The last thing done was with the keyboard's focus keys (not the pointer).
+    bool keyboard_ = false;
+    // The frontmost popup open when last looked.
+    const Element* popup_ = nullptr;
     std::uint64_t revision_ = 0;
 };
 

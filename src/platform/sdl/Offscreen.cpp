@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+
+#include "platform/scene.h"
 #include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/TextCache.h"
@@ -46,12 +49,20 @@ bool OffscreenShooter::Open(std::string& error) {
 bool OffscreenShooter::Shoot(const Scene& scene, const std::string& path, std::string& error,
                              StandInAdsSdk* ads) {
     if (!Open(error)) return false;
-    ads_->Attach(ads);
+    if (!everAttached_ || ads != attached_) {
+        ads_->Attach(ads);
+        attached_ = ads;
+        everAttached_ = true;
+    }
+    const auto& free = scene.bannerFree();
+    ads_->SeeScene(scene.serial(), std::any_of(free.begin(), free.end(),
+                                               [](const Element* e) { return e->visible(); }));
     drawer_->SetTopInset(ads_->TopInset(width_, height_));
     drawer_->UpdateLayout();
     Overlay still;
     still.atRest = true;  // no clock runs here: every animation is shown ended
     drawer_->Draw(scene, still);
+    ads_->SetDark(drawer_->darkBackdrop());
     ads_->Draw(renderer_);
     return drawer_->WritePng(path, error);
 }

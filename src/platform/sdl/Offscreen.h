@@ -44,6 +44,10 @@ class OffscreenShooter {
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<Renderer> drawer_;
     std::unique_ptr<AdOverlay> ads_;
+    // The SDK the overlay follows: kept across shots, so a banner belongs to the scene that made it
+    // as in the window.
+    StandInAdsSdk* attached_ = nullptr;
+    bool everAttached_ = false;
 };
 
 }  // namespace vx::sdl

@@ -29,9 +29,10 @@ std::size_t SpriteBudget(const Layout& layout, double screens) {
 }
 const SDL_Color kLetterbox{18, 20, 26, 255};
 const SDL_Color kCanvasBase{236, 240, 246, 255};
-const Color kHintColor{150, 156, 168, 255};
+// Texts in fields stand out from the field by 4.5:1 at least, the hint included.
+const Color kHintColor{104, 110, 122, 255};
 const Color kTextColor{45, 52, 64, 255};
-const Color kLockedTextColor{96, 104, 118, 255};
+const Color kLockedTextColor{84, 92, 106, 255};
 
 // Adds each of `more` to `areas` unless one of them holds it already (a mark popping in redraws
 // the same cell as the frame before).
@@ -241,8 +242,16 @@ bool Renderer::IsOpaque(const std::string& name, int w, int h) const {
     return it != sprites_.end() && it->second.opaque;
 }
 
+const Sprite* Renderer::Themed(const Sprite* sprite) const {
+    if (!sprite || theme_.empty()) return sprite;
+    for (const auto& [theme, look] : sprite->themed)
+        if (theme == theme_) return look;
+    return sprite;
+}
+
 void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim, int texW,
                          int texH) {
+    sprite = Themed(sprite);
     if (!sprite || sprite->name.empty() || color.a == 0) return;
     const bool scaled = texW > 0 && texH > 0;
     // A board mark is content, not a control face: a taken cell shows its mark at full
@@ -395,8 +404,9 @@ double Contrast(double l1, double l2) {
     return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
 }
 const Color kLightInk{242, 244, 250, 255};
-// Below this contrast a text is hard to read; the field hints (grey on white) stay above it.
-constexpr double kMinContrast = 2.5;
+// Below this contrast a text is hard to read (the common rule for body text); the field hints
+// (grey on white) stay above it.
+constexpr double kMinContrast = 4.5;
 // Sprites are read at this share of their canvas size: enough for a mean colour.
 constexpr float kShadeScale = 1.0f / 8;
 }  // namespace
@@ -474,7 +484,7 @@ Color Renderer::FindInk(const Scene& scene, const Label& label) {
             s = ImageSprite(*e, tint);
         }
         if (!s || tint.a == 0) continue;
-        const Shade sh = ShadeUnder(s->name, tint, e->rect, label.rect);
+        const Shade sh = ShadeUnder(Themed(s)->name, tint, e->rect, label.rect);
         if (sh.a <= 0) continue;
         layers.push_back(sh);
         left *= 1 - sh.a;
@@ -543,14 +553,20 @@ void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const 
             px = fitPx;
         }
     }
-    int textW = 0;
+    int textW = 0, caretX = 0, scroll = 0;
     if (!shown.empty() && innerClip.w > 0) {
         SDL_RenderSetClipRect(renderer_, &innerClip);
         const Color ink = empty ? kHintColor : usable ? kTextColor : kLockedTextColor;
         if (const TextCache::Text* t = text_.Line(shown, px, false, ink); t && t->texture) {
             textW = empty ? 0 : t->w;
-            // A long text scrolls left so its end, where the caret is, stays in view.
-            int x = inner.x - std::max(0, textW + 4 - inner.w);
+            // The caret sits after the text before it; at the end, the whole text's width.
+            const std::size_t at = std::min(overlay.caret, input.text().size());
+            caretX = !editing || empty || at >= input.text().size()
+                         ? textW
+                         : text_.Width(input.text().substr(0, at), px, false);
+            // A long text scrolls left so the caret stays in view.
+            scroll = std::max(0, caretX + 4 - inner.w);
+            int x = inner.x - scroll;
             SDL_Rect r{x, dst.y + (dst.h - t->h) / 2, t->w, t->h};
             SDL_SetTextureAlphaMod(t->texture, 255);
             SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
@@ -560,7 +576,7 @@ void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const 
     if (editing) {
         // Drawn after the cached layer, so a blink does not redraw the tree.
         const int lineH = text_.LineHeight(px, false);
-        const int x = inner.x + std::min(textW, inner.w - 4);
+        const int x = inner.x + std::min(caretX - scroll, inner.w - 4);
         caret_ = SDL_Rect{x + 1, dst.y + (dst.h - lineH) / 2, std::max(2, px / 14), lineH};
         DrawFocusRing(dst, hasBackdrop ? (backdrop ? backdrop->name : std::string())
                            : usable    ? field.name
@@ -584,7 +600,8 @@ void Renderer::DrawSlider(const Slider& slider, const SDL_Rect& dst) {
 }
 
 int Renderer::RingThickness() const {
-    return std::max(2, Round(6 * layout_.scale));
+    // Wide enough that its dark core stays a whole pixel or more at the smallest window.
+    return std::max(4, Round(9 * layout_.scale));
 }
 
 void Renderer::DrawFocusRing(const SDL_Rect& dst, const std::string& shape) {
@@ -613,6 +630,14 @@ bool Renderer::Animating(const Scene& scene) {
 }
 
 void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
+    const Sprite* backdrop = Backdrop(scene);
+    theme_ = backdrop ? backdrop->theme : std::string();
+    if (const std::string name = backdrop ? backdrop->name : std::string(); name != backdropName_) {
+        backdropName_ = name;
+        const Rect all{0, 0, kCanvasW, kCanvasH};
+        const Shade s = name.empty() ? Shade{} : ShadeUnder(name, Color{}, all, all);
+        darkBackdrop_ = s.a > 0.5 && Luminance(s.r, s.g, s.b) < 0.2;
+    }
     // The pictures of what lies under a popup serve only while the popup comes in.
     // (Drawing direct, the frame at rest after the coming in still shows from them.)
     if ((under_ || !underPixels_.empty()) && !PopupSettling(overlay.seconds) &&
@@ -638,7 +663,7 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     // sits between other elements, so those frames draw everything.
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
-                       overlay.focus,      layout_.outW,   layout_.outH};
+                       overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
     Track(scene, overlay.seconds);
     if (overlay.atRest) {
         popups_.clear();
@@ -708,7 +733,7 @@ void Renderer::DrawCaret() {
 void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
-                       overlay.focus,      layout_.outW,   layout_.outH};
+                       overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
     Track(scene, overlay.seconds);
     // The animated logo, a popup coming in and the growing line sit between other elements,
     // so their frames draw everything, and so does the frame after the last of them: they
@@ -926,6 +951,12 @@ void Renderer::Remember(const Scene& scene) {
     drawnPressed_ = layerKey_.pressed;
     drawnEditing_ = layerKey_.editing;
     drawnFocus_ = layerKey_.focus;
+    drawnCaret_ = layerKey_.caret;
+    drawnLastMark_ = lastMark_;
+}
+
+bool Renderer::TurnActive(const TurnPart& t) {
+    return t.badge->visible() && t.badge->color().a == 255;
 }
 
 std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& key) const {
@@ -954,13 +985,23 @@ std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& k
         if (d.visible) add(d.rect, true);
         if (e->visible()) add(now, true);
     }
+    // A side's name is drawn by its badge's strength.
+    for (const TurnPart& t : scene.turnParts()) {
+        auto it = drawn_.find(t.badge);
+        if (it != drawn_.end() && it->second.revision != t.badge->revision())
+            add(layout_.ToPixels(t.label->rect), false);
+    }
     for (auto [before, after] : {std::pair{drawnPressed_, key.pressed},
                                  {static_cast<const Element*>(drawnEditing_), key.editing},
-                                 {drawnFocus_, key.focus}}) {
+                                 {drawnFocus_, key.focus},
+                                 {drawnLastMark_, lastMark_}}) {
         if (before == after) continue;
         for (const Element* e : {before, after})
             if (e && drawn_.count(e)) add(layout_.ToPixels(e->rect), true);
     }
+    // The caret moved within the field: its text may scroll with it.
+    if (key.editing && key.editing == drawnEditing_ && key.caret != drawnCaret_)
+        add(layout_.ToPixels(key.editing->rect), true);
     return MergeAreas(std::move(areas));
 }
 
@@ -1051,6 +1092,7 @@ void Renderer::TrackChanges(const Scene& scene, double now, bool fresh) {
         seen_.clear();
         popups_.clear();
         popIns_.clear();
+        lastMark_ = nullptr;
         lineStart_ = -1;
         lineKey_.clear();
         trackedScene_ = scene.serial();
@@ -1065,9 +1107,14 @@ void Renderer::TrackChanges(const Scene& scene, double now, bool fresh) {
         if (!fresh && it != seen_.end()) {
             if (IsDimLayer(*e) && now_.visible && !it->second.visible) popups_[e] = now;
             if (now_.visible && now_.sprite != it->second.sprite &&
-                IsMark(static_cast<const Button*>(e)->sprite()))
+                IsMark(static_cast<const Button*>(e)->sprite())) {
                 popIns_[e] = PopIn{now, it->second.sprite};
+                if (scene.CellOf(e).grid) lastMark_ = e;
+            }
         }
+        // A board cleared of it, or out of view: no mark is the last one.
+        if (e == lastMark_ && (!now_.visible || !IsMark(static_cast<const Button*>(e)->sprite())))
+            lastMark_ = nullptr;
         if (!now_.visible) popups_.erase(e);
         seen_[e] = std::move(now_);
     }
@@ -1078,7 +1125,7 @@ void Renderer::TrackChanges(const Scene& scene, double now, bool fresh) {
     std::string key;
     if (line.cells > 0)
         key = std::to_string(line.side) + ":" + std::to_string(line.first) + ":" +
-              std::to_string(line.last);
+              std::to_string(line.last) + (line.cross ? ":x" : ":o");
     if (key != lineKey_) {
         lineKey_ = key;
         lineStart_ = key.empty() || fresh ? -1 : now;
@@ -1173,8 +1220,11 @@ void Renderer::DrawWinLine(const WinLine& line, double now) {
     if (stage <= 0) return;
     const double width = std::max(3.0, cell * 0.13), edge = std::max(1.0, cell * 0.035);
     const double pad = width / 2 + edge + 2;
+    // The pictures are kept by all that shapes them: the board, the cells, the side that won
+    // (the same line won by the other side in a later round is another colour).
     const std::string stages = "_line:" + std::to_string(line.side) + ":" +
-                               std::to_string(line.first) + ":" + std::to_string(line.last) + ":";
+                               std::to_string(line.first) + ":" + std::to_string(line.last) + ":" +
+                               (line.cross ? "x" : "o") + ":";
     if (stage < kLineStages) {
         // While it grows, one picture of the whole line's box takes each stage in turn: only the
         // part around the moving end is drawn again (and shown to SDL), so a stage costs what
@@ -1401,7 +1451,13 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                 // A field's picture shows whether the field can be edited.
                 if (part && part->backdrop && s && part->locked && !part->input->interactable())
                     s = part->locked;
-                if (s && scene.Pulses(e) && LogoAnimated(scene, e)) {
+                const TurnPart* turn = nullptr;
+                for (const TurnPart& t : scene.turnParts())
+                    if (t.badge == e) turn = &t;
+                if (turn && TurnActive(*turn)) {
+                    const Sprite active{"_turnBadge" + std::to_string(turn->mark)};
+                    DrawImage(&active, Color{}, dst, false);
+                } else if (s && scene.Pulses(e) && LogoAnimated(scene, e)) {
                     DrawLogo(s, color, dst, overlay.seconds);
                 } else if (!s && e->kind() == ElementKind::Panel) {
                     // A popup's dim layer comes in with its popup.
@@ -1436,14 +1492,39 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                               false, dst.w, dst.h);
                 } else {
                     DrawImage(b.sprite(), color, dst, !b.interactable());
+                    // The mark placed last is outlined once it has landed (the frames of its
+                    // coming in stay as cheap as before).
+                    if (e == lastMark_ && IsMark(b.sprite())) {
+                        const Sprite outline{"_lastMark" + std::to_string(b.sprite()->mark)};
+                        DrawImage(&outline, Color{}, dst, false);
+                    }
                 }
                 if (overlay.focus == e) ring = e;
                 break;
             }
-            case ElementKind::Label:
-                DrawLabel(static_cast<const Label&>(*e), dst,
-                          InkFor(scene, static_cast<const Label&>(*e)));
+            case ElementKind::Label: {
+                const auto& label = static_cast<const Label&>(*e);
+                const TurnPart* turn = nullptr;
+                for (const TurnPart& t : scene.turnParts())
+                    if (t.label == e && TurnActive(t)) turn = &t;
+                if (turn && !label.text().empty()) {
+                    // The name of the side to move, white on a plate in its colour.
+                    // The plate hugs the name, with room at its rounded ends.
+                    const Sprite plate{"_turnPlate" + std::to_string(turn->mark)};
+                    int textW = 0;
+                    for (const std::string& l : FitLabel(label).lines)
+                        textW = std::max(textW, text_.Width(l, FitLabel(label).px, label.bold));
+                    const int w = std::min(dst.w, textW + dst.h);
+                    const int x = label.align == TextAlign::Left    ? dst.x
+                                  : label.align == TextAlign::Right ? dst.x + dst.w - w
+                                                                    : dst.x + (dst.w - w) / 2;
+                    DrawImage(&plate, Color{}, SDL_Rect{x, dst.y, w, dst.h}, false);
+                    DrawLabel(label, dst, Color{255, 255, 255, label.color.a});
+                } else {
+                    DrawLabel(label, dst, InkFor(scene, label));
+                }
                 break;
+            }
             case ElementKind::TextInput: {
                 const Sprite* backdrop = nullptr;
                 bool covered = false;

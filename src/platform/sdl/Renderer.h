@@ -28,7 +28,8 @@
 
 namespace vx {
 class Scene;
-}
+struct TurnPart;
+}  // namespace vx
 
 namespace vx::sdl {
 
@@ -50,6 +51,7 @@ struct Overlay {
     const Element* focus = nullptr;      // keyboard focus ring
     const Element* pressed = nullptr;    // a Button held down
     const TextInput* editing = nullptr;  // the field that takes typing
+    std::size_t caret = 0;               // where in its text (bytes) typing goes
     bool caretOn = false;
     double seconds = 0;   // real time, for the logo's pulse and the animations
     bool atRest = false;  // draw as if every animation had ended (a picture without a clock)
@@ -119,12 +121,17 @@ class Renderer {
     // Draws the use's picture into the cache if it is not there yet (at the current output
     // size): true when it drew one. A screen that comes up later then only copies it.
     bool PrepareSprite(const SpriteUse& use);
+    // The screen's background, as last drawn, is a dark one (what is drawn over the window's
+    // own edge, the test banner, follows it).
+    bool darkBackdrop() const { return darkBackdrop_; }
     // Drops every sprite and text texture and the still layer (for measuring a first frame).
     void ClearCaches();
 
+    // A popup's dim layer: a Panel without a sprite, in a colour that shows, over the canvas.
+    static bool IsDimLayer(const Element& e);
+
   private:
     struct LayerKey;
-    static bool IsDimLayer(const Element& e);
     static bool Contains(const Element* ancestor, const Element* e);
     // Notes what appeared or changed since the last frame and starts its animation.
     void Track(const Scene& scene, double now);
@@ -236,6 +243,7 @@ class Renderer {
         std::uint64_t scene = 0;
         const Element *pressed = nullptr, *editing = nullptr, *focus = nullptr;
         int w = 0, h = 0;
+        std::size_t caret = 0;
         bool operator==(const LayerKey&) const = default;
     };
     SDL_Texture* layer_ = nullptr;
@@ -261,6 +269,16 @@ class Renderer {
     };
     std::map<const Element*, Drawn> drawn_;
     const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
+    std::size_t drawnCaret_ = 0;
+    // The cell whose mark was placed last (outlined until the next one), and as last drawn.
+    const Element *lastMark_ = nullptr, *drawnLastMark_ = nullptr;
+    // The theme of the background in view, and a sprite's look in it.
+    std::string theme_;
+    std::string backdropName_;
+    bool darkBackdrop_ = false;
+    const Sprite* Themed(const Sprite* sprite) const;
+    // The side to move: the badge at full strength is that side's.
+    static bool TurnActive(const TurnPart& t);
     std::map<SpriteKey, Entry> sprites_;
     std::size_t spriteBytes_ = 0;
     double budgetScreens_ = 3;

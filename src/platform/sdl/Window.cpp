@@ -388,6 +388,7 @@ void GameWindow::RunFrame(Micros delta) {
     ads_->Tick(host_.runtime().clock.realMicros());
     ++gameFrames_;
     input_.Validate();
+    input_.FollowPopups(host_.scene());
 }
 
 void GameWindow::RunPacedFrame(Micros elapsed) {
@@ -441,9 +442,10 @@ bool GameWindow::DrawFrame(bool force, bool present) {
         return false;
     drawnAnimating_ = animating;
     Overlay overlay;
-    overlay.focus = input_.focus();
+    overlay.focus = input_.focusShown();
     overlay.pressed = input_.pressed();
     overlay.editing = editing;
+    overlay.caret = input_.caret();
     overlay.caretOn = caretOn;
     overlay.seconds = AnimationSeconds();
     // Drawn straight into the window, the ads leave their old picture behind: a change of
@@ -454,6 +456,7 @@ bool GameWindow::DrawFrame(bool force, bool present) {
     // A motion the renderer saw start in this very frame (a popup opening with the winning
     // mark) counts too: when the frame is slow, the next turn may find it already over.
     drawnAnimating_ = animating || renderer_->Settling(overlay.seconds);
+    ads_->SetDark(renderer_->darkBackdrop());
     ads_->Draw(sdlRenderer_);
     drawnAds_ = ads_->Signature();
     drawnChanges_ = Element::changes();
