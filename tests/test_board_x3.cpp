@@ -205,11 +205,14 @@ TEST_F(BoardMatch, TheSideThatDidNotMoveLastBeginsTheNextRound) {
         WinRound(board, false);
         b.ResetAll();
         EXPECT_EQ(b.activePlayer, 1);
-        // Leaving the board abandons the match and gives the crosses the first turn.
+        // Leaving the board abandons the match and gives the crosses the first turn, and the
+        // highlight shows it even when the crosses moved last (the noughts were shown to move).
         WinRound(board, true);
         b.ResetAll();
         b.ClearAll();
         EXPECT_EQ(b.activePlayer, 1);
+        EXPECT_EQ(ui.Player1Img->color().a, 255);
+        EXPECT_EQ(ui.Player2Img->color().a, 150);
         EXPECT_EQ(b.score1, 0);
         EXPECT_EQ(ui.StarsScore1[0]->sprite(), &themeSprites[5]);
     }

@@ -430,6 +430,12 @@ void Board::ClearAll() {
     score1 = 0;
     score2 = 0;
     activePlayer = 1;
+    // The highlight follows: the crosses are to move, whichever side moved last in the match
+    // left behind (else the next match would open with the noughts shown as the side to move).
+    if (UIManager* ui = UIManager::instance) {
+        if (ui->Player1Img) ui->Player1Img->SetColor(Color{255, 255, 255, 255});
+        if (ui->Player2Img) ui->Player2Img->SetColor(Color{255, 255, 255, 150});
+    }
     ResetStarsAndFrame();
     // The match is abandoned: a computer move still waiting belongs to it and must not play.
     computerTurn_.Stop();
