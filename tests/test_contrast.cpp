@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "contrast.h"
 #include "driver_run.h"
 #include "platform/device.h"
 #include "platform/preference_store.h"
@@ -52,14 +53,6 @@ Box CanvasRect(const json& doc, const std::string& name) {
     return b;
 }
 
-double Luminance(std::uint32_t p) {
-    auto lin = [](std::uint32_t c) {
-        const double v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin((p >> 16) & 0xff) + 0.7152 * lin((p >> 8) & 0xff) + 0.0722 * lin(p & 0xff);
-}
-
 // The most common colour of the middle of a crop (to 4 bits a channel) against the pixel that
 // stands out from it most.
 double CropContrast(cairo_surface_t* shot, const Box& canvas) {
@@ -84,10 +77,10 @@ double CropContrast(cairo_surface_t* shot, const Box& canvas) {
     int most = -1;
     for (auto [c, n] : count)
         if (n > most) common = c | 0x080808, most = n;
-    const double ground = Luminance(common);
+    const double ground = vx_test::Luminance(common);
     double best = 1;
     for (std::uint32_t p : pixels) {
-        const double l = Luminance(p);
+        const double l = vx_test::Luminance(p);
         best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
     }
     return best;
@@ -247,7 +240,7 @@ TEST(Contrast, TheBannerSuitsTheScreenUnderIt) {
             int most = -1;
             for (auto [c, k] : n)
                 if (k > most) best = c | 0x080808, most = k;
-            return Luminance(best);
+            return vx_test::Luminance(best);
         };
         const double a = common(banner), b = common(under);
         EXPECT_LE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0) << "the banner glares";

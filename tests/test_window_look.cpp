@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "contrast.h"
 #include "game/GameManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/runtime.h"
@@ -603,29 +604,12 @@ TEST_F(WindowLookGame, TheNameFieldsCaretMovesAndTypingActsAtIt) {
 TEST_F(WindowLookGame, TheFocusRingStandsOutInEveryTheme) {
     Prefs().SetInt("hard_wins", 5);
     Prefs().SetInt("rewardedPurple", 1);
-    auto luminance = [](std::uint32_t p) {
-        auto lin = [](int c) {
-            const double v = c / 255.0;
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * lin((p >> 16) & 0xff) + 0.7152 * lin((p >> 8) & 0xff) +
-               0.0722 * lin(p & 0xff);
-    };
-    auto common = [&](const Rect& r) {
-        std::map<std::uint32_t, int> n;
-        for (std::uint32_t p : Pixels(r)) ++n[p & 0xf0f0f0];
-        std::uint32_t best = 0;
-        int most = -1;
-        for (auto [c, k] : n)
-            if (k > most) best = c, most = k;
-        return luminance(best | 0x080808);
-    };
+    auto common = [&](const Rect& r) { return vx_test::Luminance(vx_test::MostCommon(Pixels(r))); };
     // The ring's pixel that stands out most from a ground.
     auto against = [&](const Rect& ring, double ground) {
         double best = 1;
         for (std::uint32_t p : Pixels(ring)) {
-            const double l = luminance(p);
-            best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
+            best = std::max(best, vx_test::ContrastRatio(vx_test::Luminance(p), ground));
         }
         return best;
     };
@@ -812,27 +796,10 @@ TEST_F(WindowLookGame, BothBoardsShowTheWinnersFrameAlike) {
 // other side's by a contrast of at least 3 (their most common colours), both ways round; and
 // the mark placed last is outlined in its side's deep colour until the next one, on both boards.
 TEST_F(WindowLookGame, TheSideToMoveAndTheLastMarkStandOut) {
-    auto luminance = [](std::uint32_t p) {
-        auto lin = [](int c) {
-            const double v = c / 255.0;
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * lin((p >> 16) & 0xff) + 0.7152 * lin((p >> 8) & 0xff) +
-               0.0722 * lin(p & 0xff);
-    };
     // The most common colour of a rect, to a few levels a channel.
-    auto common = [&](const Rect& r) {
-        std::map<std::uint32_t, int> n;
-        for (std::uint32_t p : Pixels(r)) ++n[p & 0xf0f0f0];
-        std::uint32_t best = 0;
-        int most = -1;
-        for (auto [c, k] : n)
-            if (k > most) best = c, most = k;
-        return best | 0x080808;
-    };
+    auto common = [&](const Rect& r) { return vx_test::MostCommon(Pixels(r)); };
     auto contrast = [&](std::uint32_t a, std::uint32_t b) {
-        const double la = luminance(a), lb = luminance(b);
-        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        return vx_test::ContrastRatio(vx_test::Luminance(a), vx_test::Luminance(b));
     };
     // A band of a badge's disc between its mark and its edge.
     auto disc = [&](const char* badge) {
@@ -1012,17 +979,9 @@ TEST_F(WindowLookGame, SmallestWindowAndBarsInTheThemesColour) {
 TEST_F(WindowLookGame, TextOnTheBackgroundIsReadableInEveryTheme) {
     Prefs().SetInt("hard_wins", 5);
     Prefs().SetInt("rewardedPurple", 1);
-    auto luminance = [](std::uint32_t p) {
-        auto lin = [](int c) {
-            const double v = c / 255.0;
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * lin((p >> 16) & 0xff) + 0.7152 * lin((p >> 8) & 0xff) +
-               0.0722 * lin(p & 0xff);
-    };
     auto contrast = [&](const char* label) {
         std::vector<double> l;
-        for (std::uint32_t p : Pixels(Find(label)->rect)) l.push_back(luminance(p));
+        for (std::uint32_t p : Pixels(Find(label)->rect)) l.push_back(vx_test::Luminance(p));
         std::vector<double> sorted = l;
         std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
         const double ground = sorted[sorted.size() / 2];
