@@ -16,11 +16,11 @@
 namespace vx::sdl {
 
 namespace {
-// Past three window-sized pictures' worth of sprite pictures, the least recently drawn leave
-// the cache first: the board screen with its winner popup comes to about 2.8 (5.7 MB in a
-// 540x960 window; with less, each round's popup pushed out the board's cells and marks, and
-// both were drawn again at every round's end); another screen's are drawn again when it comes
-// back.
+// Past two and a half window-sized pictures' worth of sprite pictures (unless a backend sets
+// more), the least recently drawn leave the cache first; another screen's are drawn again when
+// it comes back. Three kept the window's peak after a match above its 30 MB goal once the
+// themed header and popups and the result strip came (30.2-30.9 MB against 29.0 MB at 2.5,
+// bench/xvfb_bench.sh at 540x960).
 // (Sprites unused for 300 drawn frames leave it too: old sizes after a resize.)
 std::size_t SpriteBudget(const Layout& layout, double screens) {
     const std::size_t window = static_cast<std::size_t>(std::max(layout.outW, 1)) *

@@ -104,7 +104,7 @@ class Renderer {
     SDL_Texture* SpriteTexture(const std::string& name, int w, int h);
     std::size_t cachedSprites() const { return sprites_.size(); }
     std::size_t spriteBytes() const { return spriteBytes_; }
-    // How many output-sized pictures' worth of sprite pictures the cache keeps (3 unless set),
+    // How many output-sized pictures' worth of sprite pictures the cache keeps (2.5 unless set),
     // and after how many drawn frames one left unused goes (0: only the budget makes it go).
     // A backend with the memory for it keeps every screen's pictures, so none is drawn again.
     void SetSpriteKeeping(double screens, std::uint64_t keepFrames);
@@ -281,7 +281,7 @@ class Renderer {
     static bool TurnActive(const TurnPart& t);
     std::map<SpriteKey, Entry> sprites_;
     std::size_t spriteBytes_ = 0;
-    double budgetScreens_ = 3;
+    double budgetScreens_ = 2.5;
     std::uint64_t keepFrames_ = 300;
     // Sprites drawn small, to read the colours under Labels.
     std::map<std::string, cairo_surface_t*> shadeArt_;
