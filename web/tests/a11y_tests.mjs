@@ -247,23 +247,27 @@ export async function accessibilityChecks(base, t) {
     await page.waitForTimeout(400);
     await activateUntil(cdp, 'OK', async () => (await panels()).includes('unlockThemePopup'));
     await page.waitForTimeout(400);
+    // Everything the live region says from here on, in order, as it says it: the payout may
+    // apply the theme (and say so) before the video is closed, and a text can be replaced
+    // sooner than a look at the region would find it.
+    await page.evaluate(() => {
+      window.vxSaid = [];
+      const region = document.querySelector('[role=status]');
+      new MutationObserver(() => window.vxSaid.push(region.textContent)).observe(region,
+        { childList: true, subtree: true, characterData: true });
+    });
     await activate(cdp, await find(cdp, 'button', words.watch));
-    const opening = await until('the video to be announced', async () => {
-      const text = await liveText(page);
-      return /Test rewarded video/.test(text ?? '') ? text : Promise.reject(new Error(text));
-    }, 10000).catch((e) => `"${e.message}"`);
-    const ended = await until('the countdown\'s end to be announced', async () => {
-      const text = await liveText(page);
-      return text === 'Reward earned' ? text : Promise.reject(new Error(text));
-    }, 15000).catch((e) => `"${e.message}"`);
-    t.check('the rewarded video\'s opening and its countdown\'s end are said', /Test rewarded video/.test(opening)
-      && ended === 'Reward earned', `${opening} / ${ended}`);
+    const saidAll = async (want, label, ms) => until(label, async () => {
+      const all = (await page.evaluate(() => window.vxSaid)).join(' / ');
+      return want.every((w) => all.includes(w)) ? all : Promise.reject(new Error(all));
+    }, ms).catch((e) => `"${e.message}"`);
+    const ended = await saidAll(['Test rewarded video', 'Reward earned'], 'the video and its countdown\'s end to be announced', 15000);
+    t.check('the rewarded video\'s opening and its countdown\'s end are said',
+      ended.includes('Test rewarded video') && ended.includes('Reward earned'), ended);
     await activate(cdp, await find(cdp, 'button', 'Close'));
-    const applied = await until('the theme to be announced', async () => {
-      const text = await liveText(page);
-      return text?.includes('Purple theme applied') ? text : Promise.reject(new Error(text));
-    }, 10000).catch((e) => `"${e.message}"`);
-    t.check('the unlocked theme and its popup are said', applied.includes(words.unlocked), applied);
+    const applied = await saidAll(['Purple theme applied', words.unlocked], 'the theme and its popup to be announced', 10000);
+    t.check('the unlocked theme and its popup are said',
+      applied.includes('Purple theme applied') && applied.includes(words.unlocked), applied);
     // Question, offer, video and success popup, one after the other: once the last has gone,
     // the focus is back on the theme button that began them.
     await page.waitForTimeout(400);
