@@ -205,16 +205,16 @@ void StartAudio() {
     if (app.audioStarted) return;
     app.audioStarted = true;
     app.wav = SynthesiseWav();
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         !SDL_LoadWAV_RW(SDL_RWFromConstMem(app.wav.data(), static_cast<int>(app.wav.size())), 1,
-                        &spec, &app.samples, &app.length)) {
+                        &format, &app.samples, &app.length)) {
         Fail(std::string("audio: ") + SDL_GetError());
         return;
     }
-    spec.samples = 1024;
+    format.samples = 1024;
     // The tone, then silence; the end is reported once, from the callback that mixed it.
-    spec.callback = [](void*, Uint8* out, int len) {
+    format.callback = [](void*, Uint8* out, int len) {
         const Uint32 left = app.length - app.played;
         const Uint32 n = std::min<Uint32>(left, static_cast<Uint32>(len));
         SDL_memcpy(out, app.samples + app.played, n);
@@ -222,7 +222,7 @@ void StartAudio() {
         app.played += n;
         if (n > 0 && app.played == app.length) OnToneFinished();
     };
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
     if (device == 0) {
         Fail(std::string("SDL_OpenAudioDevice: ") + SDL_GetError());
         return;
