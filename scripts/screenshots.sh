@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of every screen and popup, in English and French, at a few window sizes, and of each
-# theme's screens and popups (files named after the theme), drawn by the window itself in script mode (SDL's offscreen driver: no display needed). Look at each one
-# after a change to the layout, the art or the texts: nothing may spill, overlap or sit askew.
+# theme's screens and popups (files named after the theme), drawn by the window itself in script
+# mode (SDL's offscreen driver: no display needed). Look at each one after a change to the
+# layout, the art or the texts: nothing may spill, overlap or sit askew.
 # Usage: scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]   (defaults: shots, build)
 # Sizes: VX_SHOT_SIZES="540x960 1280x720 360x640" (portrait, landscape, the smallest window).
 set -euo pipefail
@@ -121,8 +122,11 @@ screenshot 23-exit.png
 quit
 SCRIPT
 
-# The rate-us invitation: a store that already holds a won match, two rounds, back to the menu.
-cat > "$TMP/rate.txt" <<'SCRIPT'
+# The other walks are put together from these pieces of driver script.
+# A 3x3 match between Ann and Bob whose first round the crosses win on the top row, the result
+# popup answered.
+first_round_won() {
+  cat <<'SCRIPT'
 wait 7
 press bu_new_game
 press bu_player_x3
@@ -136,55 +140,30 @@ press cellX3_5
 press cellX3_3
 frames 30
 press bu_next_winner
-press cellX3_1
-press cellX3_4
-press cellX3_2
-press cellX3_5
-press cellX3_9
-press cellX3_6
-frames 30
-press bu_next_winner
-frames 60
-press bu_back_game
-press bu_back_type
-frames 30
-screenshot 24-rate-us.png
-quit
 SCRIPT
+}
+# Presses on the 3x3 board's cells, by number.
+cells() { printf 'press cellX3_%s\n' "$@"; }
+# From the start to the theme screen; a theme picked there and applied.
+to_themes() { printf 'wait 7\npress bu_settings\npress bu_themes\n'; }
+apply() { printf 'press bu_theme_%s\nframes 30\npress bu_apply\nframes 30\n' "$1"; }
+
+# The rate-us invitation: a store that already holds a won match, two rounds, back to the menu.
+{
+  first_round_won
+  cells 1 4 2 5 9 6
+  printf 'frames 30\npress bu_next_winner\nframes 60\npress bu_back_game\npress bu_back_type\n'
+  printf 'frames 30\nscreenshot 24-rate-us.png\nquit\n'
+} > "$TMP/rate.txt"
 # A match won: the crosses take the top row three rounds running (the loser of a round begins the
 # next, so the noughts open the second and third).
-cat > "$TMP/match.txt" <<'SCRIPT'
-wait 7
-press bu_new_game
-press bu_player_x3
-type player1Input Ann
-type player2Input Bob
-press bu_start
-press cellX3_1
-press cellX3_4
-press cellX3_2
-press cellX3_5
-press cellX3_3
-frames 30
-press bu_next_winner
-press cellX3_4
-press cellX3_1
-press cellX3_5
-press cellX3_2
-press cellX3_9
-press cellX3_3
-frames 30
-press bu_next_winner
-press cellX3_4
-press cellX3_1
-press cellX3_5
-press cellX3_2
-press cellX3_9
-press cellX3_3
-frames 60
-screenshot 25-match-won.png
-quit
-SCRIPT
+{
+  first_round_won
+  cells 4 1 5 2 9 3
+  printf 'frames 30\npress bu_next_winner\n'
+  cells 4 1 5 2 9 3
+  printf 'frames 60\nscreenshot 25-match-won.png\nquit\n'
+} > "$TMP/match.txt"
 # A store holding KEY=VALUE integers (type 0), as the game would have written them.
 seed_store() {
   python3 - "$@" <<'PY'
@@ -201,14 +180,9 @@ PY
 # Each theme as a player gets it: with both themes unlocked (five hard wins, the purple reward
 # already earned) it is picked and applied on the theme screen, then every screen is shown in it.
 theme_walk() {  # THEME OTHER: OTHER's apply question is shown in THEME
+  to_themes
+  apply "$1"
   cat <<SCRIPT
-wait 7
-press bu_settings
-press bu_themes
-press bu_theme_$1
-frames 30
-press bu_apply
-frames 30
 screenshot $1-01-themes.png
 press bu_theme_$2
 frames 30
@@ -243,21 +217,12 @@ SCRIPT
 # theme is locked (default, purple), the unlock question for the purple theme (default, dark),
 # the reward's success popup (the reward applies the purple theme at once), the connection
 # warning (dark, no network).
-cat > "$TMP/popups-default.txt" <<'SCRIPT'
-wait 7
-press bu_settings
-press bu_themes
-press bu_theme_dark
-frames 30
-press bu_apply
-frames 30
-screenshot default-08-warning-popup.png
-press bu_close_theme_warning
-frames 5
-press bu_theme_purple
-frames 30
-press bu_apply
-frames 30
+{
+  to_themes
+  apply dark
+  printf 'screenshot default-08-warning-popup.png\npress bu_close_theme_warning\nframes 5\n'
+  apply purple
+  cat <<'SCRIPT'
 screenshot default-09-unlock-popup.png
 press bu_watch
 frames 30
@@ -268,65 +233,31 @@ frames 30
 screenshot purple-08-reward-success-popup.png
 quit
 SCRIPT
-cat > "$TMP/popups-dark.txt" <<'SCRIPT'
-wait 7
-press bu_settings
-press bu_themes
-press bu_theme_dark
-frames 30
-press bu_apply
-frames 30
-press bu_theme_purple
-frames 30
-press bu_apply
-frames 30
-screenshot dark-08-unlock-popup.png
-quit
-SCRIPT
-cat > "$TMP/popups-dark-offline.txt" <<'SCRIPT'
-wait 7
-press bu_settings
-press bu_themes
-press bu_theme_purple
-frames 30
-press bu_apply
-frames 30
-screenshot dark-09-connection-warning-popup.png
-quit
-SCRIPT
-cat > "$TMP/popups-purple.txt" <<'SCRIPT'
-wait 7
-press bu_settings
-press bu_themes
-press bu_theme_purple
-frames 30
-press bu_apply
-frames 30
-press bu_theme_dark
-frames 30
-press bu_apply
-frames 30
-screenshot purple-09-warning-popup.png
-quit
-SCRIPT
+} > "$TMP/popups-default.txt"
+{ to_themes; apply dark; apply purple; printf 'screenshot dark-08-unlock-popup.png\nquit\n'; } \
+  > "$TMP/popups-dark.txt"
+{ to_themes; apply purple; printf 'screenshot dark-09-connection-warning-popup.png\nquit\n'; } \
+  > "$TMP/popups-dark-offline.txt"
+{ to_themes; apply purple; apply dark; printf 'screenshot purple-09-warning-popup.png\nquit\n'; } \
+  > "$TMP/popups-purple.txt"
 theme_walk dark purple > "$TMP/theme-dark.txt"
 theme_walk purple dark > "$TMP/theme-purple.txt"
 
+# One run of the window on a walk, in this size and language, on its own store; its answers
+# are kept for the check below.
+shoot() {  # SCRIPT STORE [OPTION...]
+  VX_WINDOW_SIZE=$size "$BIN" --script "$TMP/$1" --screenshot-dir "$dir" \
+    --prefs "$TMP/$lang-$size-$2.sqlite3" --language "$lang" --seed 1 "${@:3}" >> "$TMP/answers.txt"
+}
 for size in $SIZES; do
   for lang in English French; do
     dir="$OUT/$lang-$size"
     mkdir -p "$dir"
     rm -f "$dir"/*.png
-    VX_WINDOW_SIZE=$size "$BIN" --script "$TMP/walk.txt" --screenshot-dir "$dir" \
-      --prefs "$TMP/$lang-$size.sqlite3" --language "$lang" --seed 1 > "$TMP/answers.txt"
-    # A refused command means the walk went astray: say which, and go on with the others.
+    : > "$TMP/answers.txt"
+    shoot walk.txt walk
     seed_store "$TMP/$lang-$size-rate.sqlite3" easy_wins=1
-    VX_WINDOW_SIZE=$size "$BIN" --script "$TMP/rate.txt" --screenshot-dir "$dir" \
-      --prefs "$TMP/$lang-$size-rate.sqlite3" --language "$lang" --seed 1 >> "$TMP/answers.txt"
-    shoot() {  # SCRIPT STORE [OPTION...]
-      VX_WINDOW_SIZE=$size "$BIN" --script "$TMP/$1" --screenshot-dir "$dir" \
-        --prefs "$TMP/$lang-$size-$2.sqlite3" --language "$lang" --seed 1 "${@:3}" >> "$TMP/answers.txt"
-    }
+    shoot rate.txt rate
     for theme in dark purple; do
       seed_store "$TMP/$lang-$size-$theme.sqlite3" hard_wins=5 rewardedPurple=1
       shoot "theme-$theme.txt" "$theme"
@@ -339,6 +270,7 @@ for size in $SIZES; do
     shoot popups-dark-offline.txt popups-dark --network none
     seed_store "$TMP/$lang-$size-popups-purple.sqlite3" rewardedPurple=1
     shoot popups-purple.txt popups-purple
+    # A refused command means a walk went astray: say which, and go on with the others.
     if grep -q '"ok":false' "$TMP/answers.txt"; then
       echo "$dir: some commands were refused:" >&2
       grep -n '"ok":false' "$TMP/answers.txt" >&2
