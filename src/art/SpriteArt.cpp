@@ -70,6 +70,27 @@ void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
     cairo_close_path(cr);
 }
 
+// Fills the path in the won stars' gold, running from `top` to `bottom`, and rims it.
+void GoldFill(cairo_t* cr, double top, double bottom, double rimWidth, Rgb rim) {
+    VerticalGradient(cr, top, bottom, {1.0, 0.88, 0.30}, {1.0, 0.66, 0.05});
+    cairo_fill_preserve(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, rimWidth);
+    Set(cr, rim);
+    cairo_stroke(cr);
+}
+
+// A disc over its shadow, `drop` below it; the disc's path is left for the caller to paint.
+void DiscOnShadow(cairo_t* cr, double cx, double cy, double radius, double drop,
+                  double shadowAlpha) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy + drop, radius, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 0, 0, 0, shadowAlpha);
+    cairo_fill(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+}
+
 const Rgb kCross{0.91, 0.30, 0.34};
 const Rgb kNought{0.18, 0.50, 0.93};
 const Rgb kInk{0.18, 0.20, 0.25};
@@ -110,20 +131,25 @@ void Nought(cairo_t* cr, double cx, double cy, double radius, double width) {
     NoughtStroke(cr, cx, cy, radius, width, kNought);
 }
 
-// A marked cell keeps the shape of a cell, on an opaque tile: the mark is the cell's content
-// and shows at full strength on every theme.
-void MarkTile(cairo_t* cr, double w, double h, Rgb tint) {
+// A board cell's rounded tile over its shadow, its edge `border` at `lineFrac` of its size.
+void Tile(cairo_t* cr, double w, double h, Rgb face, Rgb border, double lineFrac) {
     const double m = std::min(w, h);
     const double inset = m * 0.04, r = m * 0.16;
     RoundRect(cr, inset, inset + m * 0.03, w - 2 * inset, h - 2 * inset, r);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
     cairo_fill(cr);
     RoundRect(cr, inset, inset, w - 2 * inset, h - 2 * inset - m * 0.02, r);
-    Set(cr, tint);
+    Set(cr, face);
     cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, m * 0.03);
-    Set(cr, {0.72, 0.78, 0.90});
+    cairo_set_line_width(cr, m * lineFrac);
+    Set(cr, border);
     cairo_stroke(cr);
+}
+
+// A marked cell keeps the shape of a cell, on an opaque tile: the mark is the cell's content
+// and shows at full strength on every theme.
+void MarkTile(cairo_t* cr, double w, double h, Rgb tint) {
+    Tile(cr, w, h, tint, {0.72, 0.78, 0.90}, 0.03);
 }
 
 struct Theme {
@@ -262,17 +288,7 @@ void GameBackground(cairo_t* cr, double w, double h, const Theme& t) {
 }
 
 void Cell(cairo_t* cr, double w, double h, const Theme& t) {
-    const double m = std::min(w, h);
-    const double inset = m * 0.04, r = m * 0.16;
-    RoundRect(cr, inset, inset + m * 0.03, w - 2 * inset, h - 2 * inset, r);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
-    cairo_fill(cr);
-    RoundRect(cr, inset, inset, w - 2 * inset, h - 2 * inset - m * 0.02, r);
-    Set(cr, t.cell);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, m * 0.035);
-    Set(cr, t.cellBorder);
-    cairo_stroke(cr);
+    Tile(cr, w, h, t.cell, t.cellBorder, 0.035);
 }
 
 // A star not yet won: an outline only, so it never looks more earned than the gold one.
@@ -379,12 +395,7 @@ void MatchWon(cairo_t* cr, double w, double h) {
     for (int i = -1; i <= 1; ++i) {
         const double cx = w / 2 + i * star * 2.6, cy = top - (i == 0 ? star * 0.35 : 0);
         StarPath(cr, cx, cy, star, star * 0.43);
-        VerticalGradient(cr, cy - star, cy + star, {1.0, 0.88, 0.30}, {1.0, 0.66, 0.05});
-        cairo_fill_preserve(cr);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_width(cr, star * 0.16);
-        Set(cr, {0.78, 0.46, 0.02});
-        cairo_stroke(cr);
+        GoldFill(cr, cy - star, cy + star, star * 0.16, {0.78, 0.46, 0.02});
     }
 }
 
@@ -409,12 +420,7 @@ void Header(cairo_t* cr, double w, double h, const Theme& t) {
 
 void PlayerBadge(cairo_t* cr, double w, double h, bool cross) {
     const double m = std::min(w, h), cx = w / 2, cy = h / 2;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy + m * 0.03, m * 0.45, 0, 2 * kPi);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
-    cairo_fill(cr);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, m * 0.45, 0, 2 * kPi);
+    DiscOnShadow(cr, cx, cy, m * 0.45, m * 0.03, 0.18);
     Set(cr, {1, 1, 1});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, m * 0.06);
@@ -433,12 +439,7 @@ const Rgb kNoughtDeep{0.12, 0.40, 0.82};
 
 void TurnBadge(cairo_t* cr, double w, double h, bool cross) {
     const double m = std::min(w, h), cx = w / 2, cy = h / 2;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy + m * 0.03, m * 0.47, 0, 2 * kPi);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
-    cairo_fill(cr);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, m * 0.47, 0, 2 * kPi);
+    DiscOnShadow(cr, cx, cy, m * 0.47, m * 0.03, 0.22);
     Set(cr, cross ? kCrossDeep : kNoughtDeep);
     cairo_fill(cr);
     if (cross)
@@ -492,12 +493,7 @@ void StarWon(cairo_t* cr, double w, double h) {
     cairo_paint(cr);
     cairo_pattern_destroy(glow);
     StarPath(cr, cx, cy + m * 0.03, m * 0.42, m * 0.18);
-    VerticalGradient(cr, 0, h, {1.0, 0.88, 0.30}, {1.0, 0.66, 0.05});
-    cairo_fill_preserve(cr);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_width(cr, m * 0.045);
-    Set(cr, {0.80, 0.48, 0.02});
-    cairo_stroke(cr);
+    GoldFill(cr, 0, h, m * 0.045, {0.80, 0.48, 0.02});
 }
 
 void Speaker(cairo_t* cr, double w, double h, bool on) {
@@ -986,10 +982,6 @@ cairo_surface_t* RenderSprite(const std::string& name, int w, int h) {
     cairo_surface_flush(s);
     return s;
 }
-
-}  // namespace vx::art
-
-namespace vx::art {
 
 std::string ThemeTopColour(const std::string& theme) {
     const auto it = Themes().find(theme);
