@@ -33,6 +33,7 @@
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/Window.h"
+#include "temp_dir.h"
 #include "text/LanguageManager.h"
 #include "window_game_fixture.h"
 
@@ -54,6 +55,11 @@ std::string Joined(const std::vector<std::string>& lines) {
     std::string all;
     for (const std::string& l : lines) all += l + "\n";
     return all;
+}
+
+// The crosses' red as the winning line draws it.
+bool IsLineRed(int r, int g, int b) {
+    return r > 180 && g < 110 && b < 120;
 }
 
 // A software renderer drawing into memory, with the window's fonts.
@@ -168,17 +174,51 @@ TEST_F(WindowTextCanvas, HandlesTextsNoBoxCanHold) {
     EXPECT_FALSE(g.lines.empty());
 }
 
+// The game's scenes without a window, measured by software renderers drawing into memory with
+// the window's fonts at a tall, a landscape and the smallest window.
+class WindowTextFit : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UseHeadlessSdl();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+        ASSERT_EQ(TTF_Init(), 0);
+    }
+    void TearDown() override {
+        TTF_Quit();
+        SDL_Quit();
+    }
+    // The game in `language`, on a store of its own.
+    Options InLanguage(const char* language) const {
+        Options o;
+        o.prefsPath = (dir_.path() / (std::string(language) + ".sqlite3")).string();
+        o.language = language;
+        o.seed = 1;
+        return o;
+    }
+    // `check(renderer, w, h)` at each window size.
+    template <typename Check>
+    void AtEverySize(Check check) {
+        for (auto [w, h] :
+             {std::pair{540, 960}, std::pair{1280, 720}, std::pair{kMinWindowW, kMinWindowH}}) {
+            SDL_Surface* surface =
+                SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+            ASSERT_NE(sdl, nullptr);
+            {
+                TextCache text(sdl);
+                Renderer renderer(sdl, text);
+                check(renderer, w, h);
+            }
+            SDL_DestroyRenderer(sdl);
+            SDL_FreeSurface(surface);
+        }
+    }
+    vx_test::TempDir dir_;
+};
+
 // Every Label of both scenes, with the texts the game writes into it, in English and French, at
-// a tall, a landscape and the smallest window: inside its box, words whole.
-TEST(WindowTextFit, EveryLabelFitsItsBoxInBothLanguagesAtEverySize) {
-    UseHeadlessSdl();
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
-    ASSERT_EQ(TTF_Init(), 0);
-    const fs::path dir = fs::temp_directory_path() / ("vx_fit_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    struct Size {
-        int w, h;
-    };
+// every window size: inside its box, words whole.
+TEST_F(WindowTextFit, EveryLabelFitsItsBoxInBothLanguagesAtEverySize) {
     for (const char* language : {"English", "French"}) {
         std::map<std::string, std::string> t;
         for (const auto& f : LanguageManager::TextFields())
@@ -206,73 +246,45 @@ TEST(WindowTextFit, EveryLabelFitsItsBoxInBothLanguagesAtEverySize) {
                                        t["tv_theme_warning_msg2"] + "4"};
         for (const char* tally : {"easyWinsTxt", "hardLosesTxt"}) runtime[tally] = {"9999"};
 
-        Options o;
-        o.prefsPath = (dir / (std::string(language) + ".sqlite3")).string();
-        o.language = language;
-        o.seed = 1;
         HeadlessPlatform platform;
-        Application app(platform, o);
+        Application app(platform, InLanguage(language));
         for (int scene : {0, 1}) {
             app.ReplaceScene(scene);
             app.RunFrame(16667);
-            for (Size size : {Size{540, 960}, Size{1280, 720}, Size{kMinWindowW, kMinWindowH}}) {
-                SDL_Surface* surface =
-                    SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
-                SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-                ASSERT_NE(sdl, nullptr);
-                {
-                    TextCache text(sdl);
-                    Renderer renderer(sdl, text);
-                    int checked = 0;
-                    for (Element* e : app.scene().elements()) {
-                        if (e->kind() != ElementKind::Label) continue;
-                        auto* label = static_cast<Label*>(e);
-                        std::vector<std::string> texts{label->text()};
-                        if (auto it = runtime.find(label->name()); it != runtime.end())
-                            texts.insert(texts.end(), it->second.begin(), it->second.end());
-                        const std::string own = label->text();
-                        for (const std::string& s : texts) {
-                            label->SetText(s);
-                            const FittedText& f = renderer.FitLabel(*label);
-                            const SDL_Rect box = renderer.layout().ToPixels(label->rect);
-                            SCOPED_TRACE(std::string(language) + " " + std::to_string(size.w) +
-                                         "x" + std::to_string(size.h) + " " + label->name() + ": " +
-                                         s);
-                            EXPECT_LE(f.width, box.w);
-                            EXPECT_LE(f.height, box.h);
-                            EXPECT_EQ(Words(Joined(f.lines)), Words(s)) << Joined(f.lines);
-                            ++checked;
-                        }
-                        label->SetText(own);
+            AtEverySize([&](Renderer& renderer, int w, int h) {
+                int checked = 0;
+                for (Element* e : app.scene().elements()) {
+                    if (e->kind() != ElementKind::Label) continue;
+                    auto* label = static_cast<Label*>(e);
+                    std::vector<std::string> texts{label->text()};
+                    if (auto it = runtime.find(label->name()); it != runtime.end())
+                        texts.insert(texts.end(), it->second.begin(), it->second.end());
+                    const std::string own = label->text();
+                    for (const std::string& s : texts) {
+                        label->SetText(s);
+                        const FittedText& f = renderer.FitLabel(*label);
+                        const SDL_Rect box = renderer.layout().ToPixels(label->rect);
+                        SCOPED_TRACE(std::string(language) + " " + std::to_string(w) + "x" +
+                                     std::to_string(h) + " " + label->name() + ": " + s);
+                        EXPECT_LE(f.width, box.w);
+                        EXPECT_LE(f.height, box.h);
+                        EXPECT_EQ(Words(Joined(f.lines)), Words(s)) << Joined(f.lines);
+                        ++checked;
                     }
-                    EXPECT_GT(checked, scene == 0 ? 1 : 60);
+                    label->SetText(own);
                 }
-                SDL_DestroyRenderer(sdl);
-                SDL_FreeSurface(surface);
-            }
+                EXPECT_GT(checked, scene == 0 ? 1 : 60);
+            });
         }
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    TTF_Quit();
-    SDL_Quit();
 }
 
 // A row or a column of Buttons under one parent reads as one: their captions at one size, and so
 // the two players' names and the scores' column heads, in both languages at every window size.
-TEST(WindowTextFit, CaptionsOfARowAndPairedTextsShareOneSize) {
-    UseHeadlessSdl();
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
-    ASSERT_EQ(TTF_Init(), 0);
-    const fs::path dir = fs::temp_directory_path() / ("vx_rows_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+TEST_F(WindowTextFit, CaptionsOfARowAndPairedTextsShareOneSize) {
     for (const char* language : {"English", "French"}) {
-        Options o;
-        o.prefsPath = (dir / (std::string(language) + ".sqlite3")).string();
-        o.language = language;
-        o.seed = 1;
         HeadlessPlatform platform;
-        Application app(platform, o);
+        Application app(platform, InLanguage(language));
         app.ReplaceScene(1);
         app.RunFrame(16667);
         Scene& scene = app.scene();
@@ -299,32 +311,17 @@ TEST(WindowTextFit, CaptionsOfARowAndPairedTextsShareOneSize) {
         sets.push_back(
             {scene.FindAs<Label>("Player1NameTxt"), scene.FindAs<Label>("Player2NameTxt")});
         sets.push_back({scene.FindAs<Label>("tv_wins_txt"), scene.FindAs<Label>("tv_loses_txt")});
-        for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{360, 640}}) {
-            SDL_Surface* surface =
-                SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-            SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-            ASSERT_NE(sdl, nullptr);
-            {
-                TextCache text(sdl);
-                Renderer renderer(sdl, text);
-                renderer.UpdateLayout();
-                for (const auto& set : sets) {
-                    const int px = renderer.FitLabel(*set.front()).px;
-                    for (const Label* l : set)
-                        EXPECT_EQ(renderer.FitLabel(*l).px, px)
-                            << language << " " << w << "x" << h << ": " << l->name() << " \""
-                            << l->text() << "\" beside " << set.front()->name() << " \""
-                            << set.front()->text() << "\"";
-                }
+        AtEverySize([&](Renderer& renderer, int w, int h) {
+            for (const auto& set : sets) {
+                const int px = renderer.FitLabel(*set.front()).px;
+                for (const Label* l : set)
+                    EXPECT_EQ(renderer.FitLabel(*l).px, px)
+                        << language << " " << w << "x" << h << ": " << l->name() << " \""
+                        << l->text() << "\" beside " << set.front()->name() << " \""
+                        << set.front()->text() << "\"";
             }
-            SDL_DestroyRenderer(sdl);
-            SDL_FreeSurface(surface);
-        }
+        });
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    TTF_Quit();
-    SDL_Quit();
 }
 
 // The game in a hidden window, driven by SDL events as a person drives it.
@@ -351,6 +348,20 @@ class WindowLookGame : public WindowGameTest {
         SDL_PushEvent(&e);
         Frames(1);
     }
+    // Ann and Bob typed into the names screen's fields.
+    void TypeNames() {
+        Tap("player1Input");
+        Type("Ann");
+        Tap("player2Input");
+        Type("Bob");
+    }
+    // From the main menu, a match between Ann and Bob of `mode` started.
+    void StartMatch(const char* mode = "bu_player_x3") {
+        Tap("bu_new_game");
+        Tap(mode);
+        TypeNames();
+        Tap("bu_start");
+    }
     // The pixels of a canvas rect as the window shows it now.
     std::vector<std::uint32_t> Pixels(const Rect& canvas) {
         window_->Draw(true, false);
@@ -360,15 +371,24 @@ class WindowLookGame : public WindowGameTest {
                              px.data(), r.w * 4);
         return px;
     }
+    // Share of a rect's pixels whose channels pass `test(r, g, b)`.
+    template <typename Test>
+    double Share(const Rect& canvas, Test test) {
+        const std::vector<std::uint32_t> px = Pixels(canvas);
+        double n = 0;
+        for (std::uint32_t p : px)
+            n += test(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff));
+        return n / double(px.size());
+    }
     // Share of a rect's pixels close to the warning red.
     double WarningShare(const Rect& canvas) {
-        std::vector<std::uint32_t> px = Pixels(canvas);
-        double n = 0;
-        for (std::uint32_t p : px) {
-            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            n += r > 170 && g < 110 && b < 110;
-        }
-        return n / double(px.size());
+        return Share(canvas, [](int r, int g, int b) { return r > 170 && g < 110 && b < 110; });
+    }
+    // Share of the winning line's red in the gap between two neighbouring cells of a row,
+    // where only the line can put it.
+    double LineBetween(const char* left, const char* right) {
+        const Rect a = Find(left)->rect, b = Find(right)->rect;
+        return Share(Rect{a.x + a.w + 2, a.y + a.h / 2 - 4, b.x - a.x - a.w - 4, 8}, IsLineRed);
     }
     double Brightness(const Rect& canvas) {
         std::vector<std::uint32_t> px = Pixels(canvas);
@@ -461,11 +481,7 @@ TEST_F(WindowLookGame, TabFollowsTheFormAndTheRingHugsTheControl) {
     const Rect b = Find("bu_start")->rect;
     // The ring's dark core.
     auto ring = [&](const Rect& r) {
-        std::vector<std::uint32_t> px = Pixels(r);
-        double n = 0;
-        for (std::uint32_t p : px)
-            n += ((p >> 16) & 0xff) < 70 && ((p >> 8) & 0xff) < 70 && (p & 0xff) < 90;
-        return n / double(px.size());
+        return Share(r, [](int r, int g, int b) { return r < 70 && g < 70 && b < 90; });
     };
     EXPECT_GT(ring(Rect{b.x + b.w / 2 - 20, b.y - 8, 40, 12}), 0.15);
     EXPECT_LT(ring(Rect{b.x - 6, b.y - 6, 14, 14}), 0.05);
@@ -515,13 +531,7 @@ TEST_F(WindowLookGame, APopupTakesTheFocusOnItsFirstButtonAndTheKeysPressIt) {
     }
     // The result popup over a board whose cell had the focus: Enter there goes on to the next
     // round.
-    Tap("bu_new_game");
-    Tap("bu_player_x3");
-    Tap("player1Input");
-    Type("Ann");
-    Tap("player2Input");
-    Type("Bob");
-    Tap("bu_start");
+    StartMatch();
     for (const char* cell : {"cellX3_1", "cellX3_4", "cellX3_2", "cellX3_5"}) Tap(cell);
     Key(SDL_SCANCODE_UP);  // the arrows start at the centre, taken: right of it is 6
     Key(SDL_SCANCODE_UP);
@@ -581,13 +591,8 @@ TEST_F(WindowLookGame, TheNameFieldsCaretMovesAndTypingActsAtIt) {
     const Rect f = field->rect;
     const Rect start{f.x + f.h / 4 - 8, f.y + 20, 24, f.h - 40};
     auto blue = [&] {
-        double n = 0;
-        const std::vector<std::uint32_t> px = Pixels(start);
-        for (std::uint32_t p : px) {
-            const int R = (p >> 16) & 0xff, G = (p >> 8) & 0xff, B = p & 0xff;
-            n += B > 200 && R < 90 && G > 100 && G < 160;
-        }
-        return n / double(px.size());
+        return Share(start,
+                     [](int r, int g, int b) { return b > 200 && r < 90 && g > 100 && g < 160; });
     };
     Key(SDL_SCANCODE_BACKSPACE);
     Key(SDL_SCANCODE_BACKSPACE);
@@ -637,10 +642,7 @@ TEST_F(WindowLookGame, TheFocusRingStandsOutInEveryTheme) {
         Tap("bu_back_setting");
         Tap("bu_new_game");
         Tap("bu_player_x3");
-        Tap("player1Input");
-        Type("Ann");
-        Tap("player2Input");
-        Type("Bob");
+        TypeNames();
         Key(SDL_SCANCODE_TAB);
         ASSERT_EQ(Focused(), Find("bu_start"));
         check("bu_start");
@@ -662,20 +664,8 @@ TEST_F(WindowLookGame, TheFocusRingStandsOutInEveryTheme) {
 // The match's last round is a moment of its own: its popup wears a gold ring the round wins'
 // popups do not, and the third star shows in the header above it (under the dim layer only).
 TEST_F(WindowLookGame, TheMatchWonLooksApartAndItsThirdStarIsSeen) {
-    Tap("bu_new_game");
-    Tap("bu_player_x3");
-    Tap("player1Input");
-    Type("Ann");
-    Tap("player2Input");
-    Type("Bob");
-    Tap("bu_start");
+    StartMatch();
     ASSERT_TRUE(Find("MainGamePanel")->visible());
-    auto share = [&](const Rect& canvas, auto test) {
-        std::vector<std::uint32_t> px = Pixels(canvas);
-        double n = 0;
-        for (std::uint32_t p : px) n += test((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
-        return n / double(px.size());
-    };
     auto gold = [](int r, int g, int b) { return r > 200 && g > 120 && b < 90; };
     // A star's warm yellow, darkened or not.
     auto warm = [](int r, int g, int b) { return r > 90 && r > 2 * b && g > 1.5 * b; };
@@ -695,11 +685,11 @@ TEST_F(WindowLookGame, TheMatchWonLooksApartAndItsThirdStarIsSeen) {
         ASSERT_TRUE(Find("winnerPopup")->visible());
         const bool match = i + 1 == rounds.size();
         if (match) {
-            EXPECT_GT(share(rim, gold), 0.05) << "the match's popup looks like a round's";
-            EXPECT_GT(share(Find("StarsScore1_2")->rect, warm), 0.1) << "the third star is hidden";
+            EXPECT_GT(Share(rim, gold), 0.05) << "the match's popup looks like a round's";
+            EXPECT_GT(Share(Find("StarsScore1_2")->rect, warm), 0.1) << "the third star is hidden";
         } else {
-            EXPECT_LT(share(rim, gold), 0.01) << "a round's popup dressed as the match's";
-            EXPECT_LT(share(Find("StarsScore1_2")->rect, warm), 0.02);
+            EXPECT_LT(Share(rim, gold), 0.01) << "a round's popup dressed as the match's";
+            EXPECT_LT(Share(Find("StarsScore1_2")->rect, warm), 0.02);
         }
         Tap("bu_next_winner");
         ASSERT_FALSE(Find("WinnerPanel")->visible());
@@ -707,24 +697,9 @@ TEST_F(WindowLookGame, TheMatchWonLooksApartAndItsThirdStarIsSeen) {
 }
 
 TEST_F(WindowLookGame, ResultMomentAnimatesThenSettles) {
-    Tap("bu_new_game");
-    Tap("bu_player_x3");
-    Tap("player1Input");
-    Type("Ann");
-    Tap("player2Input");
-    Type("Bob");
-    Tap("bu_start");
+    StartMatch();
     ASSERT_TRUE(Find("MainGamePanel")->visible());
-    // Between two cells of the top row, where only the line can put the crosses' red.
-    const Rect a = Find("cellX3_1")->rect, b = Find("cellX3_2")->rect;
-    const Rect gap{a.x + a.w + 2, a.y + a.h / 2 - 4, b.x - a.x - a.w - 4, 8};
-    auto red = [&] {
-        double n = 0;
-        std::vector<std::uint32_t> px = Pixels(gap);
-        for (std::uint32_t p : px)
-            n += ((p >> 16) & 0xff) > 180 && ((p >> 8) & 0xff) < 110 && (p & 0xff) < 120;
-        return n / double(px.size());
-    };
+    auto red = [&] { return LineBetween("cellX3_1", "cellX3_2"); };
     for (const char* cell : {"cellX3_1", "cellX3_4", "cellX3_2", "cellX3_5"}) Tap(cell);
     EXPECT_LT(red(), 0.05);
     // A new mark pops in: the window keeps drawing for it, then rests.
@@ -752,23 +727,10 @@ TEST_F(WindowLookGame, ResultMomentAnimatesThenSettles) {
 // 5x5 board's empty frame lying over it. Each draws its winning line: three in a row on 3x3,
 // four on 5x5.
 TEST_F(WindowLookGame, BothBoardsShowTheWinnersFrameAlike) {
-    // The share of line red in the gap between two neighbouring cells of the top row.
-    auto lineBetween = [&](const char* left, const char* right) {
-        const Rect a = Find(left)->rect, b = Find(right)->rect;
-        const Rect gap{a.x + a.w + 2, a.y + a.h / 2 - 4, b.x - a.x - a.w - 4, 8};
-        double n = 0;
-        std::vector<std::uint32_t> px = Pixels(gap);
-        for (std::uint32_t p : px)
-            n += ((p >> 16) & 0xff) > 180 && ((p >> 8) & 0xff) < 110 && (p & 0xff) < 120;
-        return n / double(px.size());
-    };
     auto win = [&](const char* mode, std::vector<const char*> cells) {
         if (Find("MenuPanel")->visible()) Tap("bu_new_game");
         Tap(mode);
-        Tap("player1Input");
-        Type("Ann");
-        Tap("player2Input");
-        Type("Bob");
+        TypeNames();
         Tap("bu_start");
         for (const char* c : cells) Tap(c);
         Frames(30);
@@ -777,15 +739,15 @@ TEST_F(WindowLookGame, BothBoardsShowTheWinnersFrameAlike) {
     };
     const std::vector<std::uint32_t> three =
         win("bu_player_x3", {"cellX3_1", "cellX3_4", "cellX3_2", "cellX3_5", "cellX3_3"});
-    EXPECT_GT(lineBetween("cellX3_2", "cellX3_3"), 0.5) << "no line across three on 3x3";
+    EXPECT_GT(LineBetween("cellX3_2", "cellX3_3"), 0.5) << "no line across three on 3x3";
     Frames(2);
     Tap("bu_next_winner");
     Tap("bu_back_game");
     const std::vector<std::uint32_t> five =
         win("bu_player_x4",
             {"cellX4_1", "cellX4_6", "cellX4_2", "cellX4_7", "cellX4_3", "cellX4_8", "cellX4_4"});
-    EXPECT_GT(lineBetween("cellX4_3", "cellX4_4"), 0.5) << "no line across four on 5x5";
-    EXPECT_LT(lineBetween("cellX4_4", "cellX4_5"), 0.05) << "the line runs past the fourth";
+    EXPECT_GT(LineBetween("cellX4_3", "cellX4_4"), 0.5) << "no line across four on 5x5";
+    EXPECT_LT(LineBetween("cellX4_4", "cellX4_5"), 0.05) << "the line runs past the fourth";
     ASSERT_EQ(three.size(), five.size());
     std::size_t differ = 0;
     for (std::size_t i = 0; i < three.size(); ++i) differ += three[i] != five[i];
@@ -814,14 +776,11 @@ TEST_F(WindowLookGame, TheSideToMoveAndTheLastMarkStandOut) {
     // Share of a cell's edge in the side's deep outline colour.
     auto outlined = [&](const char* cell, bool cross) {
         const Rect c = Find(cell)->rect;
-        double n = 0;
-        const std::vector<std::uint32_t> px =
-            Pixels(Rect{c.x + c.w * 0.3f, c.y + c.h * 0.045f, c.w * 0.4f, c.h * 0.05f});
-        for (std::uint32_t p : px) {
-            const int R = (p >> 16) & 0xff, G = (p >> 8) & 0xff, B = p & 0xff;
-            n += cross ? R > 130 && R < 185 && G < 70 && B < 80 : B > 140 && R < 50 && G < 100;
-        }
-        return n / double(px.size());
+        return Share(Rect{c.x + c.w * 0.3f, c.y + c.h * 0.045f, c.w * 0.4f, c.h * 0.05f},
+                     [cross](int r, int g, int b) {
+                         return cross ? r > 130 && r < 185 && g < 70 && b < 80
+                                      : b > 140 && r < 50 && g < 100;
+                     });
     };
     struct Board {
         const char* mode;
@@ -830,13 +789,7 @@ TEST_F(WindowLookGame, TheSideToMoveAndTheLastMarkStandOut) {
     for (const Board& board : {Board{"bu_player_x3", {"cellX3_5", "cellX3_1", "cellX3_9"}},
                                Board{"bu_player_x4", {"cellX4_13", "cellX4_1", "cellX4_25"}}}) {
         SCOPED_TRACE(board.mode);
-        Tap("bu_new_game");
-        Tap(board.mode);
-        Tap("player1Input");
-        Type("Ann");
-        Tap("player2Input");
-        Type("Bob");
-        Tap("bu_start");
+        StartMatch(board.mode);
         ASSERT_TRUE(Find("MainGamePanel")->visible());
         for (std::size_t i = 0; i <= board.cells.size(); ++i) {
             SCOPED_TRACE(i == 0 ? std::string("before the first mark") : board.cells[i - 1]);
@@ -869,13 +822,7 @@ TEST_F(WindowLookGame, TheSideToMoveAndTheLastMarkStandOut) {
 // The same line won by each side in turn: at rest, the stroke over the line's first cell is in
 // the colour of the side that won it this round, not of the one that won it before.
 TEST_F(WindowLookGame, TheWinningLineTakesTheColourOfTheRoundsWinner) {
-    Tap("bu_new_game");
-    Tap("bu_player_x3");
-    Tap("player1Input");
-    Type("Ann");
-    Tap("player2Input");
-    Type("Bob");
-    Tap("bu_start");
+    StartMatch();
     ASSERT_TRUE(Find("MainGamePanel")->visible());
     // The middle of cell 2, which the stroke down the middle column covers.
     const Rect c = Find("cellX3_2")->rect;
@@ -898,15 +845,9 @@ TEST_F(WindowLookGame, TheWinningLineTakesTheColourOfTheRoundsWinner) {
         for (const char* cell : r.cells) Tap(cell);
         Frames(40);
         ASSERT_EQ(GameManager::instance->winner, r.winner);
-        double red = 0, blue = 0;
-        const std::vector<std::uint32_t> px = Pixels(middle);
-        for (std::uint32_t p : px) {
-            const int R = (p >> 16) & 0xff, G = (p >> 8) & 0xff, B = p & 0xff;
-            red += R > 180 && G < 110 && B < 120;
-            blue += B > 180 && R < 100 && G < 160;
-        }
-        red /= double(px.size());
-        blue /= double(px.size());
+        const double red = Share(middle, IsLineRed);
+        const double blue =
+            Share(middle, [](int r, int g, int b) { return b > 180 && r < 100 && g < 160; });
         EXPECT_GT(r.crossRed ? red : blue, 0.8) << "red " << red << ", blue " << blue;
         Tap("bu_next_winner");
         Frames(30);
@@ -986,8 +927,7 @@ TEST_F(WindowLookGame, TextOnTheBackgroundIsReadableInEveryTheme) {
         std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
         const double ground = sorted[sorted.size() / 2];
         double best = 1;
-        for (double v : l)
-            best = std::max(best, (std::max(v, ground) + 0.05) / (std::min(v, ground) + 0.05));
+        for (double v : l) best = std::max(best, vx_test::ContrastRatio(v, ground));
         return best;
     };
     Tap("bu_settings");
@@ -1041,13 +981,7 @@ TEST_F(WindowLookGame, BarsMeetTheCanvasWithoutASeam) {
     for (const char* screen : {"menu", "board"}) {
         SCOPED_TRACE(screen);
         if (std::string(screen) == "board") {
-            Tap("bu_new_game");
-            Tap("bu_player_x3");
-            Tap("player1Input");
-            Type("Ann");
-            Tap("player2Input");
-            Type("Bob");
-            Tap("bu_start");
+            StartMatch();
             ASSERT_TRUE(Find("MainGamePanel")->visible());
         }
         window_->Draw(true, false);
