@@ -25,6 +25,7 @@
 
 #include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Window.h"
+#include "window_game_fixture.h"
 #endif
 
 namespace {
@@ -429,8 +430,7 @@ TEST_F(Advertising, TheGameHandlesSdkEventsOnTheNextFrameInOrder) {
 class WindowAds : public GameDriver {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        vx_test::UseHeadlessSdl();
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
         standIns_ = &sdlPlatform_.standIns();
         app_ = std::make_unique<vx::Application>(
@@ -631,16 +631,7 @@ TEST_F(WindowAds, AFreshInterstitialTakesNoTapForHalfASecond) {
     int w = 1, h = 1;
     SDL_GetRendererOutputSize(SDL_GetRenderer(window_->window()), &w, &h);
     auto touch = [&](Uint32 downMs, float fx, float fy) {
-        SDL_Event e{};
-        e.type = SDL_FINGERDOWN;
-        e.tfinger.timestamp = downMs;
-        e.tfinger.fingerId = 5;
-        e.tfinger.x = fx;
-        e.tfinger.y = fy;
-        window_->HandleEvent(e);
-        e.type = SDL_FINGERUP;
-        e.tfinger.timestamp = downMs + 50;
-        window_->HandleEvent(e);
+        vx_test::HandleFingerTap(*window_, fx, fy, downMs, 50);
     };
     const float nx = float(next.x + next.w / 2) / float(w),
                 ny = float(next.y + next.h / 2) / float(h);

@@ -930,6 +930,20 @@ class WindowGame : public ::testing::Test {
         Element* e = app_->scene().Find(name);
         return e && e->visible();
     }
+    // Runs the driver's commands up to the first one refused: that one with its answer, or "".
+    static std::string Refused(Driver& driver, const std::vector<std::string>& commands) {
+        for (const std::string& c : commands)
+            if (std::string a = driver.Execute(c); a.find("\"ok\":true") == std::string::npos)
+                return c + ": " + a;
+        return "";
+    }
+    // From the start to the 3x3 board of a match between two people.
+    inline static const std::vector<std::string> kToTheBoard = {"wait 7",
+                                                                "press bu_new_game",
+                                                                "press bu_player_x3",
+                                                                "type player1Input Ann",
+                                                                "type player2Input Bob",
+                                                                "press bu_start"};
     // Whether the picture on the window is the one a whole redraw gives (which it leaves).
     bool SameAsWholeRedraw() {
         SDL_Renderer* r = SDL_GetRenderer(window_->window());
@@ -970,9 +984,7 @@ TEST_F(WindowGame, ANewSceneGetsItsFirstFrameWithoutAnyEvent) {
 TEST_F(WindowGame, AMarkThatPopsInIsLeftDrawnAtRest) {
     if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
     Driver driver(*app_, &platform_.standIns(), Driver::Config{});
-    for (const char* cmd : {"wait 7", "press bu_new_game", "press bu_player_x3",
-                            "type player1Input Ann", "type player2Input Bob", "press bu_start"})
-        ASSERT_NE(driver.Execute(cmd).find("\"ok\":true"), std::string::npos) << cmd;
+    ASSERT_EQ(Refused(driver, kToTheBoard), "");
     window_->Draw(true);
     auto* cell = app_->scene().FindAs<Button>("cellX3_5");
     ASSERT_NE(cell, nullptr);
@@ -996,9 +1008,7 @@ TEST_F(WindowGame, AMarkThatPopsInIsLeftDrawnAtRest) {
 TEST_F(WindowGame, TheTurnAndTheLastMarkMoveWithoutLeavingATrace) {
     if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
     Driver driver(*app_, &platform_.standIns(), Driver::Config{});
-    for (const char* cmd : {"wait 7", "press bu_new_game", "press bu_player_x3",
-                            "type player1Input Ann", "type player2Input Bob", "press bu_start"})
-        ASSERT_NE(driver.Execute(cmd).find("\"ok\":true"), std::string::npos) << cmd;
+    ASSERT_EQ(Refused(driver, kToTheBoard), "");
     window_->Draw(true);
     for (const char* cell : {"cellX3_5", "cellX3_1", "cellX3_9", "cellX3_3"}) {
         SCOPED_TRACE(cell);
@@ -1015,13 +1025,13 @@ TEST_F(WindowGame, TheTurnAndTheLastMarkMoveWithoutLeavingATrace) {
 TEST_F(WindowGame, APopupWhoseFirstFrameWasSlowIsStillDrawnAtRest) {
     if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
     Driver driver(*app_, &platform_.standIns(), Driver::Config{});
-    for (const char* cmd : {"wait 7", "press bu_new_game", "press bu_player_x3",
-                            "type player1Input Ann", "type player2Input Bob", "press bu_start",
-                            "press cellX3_5", "press cellX3_1", "press cellX3_3", "press cellX3_9"})
-        ASSERT_NE(driver.Execute(cmd).find("\"ok\":true"), std::string::npos) << cmd;
+    ASSERT_EQ(Refused(driver, kToTheBoard), "");
+    ASSERT_EQ(
+        Refused(driver, {"press cellX3_5", "press cellX3_1", "press cellX3_3", "press cellX3_9"}),
+        "");
     window_->Draw(true);
     ASSERT_FALSE(Visible("winnerPopup"));
-    ASSERT_NE(driver.Execute("press cellX3_7").find("\"ok\":true"), std::string::npos);
+    ASSERT_EQ(Refused(driver, {"press cellX3_7"}), "");
     ASSERT_TRUE(Visible("winnerPopup"));
     window_->Draw();            // the popup's first frame
     window_->RunFrame(600000);  // ... which took 600 ms

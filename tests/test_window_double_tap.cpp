@@ -69,16 +69,7 @@ class WindowDoubleTap : public WindowGameTest {
         int x, y;
         float fx, fy;
         Centre(name, x, y, fx, fy);
-        SDL_Event e{};
-        e.type = SDL_FINGERDOWN;
-        e.tfinger.timestamp = downMs;
-        e.tfinger.fingerId = 3;
-        e.tfinger.x = fx;
-        e.tfinger.y = fy;
-        window_->HandleEvent(e);
-        e.type = SDL_FINGERUP;
-        e.tfinger.timestamp = downMs + 60;
-        window_->HandleEvent(e);
+        vx_test::HandleFingerTap(*window_, fx, fy, downMs, 60);
         Frames(1);
     }
 

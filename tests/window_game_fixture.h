@@ -40,6 +40,22 @@ inline void PushTap(vx::sdl::GameWindow& window, const vx::Element& element) {
     SDL_PushEvent(&e);
 }
 
+// A finger's tap at a point given as fractions of the window's output, down at `downMs` and up
+// `heldMs` later (the events' timestamps), handed to the window at once.
+inline void HandleFingerTap(vx::sdl::GameWindow& window, float fx, float fy, Uint32 downMs,
+                            Uint32 heldMs) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.timestamp = downMs;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = fx;
+    e.tfinger.y = fy;
+    window.HandleEvent(e);
+    e.type = SDL_FINGERUP;
+    e.tfinger.timestamp = downMs + heldMs;
+    window.HandleEvent(e);
+}
+
 // Typed text, queued for the window's next frame.
 inline void PushText(const char* text) {
     SDL_Event e{};
