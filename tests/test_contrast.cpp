@@ -63,27 +63,28 @@ double CropContrast(cairo_surface_t* shot, const Box& canvas) {
               x1 = std::clamp(int(std::lround((canvas.x + canvas.w * 0.7) * kScale)), 0, kShotW),
               y0 = std::clamp(int(std::lround(canvas.y * kScale)), 0, kShotH),
               y1 = std::clamp(int(std::lround((canvas.y + canvas.h) * kScale)), 0, kShotH);
-    std::map<std::uint32_t, int> count;
     std::vector<std::uint32_t> pixels;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t p =
-                reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xffffff;
-            pixels.push_back(p);
-            ++count[p & 0xf0f0f0];
-        }
+        for (int x = x0; x < x1; ++x)
+            pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] &
+                             0xffffff);
     if (pixels.empty()) return 0;
-    std::uint32_t common = 0;
-    int most = -1;
-    for (auto [c, n] : count)
-        if (n > most) common = c | 0x080808, most = n;
-    const double ground = vx_test::Luminance(common);
+    const double ground = vx_test::Luminance(vx_test::MostCommon(pixels));
     double best = 1;
-    for (std::uint32_t p : pixels) {
-        const double l = vx_test::Luminance(p);
-        best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
-    }
+    for (std::uint32_t p : pixels)
+        best = std::max(best, vx_test::ContrastRatio(vx_test::Luminance(p), ground));
     return best;
+}
+
+// A store as the game would have written it with both themes unlocked and `theme` in force.
+void StoreWithTheme(const TempDir& dir, const char* theme, bool bannerClickSpent) {
+    vx::SqlitePreferenceStore store((dir.path() / "p.sqlite3").string());
+    store.SetInt("hard_wins", 5);
+    store.SetInt("rewardedPurple", 1);
+    store.SetString("theme", theme);
+    // The day's banner click spent: no banner is asked for, so no room is kept for one and the
+    // canvas fills the screenshot from its top.
+    if (bannerClickSpent) store.SetString("dateBannerClick", vx::TodayTextFor(2026, 12, 23));
 }
 
 struct Row {
@@ -169,16 +170,7 @@ TEST(Contrast, EveryTextAndControlStandsOutInEveryTheme) {
     for (const char* theme : {"default", "dark", "purple"}) {
         SCOPED_TRACE(theme);
         TempDir dir;
-        {
-            // Both themes unlocked, the one looked at in force, as the game would have stored it.
-            vx::SqlitePreferenceStore store((dir.path() / "p.sqlite3").string());
-            store.SetInt("hard_wins", 5);
-            store.SetInt("rewardedPurple", 1);
-            store.SetString("theme", theme);
-            // The day's banner click is spent: no banner is asked for, so no room is kept for
-            // one and the canvas fills the screenshot from its top.
-            store.SetString("dateBannerClick", vx::TodayTextFor(2026, 12, 23));
-        }
+        StoreWithTheme(dir, theme, /*bannerClickSpent=*/true);
         const std::vector<std::string> walk = Walk();
         const driver_run::Run run =
             Drive(dir, walk, driver_run::Mode::Driver, "--ads manual --today 2026-12-23");
@@ -210,12 +202,7 @@ TEST(Contrast, TheBannerSuitsTheScreenUnderIt) {
     for (const char* theme : {"default", "dark", "purple"}) {
         SCOPED_TRACE(theme);
         TempDir dir;
-        {
-            vx::SqlitePreferenceStore store((dir.path() / "p.sqlite3").string());
-            store.SetInt("hard_wins", 5);
-            store.SetInt("rewardedPurple", 1);
-            store.SetString("theme", theme);
-        }
+        StoreWithTheme(dir, theme, /*bannerClickSpent=*/false);
         const std::vector<std::string> walk = {"wait 7", "screenshot menu.png", "quit"};
         const driver_run::Run run = Drive(dir, walk);
         ASSERT_EQ(run.status, 0);
@@ -232,18 +219,14 @@ TEST(Contrast, TheBannerSuitsTheScreenUnderIt) {
             // The most common colour's luminance: CropContrast's ground, read on its own.
             const unsigned char* data = cairo_image_surface_get_data(shot);
             const int stride = cairo_image_surface_get_stride(shot);
-            std::map<std::uint32_t, int> n;
+            std::vector<std::uint32_t> pixels;
             for (int y = int(b.y * kScale); y < int((b.y + b.h) * kScale); ++y)
                 for (int x = 0; x < kShotW; ++x)
-                    ++n[reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xf0f0f0];
-            std::uint32_t best = 0;
-            int most = -1;
-            for (auto [c, k] : n)
-                if (k > most) best = c | 0x080808, most = k;
-            return vx_test::Luminance(best);
+                    pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]);
+            return vx_test::Luminance(vx_test::MostCommon(pixels));
         };
-        const double a = common(banner), b = common(under);
-        EXPECT_LE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0) << "the banner glares";
+        EXPECT_LE(vx_test::ContrastRatio(common(banner), common(under)), 3.0)
+            << "the banner glares";
         EXPECT_GE(CropContrast(shot, text), 4.5) << "the banner's text";
         cairo_surface_destroy(shot);
     }
