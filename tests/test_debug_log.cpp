@@ -1,7 +1,6 @@
 // The debug log's file: lines leave memory only at a flush (the end of a frame, or exit), the
 // file is bounded by rotation to FILE.1, and a log nobody reads takes no lines.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "driver_run.h"
 #include "platform/debug_log.h"
+#include "temp_dir.h"
 
 namespace vx {
 namespace {
@@ -21,26 +21,15 @@ namespace fs = std::filesystem;
 
 class DebugLogFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vx_log_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = (dir_ / "game.log").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     static std::string Read(const std::string& path) {
         std::ifstream in(path);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
-    fs::path dir_;
-    std::string path_;
+    vx_test::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
+    const std::string path_ = (dir_ / "game.log").string();
 };
 
 const std::string kHeader(DebugLog::kFileHeader);

@@ -4,7 +4,6 @@
 // reaches the file once the lock is gone, at the next write or at a retry of the frame loop.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/preference_store.h"
+#include "temp_dir.h"
 
 namespace vx {
 namespace {
@@ -25,19 +25,6 @@ namespace fs = std::filesystem;
 
 class StoreFile : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vx_store_locked_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = (dir_ / "p.sqlite3").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     // Another program's connection to the store's file.
     struct Other {
         sqlite3* db = nullptr;
@@ -67,8 +54,9 @@ class StoreFile : public testing::Test {
         return n;
     }
 
-    fs::path dir_;
-    std::string path_;
+    vx_test::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
+    const std::string path_ = (dir_ / "p.sqlite3").string();
 };
 
 // A store that lost its sync or its write-ahead log would lose committed values to a power cut.

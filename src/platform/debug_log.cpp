@@ -150,20 +150,25 @@ std::string CheckTarget(const std::string& path, const std::vector<std::string>&
     return {};
 }
 
+// Writes the `size` bytes at `p`, or as many as the file takes: a full disk or a vanished file
+// costs the log, never the game. How many it took.
+std::size_t WriteAll(int fd, const char* p, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, p + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 // A new log file at `path`, which must not exist yet; -1 on failure.
 int CreateLog(const std::string& path) {
     const int fd =
         ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
-    std::size_t left = DebugLog::kFileHeader.size();
-    const char* p = DebugLog::kFileHeader.data();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    WriteAll(fd, DebugLog::kFileHeader.data(), DebugLog::kFileHeader.size());
     return fd;
 }
 
@@ -194,17 +199,7 @@ void DebugLog::Flush() {
     if (fd_ < 0 || pending_.empty()) return;
     if (fileBytes_ > kFileHeader.size() && fileBytes_ + pending_.size() > fileLimit_) Rotate();
     if (fd_ < 0) return;
-    const char* p = pending_.data();
-    std::size_t left = pending_.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        // A full disk or a vanished file costs the log, never the game.
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-        fileBytes_ += static_cast<std::uint64_t>(n);
-    }
+    fileBytes_ += WriteAll(fd_, pending_.data(), pending_.size());
     pending_.clear();
     // A frame that logged a lot should not keep its buffer for good.
     if (pending_.capacity() > 2 * kPendingLimit) pending_.shrink_to_fit();
