@@ -1,6 +1,7 @@
 // Contrast as the accessibility guidelines measure it, on 0xRRGGBB pixels: a colour's relative
-// luminance, the ratio of two luminances, and the most common colour of some pixels (to four
-// bits a channel, put back in the middle of its step), which the tests take as a ground.
+// luminance, the ratio of two luminances, the most contrasting of some pixels against a ground,
+// and the most common colour of some pixels (to four bits a channel, put back in the middle of
+// its step), which the tests take as a ground.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +22,13 @@ inline double Luminance(std::uint32_t p) {
 
 inline double ContrastRatio(double a, double b) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The ratio of the pixel that stands out most from a ground of luminance `ground`; 1 for none.
+inline double MostContrast(const std::vector<std::uint32_t>& pixels, double ground) {
+    double best = 1;
+    for (std::uint32_t p : pixels) best = std::max(best, ContrastRatio(Luminance(p), ground));
+    return best;
 }
 
 inline std::uint32_t MostCommon(const std::vector<std::uint32_t>& pixels) {

@@ -69,11 +69,7 @@ double CropContrast(cairo_surface_t* shot, const Box& canvas) {
             pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] &
                              0xffffff);
     if (pixels.empty()) return 0;
-    const double ground = vx_test::Luminance(vx_test::MostCommon(pixels));
-    double best = 1;
-    for (std::uint32_t p : pixels)
-        best = std::max(best, vx_test::ContrastRatio(vx_test::Luminance(p), ground));
-    return best;
+    return vx_test::MostContrast(pixels, vx_test::Luminance(vx_test::MostCommon(pixels)));
 }
 
 // A store as the game would have written it with both themes unlocked and `theme` in force.

@@ -348,6 +348,19 @@ class WindowLookGame : public WindowGameTest {
         SDL_PushEvent(&e);
         Frames(1);
     }
+    // Both themes unlocked (five hard wins, the purple reward earned).
+    void UnlockBothThemes() {
+        Prefs().SetInt("hard_wins", 5);
+        Prefs().SetInt("rewardedPurple", 1);
+    }
+    // From the settings screen: the theme screen, and on it the theme of `button` applied.
+    void ApplyTheme(const char* button) {
+        Tap("bu_themes");
+        Tap(button);
+        Frames(30);
+        Tap("bu_apply");
+        Frames(30);
+    }
     // Ann and Bob typed into the names screen's fields.
     void TypeNames() {
         Tap("player1Input");
@@ -607,16 +620,11 @@ TEST_F(WindowLookGame, TheNameFieldsCaretMovesAndTypingActsAtIt) {
 // inside (the control's own edge), on a board cell, the small Back button and a wide button, in
 // every theme.
 TEST_F(WindowLookGame, TheFocusRingStandsOutInEveryTheme) {
-    Prefs().SetInt("hard_wins", 5);
-    Prefs().SetInt("rewardedPurple", 1);
+    UnlockBothThemes();
     auto common = [&](const Rect& r) { return vx_test::Luminance(vx_test::MostCommon(Pixels(r))); };
     // The ring's pixel that stands out most from a ground.
     auto against = [&](const Rect& ring, double ground) {
-        double best = 1;
-        for (std::uint32_t p : Pixels(ring)) {
-            best = std::max(best, vx_test::ContrastRatio(vx_test::Luminance(p), ground));
-        }
-        return best;
+        return vx_test::MostContrast(Pixels(ring), ground);
     };
     // Above the middle of the control's top edge: the ring, what lies outside it, and the
     // control's face under the edge.
@@ -633,11 +641,7 @@ TEST_F(WindowLookGame, TheFocusRingStandsOutInEveryTheme) {
     Tap("bu_settings");
     for (const char* theme : {"bu_theme_dark", "bu_theme_purple", "bu_theme_default"}) {
         SCOPED_TRACE(theme);
-        Tap("bu_themes");
-        Tap(theme);
-        Frames(30);
-        Tap("bu_apply");
-        Frames(30);
+        ApplyTheme(theme);
         Tap("bu_back_theme");
         Tap("bu_back_setting");
         Tap("bu_new_game");
@@ -918,26 +922,18 @@ TEST_F(WindowLookGame, SmallestWindowAndBarsInTheThemesColour) {
 // box, the ink stands apart from the median shade there (the background) by a contrast of
 // at least 3, the least for large text.
 TEST_F(WindowLookGame, TextOnTheBackgroundIsReadableInEveryTheme) {
-    Prefs().SetInt("hard_wins", 5);
-    Prefs().SetInt("rewardedPurple", 1);
+    UnlockBothThemes();
     auto contrast = [&](const char* label) {
+        const std::vector<std::uint32_t> px = Pixels(Find(label)->rect);
         std::vector<double> l;
-        for (std::uint32_t p : Pixels(Find(label)->rect)) l.push_back(vx_test::Luminance(p));
-        std::vector<double> sorted = l;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        const double ground = sorted[sorted.size() / 2];
-        double best = 1;
-        for (double v : l) best = std::max(best, vx_test::ContrastRatio(v, ground));
-        return best;
+        for (std::uint32_t p : px) l.push_back(vx_test::Luminance(p));
+        std::nth_element(l.begin(), l.begin() + l.size() / 2, l.end());
+        return vx_test::MostContrast(px, l[l.size() / 2]);
     };
     Tap("bu_settings");
     for (const char* theme : {"bu_theme_dark", "bu_theme_purple", "bu_theme_default"}) {
         SCOPED_TRACE(theme);
-        Tap("bu_themes");
-        Tap(theme);
-        Frames(30);
-        Tap("bu_apply");
-        Frames(30);
+        ApplyTheme(theme);
         EXPECT_GE(contrast("tv_theme_title_txt"), 3.0);
         Tap("bu_back_theme");
         EXPECT_GE(contrast("app_name_txt"), 3.0);
