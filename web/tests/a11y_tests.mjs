@@ -10,7 +10,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  serve, launch, phoneContext, watchErrors, waitReady, visiblePanels, element, command, until,
+  serve, launch, phoneContext, watchErrors, waitReady, visiblePanels, command, until, untilText,
   checks,
 } from './lib.mjs';
 
@@ -147,10 +147,7 @@ export async function accessibilityChecks(base, t) {
       await cdp.send('DOM.focus', { backendNodeId: box.backendDOMNodeId });
       await page.waitForTimeout(200);
       await page.keyboard.type(name, { delay: 30 });
-      typed.push(await until(`${field} to read ${name}`, async () => {
-        const text = (await element(page, field)).text;
-        return text === name ? text : Promise.reject(new Error(`"${text}"`));
-      }, 5000).catch((e) => e.message));
+      typed.push(await untilText(page, field, name));
     }
     t.check('names typed into the layer\'s fields reach the game', typed.join() === 'Ann,Bob', typed.join(', '));
     await activateUntil(cdp, 'Continue', async () => (await panels()).includes('MainGamePanel'));

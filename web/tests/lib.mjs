@@ -165,6 +165,15 @@ export async function until(what, fn, timeout = 15000, every = 50) {
   }
 }
 
+// Until the game's element NAME reads TEXT: TEXT, or after TIMEOUT the message saying what it
+// read instead (for a check to show).
+export function untilText(page, name, text, timeout = 5000) {
+  return until(`${name} to read ${text}`, async () => {
+    const read = (await element(page, name)).text;
+    return read === text ? read : Promise.reject(new Error(`"${read}"`));
+  }, timeout).catch((e) => e.message);
+}
+
 async function rectOf(page, name) {
   const r = await page.evaluate((n) => window.vornel.rect(n), name);
   if (!r || !(r.width > 0) || !(r.height > 0)) throw new Error(`no rectangle for ${name}: ${JSON.stringify(r)}`);

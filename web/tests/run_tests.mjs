@@ -13,7 +13,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
   serve, launch, launchPhone, watchErrors, waitReady, state, prefs, command, visiblePanels,
-  element, until, tap, tapUntil, controller, checks,
+  element, until, untilText, tap, tapUntil, controller, checks,
 } from './lib.mjs';
 import { driverBridge } from './stub/driver_bridge.mjs';
 import { storeJournalChecks } from './store_journal.mjs';
@@ -124,10 +124,7 @@ try {
     await tap(page, input);
     await page.waitForTimeout(300); // a person's pace from the tap to the first key
     await page.keyboard.type(name, { delay: 30 });
-    typedNames.push(await until(`${input} to read ${name}`, async () => {
-      const text = (await element(page, input)).text;
-      return text === name ? text : Promise.reject(new Error(`"${text}"`));
-    }, 5000).catch((e) => e.message));
+    typedNames.push(await untilText(page, input, name));
   }
   t.check('the names typed with the keyboard are in their fields', typedNames.join() === 'Ann,Bob', typedNames.join(', '));
   await tapUntil(page, 'bu_start', async () => (await visiblePanels(page)).includes('MainGamePanel'));
