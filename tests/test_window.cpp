@@ -26,6 +26,7 @@
 
 #include "app/Application.h"
 #include "colour_mean.h"
+#include "driver_run.h"
 #include "platform/driver/Driver.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/runtime.h"
@@ -937,13 +938,6 @@ class WindowGame : public ::testing::Test {
                 return c + ": " + a;
         return "";
     }
-    // From the start to the 3x3 board of a match between two people.
-    inline static const std::vector<std::string> kToTheBoard = {"wait 7",
-                                                                "press bu_new_game",
-                                                                "press bu_player_x3",
-                                                                "type player1Input Ann",
-                                                                "type player2Input Bob",
-                                                                "press bu_start"};
     // Whether the picture on the window is the one a whole redraw gives (which it leaves).
     bool SameAsWholeRedraw() {
         SDL_Renderer* r = SDL_GetRenderer(window_->window());
@@ -984,7 +978,7 @@ TEST_F(WindowGame, ANewSceneGetsItsFirstFrameWithoutAnyEvent) {
 TEST_F(WindowGame, AMarkThatPopsInIsLeftDrawnAtRest) {
     if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
     Driver driver(*app_, &platform_.standIns(), Driver::Config{});
-    ASSERT_EQ(Refused(driver, kToTheBoard), "");
+    ASSERT_EQ(Refused(driver, driver_run::ToBoard()), "");
     window_->Draw(true);
     auto* cell = app_->scene().FindAs<Button>("cellX3_5");
     ASSERT_NE(cell, nullptr);
@@ -1008,7 +1002,7 @@ TEST_F(WindowGame, AMarkThatPopsInIsLeftDrawnAtRest) {
 TEST_F(WindowGame, TheTurnAndTheLastMarkMoveWithoutLeavingATrace) {
     if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
     Driver driver(*app_, &platform_.standIns(), Driver::Config{});
-    ASSERT_EQ(Refused(driver, kToTheBoard), "");
+    ASSERT_EQ(Refused(driver, driver_run::ToBoard()), "");
     window_->Draw(true);
     for (const char* cell : {"cellX3_5", "cellX3_1", "cellX3_9", "cellX3_3"}) {
         SCOPED_TRACE(cell);
@@ -1025,7 +1019,7 @@ TEST_F(WindowGame, TheTurnAndTheLastMarkMoveWithoutLeavingATrace) {
 TEST_F(WindowGame, APopupWhoseFirstFrameWasSlowIsStillDrawnAtRest) {
     if (!skip_.empty()) GTEST_SKIP() << "the game does not launch yet: " << skip_;
     Driver driver(*app_, &platform_.standIns(), Driver::Config{});
-    ASSERT_EQ(Refused(driver, kToTheBoard), "");
+    ASSERT_EQ(Refused(driver, driver_run::ToBoard()), "");
     ASSERT_EQ(
         Refused(driver, {"press cellX3_5", "press cellX3_1", "press cellX3_3", "press cellX3_9"}),
         "");

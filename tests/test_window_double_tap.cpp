@@ -218,11 +218,7 @@ TEST_F(WindowDoubleTap, ASecondTapAQuarterSecondLaterAlwaysActs) {
 TEST_F(WindowDoubleTap, KeyboardStaysOnTheOpenPopup) {
     WinARound();
     auto key = [&](SDL_Scancode sc) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.scancode = sc;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-        window_->HandleEvent(e);
+        vx_test::HandleKey(*window_, sc);
         Frames(1);
     };
     std::vector<std::string> stops;

@@ -21,13 +21,7 @@ using namespace vx;
 class WindowPopupKeys : public WindowGameTest {
   protected:
     void SetUp() override { Launch("vx_popup_keys", false, 60 * 7); }
-    void Key(SDL_Scancode sc) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.scancode = sc;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-        window_->HandleEvent(e);
-    }
+    void Key(SDL_Scancode sc) { vx_test::HandleKey(*window_, sc); }
     bool Visible(const char* name) {
         Element* e = app_->scene().Find(name);
         return e && e->visible();

@@ -56,6 +56,15 @@ inline void HandleFingerTap(vx::sdl::GameWindow& window, float fx, float fy, Uin
     window.HandleEvent(e);
 }
 
+// A key pressed, handed to the window at once.
+inline void HandleKey(vx::sdl::GameWindow& window, SDL_Scancode sc) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    window.HandleEvent(e);
+}
+
 // Typed text, queued for the window's next frame.
 inline void PushText(const char* text) {
     SDL_Event e{};
