@@ -655,6 +655,41 @@ TEST_F(WindowAds, AFreshInterstitialTakesNoTapForHalfASecond) {
     EXPECT_FALSE(Ads()["interstitial"]["shown"].get<bool>());
 }
 
+// Paced as a person's window and the page pace their frames: once nothing moves the loop sleeps,
+// and the frame a tap wakes counts one display period whatever the time asleep. A person who
+// looks at the interstitial for a few seconds closes it with one tap.
+TEST_F(WindowAds, AnInterstitialLookedAtThenClosedNeedsOneTap) {
+    auto* ads = vx::GoogleAdMobController::instance;
+    ads->RequestInterstitial();
+    Frames(1);
+    ads->ShowInterstitial();
+    auto paced = [&](vx::Micros elapsed) {
+        window_->PollEvents();
+        window_->RunPacedFrame(elapsed);
+    };
+    paced(16667);
+    ASSERT_TRUE(Ads()["interstitial"]["shown"].get<bool>());
+    // The loop runs the frames the game asks for, then sleeps.
+    for (int i = 0; i < 600 && (window_->NeedsEveryFrame() || window_->NextWake() >= 0); ++i)
+        paced(16667);
+    ASSERT_FALSE(window_->NeedsEveryFrame());
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window_->window()), &w, &h);
+    const SDL_Rect close = vx::sdl::AdOverlay::CloseRect(w, h);
+    // Three seconds asleep, then one tap on the close control.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = close.x + close.w / 2;
+    e.button.y = close.y + close.h / 2;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    paced(3000000);
+    EXPECT_FALSE(Ads()["interstitial"]["shown"].get<bool>()) << "the first tap was swallowed";
+    EXPECT_EQ(Controller("AdController")["interstitialClick"], 0);
+}
+
 TEST_F(WindowAds, TheVideoCountsDownThenPaysOutOnceAndCloses) {
     Press({"bu_settings", "bu_themes", "bu_theme_purple", "bu_apply", "bu_watch"});
     Frames(2);

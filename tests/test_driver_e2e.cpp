@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -136,7 +137,9 @@ TEST(DriverE2E, RefusedCommandsChangeNothing) {
         "wait 1e", "wait 0x10", "wait 5s", "wait 1e999", "frames 5184001",
         "frames 9223372036854775808", "frames 0x10", "frames 1e3", "frames 12junk",
         "timescale 3.4e38", "timescale 100.5", "timescale nan", "timescale -inf", "timescale 1e",
-        "timescale 0x10", "timescale 2x"};
+        "timescale 0x10", "timescale 2x",
+        // Events for ads the game has not made yet.
+        "ad interstitial loaded", "ad rewarded reward"};
     std::vector<std::string> commands = {"wait 7", "state"};
     for (const std::string& b : bad) {
         commands.push_back(b);
@@ -155,6 +158,12 @@ TEST(DriverE2E, RefusedCommandsChangeNothing) {
         EXPECT_EQ(r.answers[3 + 2 * i], before) << bad[i];
     }
     EXPECT_TRUE(Last(r)["ok"].get<bool>());
+    const auto refusalOf = [&](const std::string& command) {
+        const auto at = std::find(bad.begin(), bad.end(), command) - bad.begin();
+        return r.answers[2 + 2 * static_cast<std::size_t>(at)]["error"].get<std::string>();
+    };
+    EXPECT_EQ(refusalOf("ad interstitial loaded"), "The game has not made an interstitial ad yet.");
+    EXPECT_EQ(refusalOf("ad rewarded reward"), "The game has not made a rewarded ad yet.");
 }
 
 TEST(DriverE2E, WonThreeByThreeRound) {

@@ -39,6 +39,8 @@ std::string UsageText() {
            "The window draws with SDL's software renderer unless a graphics card is found (a\n"
            "DRM render node): OpenGL without one is a software rasteriser, slower and far\n"
            "heavier than SDL's own. VX_RENDERER=software or VX_RENDERER=accelerated forces one.\n"
+           "The window opens at 540x960 and may be resized down to 360x640;\n"
+           "VX_WINDOW_SIZE=WIDTHxHEIGHT (say 1280x720) opens it at another size.\n"
            "--log FILE is written at the end of each frame and rotated to FILE.1 at 4 MiB; it\n"
            "must be a new file or a log the game wrote (never the store, never a link).\n";
 }

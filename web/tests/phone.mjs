@@ -171,6 +171,12 @@ export async function phoneChecks(t, browser, base) {
       await tapUntil(page, 'bu_watch', async () => (await command(page, 'ads')).rewarded?.shown === true, 20000);
       const paid = async () => (await prefs(page)).rewardedPurple?.value === 1;
       await sleep(1500);
+      // The back gesture over the video is the ad's, as Android's back key is: while it counts
+      // down it does nothing, and the game under it stays as it was.
+      await page.goBack();
+      await sleep(400);
+      const underVideo = await visiblePanels(page);
+      const videoKept = (await command(page, 'ads')).rewarded?.shown === true;
       await setHidden(page, true);
       await sleep(6000);
       const paidAway = await paid();
@@ -182,6 +188,15 @@ export async function phoneChecks(t, browser, base) {
       t.check('the rewarded video pays out only after the rest of its countdown in sight',
         !paidAway && !paidAtOnce && (await paid()) && waited >= 2,
         `paid while away ${paidAway}, at once ${paidAtOnce}, after ${waited.toFixed(1)} s in sight`);
+      await sleep(600);
+      await page.goBack();
+      await sleep(400);
+      const videoAfter = (await command(page, 'ads')).rewarded?.shown;
+      const underAfter = await visiblePanels(page);
+      t.check('the back gesture over the video is the ad\'s: kept while counting down with the game under it untouched, closed once paid with the success popup left',
+        videoKept && underVideo.includes('unlockThemePopup') && videoAfter === false
+          && underAfter.includes('rewardedSuccessPopup'),
+        `counting down: video kept ${videoKept}, [${underVideo}]; paid: video shown ${videoAfter}, [${underAfter}]`);
       await until('the purple theme', async () => (await colour()) !== defaultColour, 5000).catch(() => null);
       const purple = await colour();
       t.check('the browser\'s theme colour follows the theme', /^#[0-9a-f]{6}$/.test(purple ?? '') && purple !== defaultColour,

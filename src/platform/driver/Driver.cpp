@@ -612,8 +612,9 @@ std::string Driver::Ad(const Args& args) {
     StandInAdsSdk* ads = standIns_ ? standIns_->ads() : nullptr;
     if (!ads) return Refuse("No stand-in ad SDK is running.");
     if (!ads->current(args.adKind))
-        return Refuse(std::string("The game has not made a ") + AdKindName(args.adKind) +
-                      " ad yet.");
+        return Refuse(std::string("The game has not made ") +
+                      (args.adKind == AdKind::Interstitial ? "an " : "a ") +
+                      AdKindName(args.adKind) + " ad yet.");
     AdEvent event;
     event.type = args.adEvent;
     if (event.type == AdEventType::FailedToLoad || event.type == AdEventType::FailedToShow)

@@ -77,9 +77,13 @@ void AdOverlay::Observe() {
     coveringSince_ = now_;
 }
 
+bool AdOverlay::Guarding() const {
+    return covering_ != 0 && now_ - coveringSince_ < kGuard;
+}
+
 bool AdOverlay::TooSoon() const {
     if (covering_ == 0) return false;
-    if (now_ - coveringSince_ < kGuard) return true;
+    if (Guarding()) return true;
     return outsidePress_ && now_ - *outsidePress_ < kDoubleTap;
 }
 

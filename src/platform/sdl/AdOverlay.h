@@ -10,8 +10,8 @@
 // tap in its first kGuardSeconds, nor one that comes down within a double tap's time of a press
 // it did not take: the finger that asked for the next round never clicks the ad that follows.
 // Limits: never opens a link and never touches the network; the countdown runs on the game clock's
-// real time, so scripts replay the same. Depends on: SDL2, SDL2_ttf (TextCache) and the stand-in SDK
-// (platform/standin/ads_standin.h).
+// real time, so scripts replay the same. Depends on: SDL2, SDL2_ttf (TextCache) and the stand-in
+// SDK (platform/standin/ads_standin.h).
 #pragma once
 
 #include <SDL.h>
@@ -75,6 +75,10 @@ class AdOverlay {
     bool Covering() const;
     // The video is counting down, so frames must keep coming.
     bool Animating() const;
+    // A full-screen ad has just come up and takes no tap yet. Its frames must keep coming: the
+    // guard runs on the game's real time, which a sleeping loop does not advance, so a tap long
+    // after would otherwise still be judged by the time the ad came up.
+    bool Guarding() const;
     // Changes whenever the picture of the ads changes.
     std::uint64_t Signature() const;
 

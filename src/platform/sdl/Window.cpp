@@ -406,8 +406,8 @@ bool GameWindow::NeedsEveryFrame() const {
     // An ad's events waiting for the frame loop are owed a frame as well.
     const StandInAdsSdk* sdk = platform_.standIns().ads();
     return anyFrameWait || !host_.scene().started() || Renderer::Animating(host_.scene()) ||
-           renderer_->Settling(AnimationSeconds()) || ads_->Animating() || drawnAnimating_ ||
-           (sdk && sdk->EventsWaiting());
+           renderer_->Settling(AnimationSeconds()) || ads_->Animating() || ads_->Guarding() ||
+           drawnAnimating_ || (sdk && sdk->EventsWaiting());
 }
 
 Micros GameWindow::NextWake() const {

@@ -21,8 +21,8 @@
 #include "platform/scene.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/Window.h"
-#include "platform/web/web_android.h"
 #include "platform/web/web_access.h"
+#include "platform/web/web_android.h"
 #include "platform/web/web_platform.h"
 #include "screens/UIManager.h"
 
@@ -383,6 +383,18 @@ EMSCRIPTEN_KEEPALIVE int vx_web_back() {
     vx::web::Page& p = *vx::web::g_page;
     vx::UIManager* ui = vx::UIManager::instance;
     if (!ui) return 0;
+    // Over a full-screen ad the back key is the ad's, as on Android: it closes an interstitial,
+    // and a video once it has paid out (before that it does nothing); the game sees no key.
+    if (vx::StandInAdsSdk* ads = p.platform.standIns().ads()) {
+        for (vx::AdKind kind : {vx::AdKind::Rewarded, vx::AdKind::Interstitial}) {
+            const vx::StandInAdsSdk::AdState* ad = ads->current(kind);
+            if (ad && ad->shown && !ad->destroyed) {
+                ads->CloseAd(kind);
+                p.poke = true;
+                return 1;
+            }
+        }
+    }
     vx::Device& device = p.app->device();
     // The game's every-frame check runs the step only on Android and only in a frame the key is
     // down; the page runs it itself, once, with the key down, and lets go before the next frame,
