@@ -1,9 +1,12 @@
-// Where a screen change's time goes on the page: the DevTools sampling profiler over each of
-// the first screen changes (menu -> player type -> names -> board, then again), printed as the
-// functions with the most time of their own and the most time inside them. Build the page with
-// function names kept for readable wasm frames (scripts/web.sh builds it without):
+// Where a screen change's time goes on the page: the DevTools sampling profiler over each
+// screen change of the menus and the board (as bench/web_bench.mjs makes them, each twice),
+// printed as the functions with the most time of their own and the most time inside them, and
+// what the longest busy stretch held; or (--trace) the DevTools timeline's longest main-thread
+// task of each change by event name (VX_TRACE_CHAINS=EVENT also prints what each such event ran
+// inside). Build the page with function names kept for readable wasm frames (scripts/web.sh
+// builds it without):
 //   emcmake cmake ... -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs
-//   node bench/web_profile.mjs BUILD_DIR [--rate 4] [--top 25] [--json OUT_PREFIX]
+//   node bench/web_profile.mjs BUILD_DIR [--rate 4] [--top 25] [--json OUT_PREFIX] [--trace]
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
