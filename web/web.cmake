@@ -3,6 +3,9 @@
 # whose prefix's pkg-config files name them (PKG_CONFIG_PATH). Writes vornel-xo.js, .wasm and
 # .data and the page into the build folder. No tests here: the page is tested in a browser.
 set(CMAKE_EXECUTABLE_SUFFIX ".js")
+# The prefix is taken from where the pkg-config files are, not from the folder they name: a
+# cache of the libraries moved since it was built still serves.
+set(PKG_CONFIG_ARGN --define-prefix)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEB_LIBS REQUIRED sdl2 SDL2_ttf cairo sqlite3
                   nlohmann_json)

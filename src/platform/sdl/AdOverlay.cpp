@@ -62,6 +62,10 @@ const StandInAdsSdk::AdState* AdOverlay::OwnBanner() const {
 
 int AdOverlay::TopInset(int outW, int outH) const {
     if (!ownBanner_ || (bannerFree_ && !Shown(AdKind::Banner))) return 0;
+    return BannerInset(outW, outH);
+}
+
+int AdOverlay::BannerInset(int outW, int outH) {
     // A standard 320x50 banner scaled to the full width, never more than an eighth of the height.
     return std::min(outH / 8, Px(outW * 50.0 / 320.0));
 }

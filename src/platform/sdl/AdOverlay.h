@@ -55,6 +55,8 @@ class AdOverlay {
     // Output pixels kept for the banner at the top of an output this size: its strip's height
     // once the scene on the screen has made a banner, shown or not; 0 otherwise.
     int TopInset(int outW, int outH) const;
+    // The banner strip's height on an output this size, whether a banner is up or not.
+    static int BannerInset(int outW, int outH);
     // The close control of a full-screen ad on an output this size (output pixels): a thumb's
     // width on a phone.
     static SDL_Rect CloseRect(int w, int h);

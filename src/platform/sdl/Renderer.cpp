@@ -177,13 +177,18 @@ void Renderer::SetTopInset(int pixels) {
     layerKey_ = LayerKey{};
 }
 
-bool Renderer::UpdateLayout() {
+Layout Renderer::LayoutFor(int topInset) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const int inset = std::clamp(topInset_, 0, std::max(0, h - 1));
+    const int inset = std::clamp(topInset, 0, std::max(0, h - 1));
     Layout l = Layout::Fit(w, h - inset);
     l.outH = h;
     l.offsetY += inset;
+    return l;
+}
+
+bool Renderer::UpdateLayout() {
+    const Layout l = LayoutFor(topInset_);
     if (l == layout_) return false;
     layout_ = l;
     canvas_ = layout_.ToPixels(Rect{0, 0, kCanvasW, kCanvasH});
@@ -1608,29 +1613,34 @@ void Renderer::SetSpriteKeeping(double screens, std::uint64_t keepFrames) {
 
 std::vector<Renderer::SpriteUse> Renderer::SpriteUses(const Scene& scene) {
     std::vector<SpriteUse> uses;
-    auto add = [&](const Sprite* s, const Rect& r) {
+    auto add = [&](const Sprite* s, const Rect& r, const Element* e) {
         if (!s || s->name.empty() || r.w <= 0 || r.h <= 0) return;
         const bool whole = r.x <= 0 && r.y <= 0 && r.x + r.w >= kCanvasW && r.y + r.h >= kCanvasH;
-        uses.push_back(SpriteUse{s->name, r, whole});
+        uses.push_back(SpriteUse{s->name, r, whole, e});
     };
     for (const Element* e : scene.elements()) {
         Color color;
         if (e->kind() == ElementKind::Panel || e->kind() == ElementKind::Picture)
-            add(ImageSprite(*e, color), e->rect);
+            add(ImageSprite(*e, color), e->rect, e);
         else if (e->kind() == ElementKind::Button)
-            add(static_cast<const Button*>(e)->sprite(), e->rect);
+            add(static_cast<const Button*>(e)->sprite(), e->rect, e);
     }
     for (const FieldPart& part : scene.fieldParts())
-        if (part.backdrop && part.part) add(part.locked, part.part->rect);
+        if (part.backdrop && part.part) add(part.locked, part.part->rect, part.part);
     for (const Grid* grid : scene.grids())
         for (const Sprite* s : scene.sprites())
-            if (s->mark && !grid->cells.empty()) add(s, grid->cells.front()->rect);
+            if (s->mark && !grid->cells.empty())
+                add(s, grid->cells.front()->rect, grid->cells.front());
     return uses;
 }
 
-bool Renderer::PrepareSprite(const SpriteUse& use) {
+bool Renderer::PrepareSprite(const SpriteUse& use, int topInset) {
     UpdateLayout();
-    const SDL_Rect dst = layout_.ToPixels(use.rect);
+    // The layout of a screen with another inset than the one up now: the same output, the
+    // canvas placed (and on a wide output sized) as that screen will have it.
+    const Layout layout = topInset == topInset_ ? layout_ : LayoutFor(topInset);
+    const SDL_Rect canvas = layout.ToPixels(Rect{0, 0, kCanvasW, kCanvasH});
+    const SDL_Rect dst = layout.ToPixels(use.rect);
     if (dst.w <= 0 || dst.h <= 0) return false;
     bool drew = false;
     if (sprites_.find(std::make_tuple(use.name, dst.w, dst.h)) == sprites_.end()) {
@@ -1639,17 +1649,16 @@ bool Renderer::PrepareSprite(const SpriteUse& use) {
     }
     // A background over the whole canvas, with bars beside it: its picture carried into them,
     // under the name the drawing keeps it by.
-    const SDL_Rect window{0, 0, layout_.outW, layout_.outH};
-    if (use.fillsCanvas && !SDL_RectEquals(&canvas_, &window)) {
-        const SpriteKey key{"_around:" + use.name + ":" + std::to_string(canvas_.x) + ":" +
-                                std::to_string(canvas_.y) + ":" + std::to_string(canvas_.w) + "x" +
-                                std::to_string(canvas_.h),
-                            layout_.outW, layout_.outH};
+    const SDL_Rect window{0, 0, layout.outW, layout.outH};
+    if (use.fillsCanvas && !SDL_RectEquals(&canvas, &window)) {
+        const SpriteKey key{"_around:" + use.name + ":" + std::to_string(canvas.x) + ":" +
+                                std::to_string(canvas.y) + ":" + std::to_string(canvas.w) + "x" +
+                                std::to_string(canvas.h),
+                            layout.outW, layout.outH};
         if (sprites_.find(key) == sprites_.end()) {
-            TrimSprites(2 * static_cast<std::size_t>(layout_.outW) * layout_.outH * 4);
-            if (cairo_surface_t* art =
-                    art::RenderSpriteAround(use.name, canvas_.w, canvas_.h, layout_.outW,
-                                            layout_.outH, canvas_.x, canvas_.y))
+            TrimSprites(2 * static_cast<std::size_t>(layout.outW) * layout.outH * 4);
+            if (cairo_surface_t* art = art::RenderSpriteAround(
+                    use.name, canvas.w, canvas.h, layout.outW, layout.outH, canvas.x, canvas.y))
                 Upload(art, key);
             drew = true;
         }

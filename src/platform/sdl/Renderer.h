@@ -69,6 +69,7 @@ class Renderer {
     // Output pixels kept free above the canvas (the window's ad banner); the next
     // UpdateLayout fits the canvas below them.
     void SetTopInset(int pixels);
+    int topInset() const { return topInset_; }
     const Layout& layout() const { return layout_; }
 
     // Clears and draws the whole scene; the caller presents.
@@ -108,19 +109,24 @@ class Renderer {
     // and after how many drawn frames one left unused goes (0: only the budget makes it go).
     // A backend with the memory for it keeps every screen's pictures, so none is drawn again.
     void SetSpriteKeeping(double screens, std::uint64_t keepFrames);
-    // A sprite as the scene may draw it: its name and where (canvas units), and whether it is
-    // a background over the whole canvas, whose picture also fills the bars beside it.
+    // A sprite as the scene may draw it: its name and where (canvas units), whether it is a
+    // background over the whole canvas, whose picture also fills the bars beside it, and the
+    // element that shows it (as long as its scene lives).
     struct SpriteUse {
         std::string name;
         Rect rect;
         bool fillsCanvas = false;
+        const Element* element = nullptr;
     };
     // What the scene's elements show now, shown or hidden (each field's look while locked
     // too), and every mark at every board's cell size: what its screens will draw.
     static std::vector<SpriteUse> SpriteUses(const Scene& scene);
     // Draws the use's picture into the cache if it is not there yet (at the current output
     // size): true when it drew one. A screen that comes up later then only copies it.
-    bool PrepareSprite(const SpriteUse& use);
+    bool PrepareSprite(const SpriteUse& use) { return PrepareSprite(use, topInset_); }
+    // The same for the layout the output has with `topInset` pixels kept above the canvas (a
+    // screen with the banner or one without), whatever the inset now.
+    bool PrepareSprite(const SpriteUse& use, int topInset);
     // The screen's background, as last drawn, is a dark one (what is drawn over the window's
     // own edge, the test banner, follows it).
     bool darkBackdrop() const { return darkBackdrop_; }
@@ -132,6 +138,8 @@ class Renderer {
 
   private:
     struct LayerKey;
+    // The layout of the output as it is now, with `topInset` pixels kept above the canvas.
+    Layout LayoutFor(int topInset) const;
     static bool Contains(const Element* ancestor, const Element* e);
     // Notes what appeared or changed since the last frame and starts its animation.
     void Track(const Scene& scene, double now);

@@ -139,30 +139,39 @@ registerProcessor('vornel-mixer', VornelMixer);
     if (node) node.port.postMessage(m, transfer || []); else queue.push([m, transfer]);
   }
   function clamp(v) { return Math.max(0, Math.min(1, Number(v) || 0)); }
-  Module.vornelAudio = {
-    open: function () {
-      if (ctx) return true;
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context || !window.AudioWorkletNode) return false;
-      try { ctx = new Context({ latencyHint: "interactive" }); } catch (e) { return false; }
-      const url = URL.createObjectURL(new Blob([MIXER], { type: "text/javascript" }));
-      ctx.audioWorklet.addModule(url).then(function () {
-        node = new AudioWorkletNode(ctx, "vornel-mixer", { numberOfInputs: 0, outputChannelCount: [2] });
-        node.port.onmessage = function (e) {
-          const m = e.data;
-          if (m[0] === "ended" && playing[m[1]] === m[2]) playing[m[1]] = 0;
-          else if (m[0] === "gap") stats.gaps.push(m[1]);
-          else if (m[0] === "calls") stats.calls = m[1], stats.peak = m[2];
-        };
-        node.connect(ctx.destination);
-        queue.forEach(function (q) { node.port.postMessage(q[0], q[1] || []); });
-        queue = [];
-      }).catch(function (err) { console.warn("vornel-xo: the sound's mixer did not start", err); });
-      // Made on the frame after a tap, the context may wait for the next gesture to start.
-      const wake = function () {
-        if (ctx.state === "suspended" && document.visibilityState !== "hidden") ctx.resume().catch(function () {});
+  let opened = false;
+  // Making the context opens the sound device, tens of milliseconds on the main thread: the
+  // game makes it during its intro (prepare), so the first tap only lets it play (open).
+  function make() {
+    if (ctx) return true;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || !window.AudioWorkletNode) return false;
+    try { ctx = new Context({ latencyHint: "interactive" }); } catch (e) { return false; }
+    const url = URL.createObjectURL(new Blob([MIXER], { type: "text/javascript" }));
+    ctx.audioWorklet.addModule(url).then(function () {
+      node = new AudioWorkletNode(ctx, "vornel-mixer", { numberOfInputs: 0, outputChannelCount: [2] });
+      node.port.onmessage = function (e) {
+        const m = e.data;
+        if (m[0] === "ended" && playing[m[1]] === m[2]) playing[m[1]] = 0;
+        else if (m[0] === "gap") stats.gaps.push(m[1]);
+        else if (m[0] === "calls") stats.calls = m[1], stats.peak = m[2];
       };
-      ["pointerdown", "touchend", "keydown"].forEach(function (t) { addEventListener(t, wake, true); });
+      node.connect(ctx.destination);
+      queue.forEach(function (q) { node.port.postMessage(q[0], q[1] || []); });
+      queue = [];
+    }).catch(function (err) { console.warn("vornel-xo: the sound's mixer did not start", err); });
+    // Made before a tap, or on the frame after one, the context starts with the next gesture.
+    ["pointerdown", "touchend", "keydown"].forEach(function (t) { addEventListener(t, wake, true); });
+    return true;
+  }
+  function wake() {
+    if (ctx.state === "suspended" && document.visibilityState !== "hidden") ctx.resume().catch(function () {});
+  }
+  Module.vornelAudio = {
+    prepare: function () { return make(); },
+    open: function () {
+      if (!make()) return false;
+      opened = true;
       wake();
       return true;
     },
@@ -178,8 +187,8 @@ registerProcessor('vornel-mixer', VornelMixer);
     context: function () { return ctx; },
     stats: stats,
   };
-  // The audio context the game's sound plays through, once the first tap has made it.
-  Module.vornelAudioContext = function () { return ctx; };
+  // The audio context the game's sound plays through, once the first tap has opened it.
+  Module.vornelAudioContext = function () { return opened ? ctx : null; };
 })();
 
 Module.vornelShare = function (text) {

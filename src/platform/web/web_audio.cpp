@@ -9,6 +9,7 @@ namespace vx::web {
 
 namespace {
 
+EM_JS(void, vx_js_audio_prepare, (), { Module.vornelAudio.prepare(); });
 EM_JS(int, vx_js_audio_open, (), { return Module.vornelAudio.open() ? 1 : 0; });
 EM_JS(void, vx_js_audio_clip, (int id, const float* samples, int n, int rate),
       { Module.vornelAudio.clip(id, HEAPF32.slice(samples >> 2, (samples >> 2) + n), rate); });
@@ -22,6 +23,10 @@ EM_JS(int, vx_js_audio_playing, (int channel),
       { return Module.vornelAudio.playing(channel) ? 1 : 0; });
 
 }  // namespace
+
+void WebAudioOutput::Prepare() {
+    if (!open_) vx_js_audio_prepare();
+}
 
 bool WebAudioOutput::Open() {
     if (!open_) open_ = vx_js_audio_open() != 0;

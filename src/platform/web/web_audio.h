@@ -20,7 +20,11 @@ namespace vx::web {
 
 class WebAudioOutput : public AudioOutput {
   public:
-    // Makes the page's audio context and its mixer; false when the browser has no Web Audio.
+    // Makes the page's audio context and its mixer ahead of the first tap (making it takes a
+    // while: the intro's time, not a tap's), silent until Open.
+    void Prepare();
+    // Lets the page's sound play (making the context if Prepare has not); false when the
+    // browser has no Web Audio.
     bool Open();
     bool open() const { return open_; }
     // Stops every channel (before a relaunch's new players); the clips stay handed over.

@@ -19,6 +19,7 @@
 #include "platform/elements.h"
 #include "platform/preference_store.h"
 #include "platform/scene.h"
+#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/Window.h"
 #include "platform/web/web_access.h"
@@ -52,6 +53,7 @@ struct Page {
     std::unique_ptr<Driver> driver;
     double lastMs = 0;
     bool soundTried = false;
+    bool soundPrepared = false;
     // The field the page's text field stands for (a phone shows its keyboard meanwhile), and
     // the text the two last agreed on.
     TextInput* keyboard = nullptr;
@@ -61,11 +63,12 @@ struct Page {
     std::uint64_t lookChanges = ~0ull;
     std::uint64_t adsRevision = 0;  // the stand-in SDK's, at the last frame
     // The sprites the game scene draws, made ready while the intro and the logo play, so no
-    // screen change has to draw them: the list, how far it has come, and for what.
-    std::vector<sdl::Renderer::SpriteUse> warmUp;
+    // screen change has to draw them: the list, each with the banner's room its screen keeps
+    // above the canvas, how far it has come, and for what scene and output.
+    std::vector<std::pair<sdl::Renderer::SpriteUse, int>> warmUp;
     std::size_t warmed = 0;
     std::uint64_t warmScene = 0;
-    sdl::Layout warmLayout;
+    int warmW = 0, warmH = 0, warmInset = -1;
     std::string lang, colour;
     std::string answer;
 };
@@ -159,14 +162,48 @@ void AfterFrame() {
     SyncAccess(*p.app, w, p.platform.standIns().ads());
 }
 
-// The next few sprites of the game scene, drawn into the renderer's cache for about `ms`.
+// Whether `e` belongs to a screen that never shows the banner (the board).
+bool OnBannerFreeScreen(const Scene& scene, const Element* e) {
+    const auto& free = scene.bannerFree();
+    for (; e; e = e->parent())
+        if (std::find(free.begin(), free.end(), e) != free.end()) return true;
+    return false;
+}
+
+// The sprites `scene` shows, each with the room its screen keeps for the banner: none on the
+// board, `bannerInset` on the others (the menus and their popups).
+std::vector<std::pair<sdl::Renderer::SpriteUse, int>> WarmUpList(const Scene& scene,
+                                                                 int bannerInset) {
+    std::vector<std::pair<sdl::Renderer::SpriteUse, int>> list;
+    for (sdl::Renderer::SpriteUse& use : sdl::Renderer::SpriteUses(scene)) {
+        const int inset = OnBannerFreeScreen(scene, use.element) ? 0 : bannerInset;
+        use.element = nullptr;  // the scene read aside for the intro goes
+        list.emplace_back(std::move(use), inset);
+    }
+    return list;
+}
+
+// The next few sprites of the game scene, drawn into the renderer's cache for about `ms`, each
+// at the layout its screen is drawn at: the board takes the banner's room, the menus keep it.
 void WarmUp(double ms) {
     Page& p = *g_page;
     sdl::Renderer& r = p.window->renderer();
     Scene& scene = p.app->scene();
-    if (scene.serial() != p.warmScene || !(r.layout() == p.warmLayout)) {
+    const sdl::Layout& now = r.layout();
+    // The menus' room for the banner: as the window keeps it once the game scene is up on one
+    // of them; before, as the menu's banner will take it.
+    const bool onBoard = std::any_of(scene.bannerFree().begin(), scene.bannerFree().end(),
+                                     [](const Element* e) { return e->visible(); });
+    const int inset =
+        scene.index() == 0 || onBoard
+            ? (p.warmInset >= 0 ? p.warmInset : sdl::AdOverlay::BannerInset(now.outW, now.outH))
+            : r.topInset();
+    if (scene.serial() != p.warmScene || now.outW != p.warmW || now.outH != p.warmH ||
+        inset != p.warmInset) {
         p.warmScene = scene.serial();
-        p.warmLayout = r.layout();
+        p.warmW = now.outW;
+        p.warmH = now.outH;
+        p.warmInset = inset;
         p.warmed = 0;
         if (scene.index() == 0) {
             // The intro: the game scene's description, read aside for its sprites (and
@@ -174,12 +211,19 @@ void WarmUp(double ms) {
             const std::vector<SceneSetup> setups = GameSceneSetups(p.platform.AssetsDir());
             if (setups.size() > 1) {
                 if (std::unique_ptr<Scene> game = Scene::Load(setups[1], p.app->runtime(), false))
-                    p.warmUp = sdl::Renderer::SpriteUses(*game);
+                    p.warmUp = WarmUpList(*game, inset);
             }
         } else {
             // The game scene with its theme in force: what its screens show now.
-            p.warmUp = sdl::Renderer::SpriteUses(scene);
+            p.warmUp = WarmUpList(scene, inset);
         }
+    }
+    // The sound's context first, in a tick of its own: opening the sound device would
+    // otherwise be part of the first tap.
+    if (!p.soundPrepared) {
+        p.soundPrepared = true;
+        p.platform.audio().Prepare();
+        return;
     }
     const double start = vx_js_now();
     // The sounds too: a clip made on first use is made now, so the game music's first play
@@ -189,8 +233,10 @@ void WarmUp(double ms) {
         if (!clip->made()) clip->Samples();
     }
     if (p.warmed >= p.warmUp.size()) return;
-    while (p.warmed < p.warmUp.size() && vx_js_now() - start < ms)
-        r.PrepareSprite(p.warmUp[p.warmed++]);
+    while (p.warmed < p.warmUp.size() && vx_js_now() - start < ms) {
+        const auto& [use, useInset] = p.warmUp[p.warmed++];
+        r.PrepareSprite(use, useInset);
+    }
     if (p.warmed == p.warmUp.size())
         std::printf("vornel-xo: the %s scene's sprites are ready (%zu pictures, %.1f MB)\n",
                     scene.name().c_str(), r.cachedSprites(),
