@@ -851,7 +851,7 @@ bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const 
     }
     if (!under_ || !underDim_) return false;
     const Color dim = static_cast<const Panel*>(layer)->image.color;
-    if (underLayer_ != layer || !(underKey_ == key)) {
+    if (underLayer_ != layer || !(underKey_ == key) || underMoving_) {
         SDL_Texture* target = SDL_GetRenderTarget(renderer_);
         if (SDL_SetRenderTarget(renderer_, under_) != 0) return false;
         drawTo_ = at;
@@ -869,6 +869,7 @@ bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const 
         SDL_SetRenderTarget(renderer_, target);
         underLayer_ = layer;
         underKey_ = key;
+        underMoving_ = MovesUnder(scene, at, overlay.seconds);
     }
     const double p = PopupProgress(layer, overlay.seconds);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -911,7 +912,8 @@ bool Renderer::DimUnderDirect(const Scene& scene, const Overlay& overlay, const 
         return reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(out->pixels) +
                                                 y * static_cast<std::size_t>(out->pitch));
     };
-    if (underLayer_ != layer || !(underKey_ == key) || underPixels_.size() != w * h) {
+    if (underLayer_ != layer || !(underKey_ == key) || underMoving_ ||
+        underPixels_.size() != w * h) {
         drawTo_ = at;
         DrawTree(scene, overlay, SDL_Rect{0, 0, out->w, out->h});
         drawTo_ = static_cast<std::size_t>(-1);
@@ -922,6 +924,7 @@ bool Renderer::DimUnderDirect(const Scene& scene, const Overlay& overlay, const 
         SDL_UnlockSurface(out);
         underLayer_ = layer;
         underKey_ = key;
+        underMoving_ = MovesUnder(scene, at, overlay.seconds);
     }
     SDL_RenderFlush(renderer_);
     // The dim colour over the picture at the layer's share of the way in.
@@ -984,6 +987,11 @@ std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& k
         // A moved element leaves its old place as well as taking the new one.
         if (d.visible) add(d.rect, true);
         if (e->visible()) add(now, true);
+        // A Label's text sets the size its whole row of captions is drawn at.
+        if (e->kind() == ElementKind::Label)
+            if (const auto& group = static_cast<const Label*>(e)->sizeGroup)
+                for (const Label* other : *group)
+                    if (other != e && other->visible()) add(layout_.ToPixels(other->rect), false);
     }
     // A side's name is drawn by its badge's strength.
     for (const TurnPart& t : scene.turnParts()) {
@@ -1199,6 +1207,28 @@ Renderer::WinLine Renderer::FindWinLine(const Scene& scene) {
     if (best.cells)
         for (std::size_t w : where) best.lastCell = std::max(best.lastCell, w);
     return best;
+}
+
+std::size_t Renderer::LineAfter(const Scene& scene, const WinLine& line) {
+    const auto& elements = scene.elements();
+    if (line.cells == 0) return elements.size();
+    for (std::size_t i = line.lastCell + 1; i < elements.size(); ++i)
+        if (elements[i]->visible() && IsDimLayer(*elements[i])) return i;
+    return line.lastCell;
+}
+
+bool Renderer::MovesUnder(const Scene& scene, std::size_t at, double now) const {
+    const auto& elements = scene.elements();
+    const auto end = elements.begin() + static_cast<std::ptrdiff_t>(at);
+    for (const auto& [layer, start] : popups_)
+        if (now - start < kPopupSeconds && layer->visible() &&
+            std::find(elements.begin(), end, layer) != end)
+            return true;
+    for (const auto& [cell, p] : popIns_)
+        if (now - p.start < kPopInSeconds) return true;
+    if (lineStart_ < 0 || now - lineStart_ >= kLineSeconds) return false;
+    const WinLine line = FindWinLine(scene);
+    return line.cells > 0 && LineAfter(scene, line) < at;
 }
 
 void Renderer::DrawWinLine(const WinLine& line, double now) {
@@ -1546,15 +1576,7 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
     // The winning line goes over the dim layer of the popup that follows the board, under its
     // card, so it stays in view around the popup; without a popup, over the board.
     const WinLine line = FindWinLine(scene);
-    std::size_t lineAfter = elements.size();
-    if (line.cells > 0) {
-        lineAfter = line.lastCell;
-        for (std::size_t i = line.lastCell + 1; i < elements.size(); ++i)
-            if (elements[i]->visible() && IsDimLayer(*elements[i])) {
-                lineAfter = i;
-                break;
-            }
-    }
+    const std::size_t lineAfter = LineAfter(scene, line);
     std::vector<bool> done(elements.size(), false);
     const std::size_t end = std::min(elements.size(), drawTo_);
     for (std::size_t i = first; i < end; ++i) {
@@ -1576,7 +1598,13 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
         }
         if (!inside.empty()) DrawComingIn(inside, p, drawOne);
     }
-    // The ring goes over the Button's own labels.
+    // The ring goes over the Button's own labels, unless a popup covers its Button.
+    if (ring) {
+        auto at = std::find(elements.begin(), elements.end(), ring);
+        if (std::any_of(at, elements.end(),
+                        [](const Element* e) { return e->visible() && IsDimLayer(*e); }))
+            ring = nullptr;
+    }
     if (ring) {
         const Sprite* face = static_cast<const Button*>(ring)->sprite();
         DrawFocusRing(layout_.ToPixels(ring->rect), face ? face->name : std::string());

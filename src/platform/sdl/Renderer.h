@@ -144,7 +144,13 @@ class Renderer {
         std::size_t lastCell = 0;  // the board's last cell in drawing order
     };
     static WinLine FindWinLine(const Scene& scene);
+    // Where the line is drawn: after the dim layer of the popup that follows the board, so it
+    // stays in view around the popup; without one, after the board's last cell.
+    static std::size_t LineAfter(const Scene& scene, const WinLine& line);
     void DrawWinLine(const WinLine& line, double now);
+    // Something under the dim layer at `at` still moves (another popup coming in, a mark popping
+    // in, the line growing under it): a picture of what lies there holds for this frame only.
+    bool MovesUnder(const Scene& scene, std::size_t at, double now) const;
     void ReleaseGrowingLine();
     bool DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key);
     // Drawing direct: the picture under the dim layer at `at`, darkened by how far it has come
@@ -325,6 +331,7 @@ class Renderer {
     int underW_ = 0, underH_ = 0;
     const Element* underLayer_ = nullptr;
     LayerKey underKey_;
+    bool underMoving_ = false;
     std::size_t drawFrom_ = 0, drawTo_ = static_cast<std::size_t>(-1);
     // Direct drawing: whether the output holds the picture of layerKey_, where the caret is
     // painted on it, and what the last frame changed.
