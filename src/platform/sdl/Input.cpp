@@ -140,7 +140,7 @@ void Input::Validate() {
 void Input::FollowPopups(const Scene& scene) {
     const Element* top = nullptr;
     for (const Element* e : scene.elements())
-        if (e->visible() && Renderer::IsDimLayer(*e)) top = e;
+        if (e->visible() && IsDimLayer(*e)) top = e;
     if (top == popup_) return;
     popup_ = top;
     if (!top) return;

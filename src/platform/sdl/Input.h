@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "platform/elements.h"
-#include "platform/sdl/Renderer.h"
+#include "platform/sdl/Layout.h"
 
 namespace vx {
 class Scene;

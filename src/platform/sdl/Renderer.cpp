@@ -111,28 +111,6 @@ const Sprite* ImageSprite(const Element& e, Color& color) {
 }
 }  // namespace
 
-Layout Layout::Fit(int outW, int outH) {
-    Layout l;
-    l.outW = outW;
-    l.outH = outH;
-    l.scale = std::max(0.01f, std::min(outW / kCanvasW, outH / kCanvasH));
-    l.offsetX = (outW - kCanvasW * l.scale) / 2;
-    l.offsetY = (outH - kCanvasH * l.scale) / 2;
-    return l;
-}
-
-SDL_Rect Layout::ToPixels(const Rect& r) const {
-    // Edges are rounded, not sizes, so neighbouring elements meet without gaps.
-    int x0 = Round(offsetX + r.x * scale), y0 = Round(offsetY + r.y * scale);
-    int x1 = Round(offsetX + (r.x + r.w) * scale), y1 = Round(offsetY + (r.y + r.h) * scale);
-    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
-void Layout::ToCanvas(float px, float py, float& cx, float& cy) const {
-    cx = (px - offsetX) / scale;
-    cy = (py - offsetY) / scale;
-}
-
 Renderer::Renderer(SDL_Renderer* renderer, TextCache& text) : renderer_(renderer), text_(text) {
     UpdateLayout();
 }
@@ -1057,13 +1035,6 @@ std::vector<const Element*> Renderer::HiddenFrames(const Scene& scene) {
                 f->rect.h == m->rect.h)
                 hidden.push_back(f);
     return hidden;
-}
-
-bool Renderer::IsDimLayer(const Element& e) {
-    if (e.kind() != ElementKind::Panel) return false;
-    const auto& p = static_cast<const Panel&>(e);
-    return !p.image.sprite && p.image.color.a > 0 && e.rect.x <= 0 && e.rect.y <= 0 &&
-           e.rect.x + e.rect.w >= kCanvasW && e.rect.y + e.rect.h >= kCanvasH;
 }
 
 bool Renderer::Contains(const Element* ancestor, const Element* e) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/elements.h"
+#include "platform/sdl/Layout.h"
 #include "platform/sdl/TextCache.h"
 
 namespace vx {
@@ -32,19 +33,6 @@ struct TurnPart;
 }  // namespace vx
 
 namespace vx::sdl {
-
-inline constexpr float kCanvasW = 1080, kCanvasH = 1920;
-
-// Where the canvas sits in the output, in output pixels.
-struct Layout {
-    int outW = 0, outH = 0;
-    float scale = 1, offsetX = 0, offsetY = 0;
-    static Layout Fit(int outW, int outH);
-    SDL_Rect ToPixels(const Rect& r) const;
-    // The canvas point under an output pixel.
-    void ToCanvas(float px, float py, float& cx, float& cy) const;
-    bool operator==(const Layout&) const = default;
-};
 
 // What the input side adds to the picture.
 struct Overlay {
@@ -127,8 +115,8 @@ class Renderer {
     // Drops every sprite and text texture and the still layer (for measuring a first frame).
     void ClearCaches();
 
-    // A popup's dim layer: a Panel without a sprite, in a colour that shows, over the canvas.
-    static bool IsDimLayer(const Element& e);
+    // A popup's dim layer (Layout.h).
+    static bool IsDimLayer(const Element& e) { return sdl::IsDimLayer(e); }
 
   private:
     struct LayerKey;
