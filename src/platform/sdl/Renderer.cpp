@@ -16,17 +16,6 @@
 namespace vx::sdl {
 
 namespace {
-// Past two and a half window-sized pictures' worth of sprite pictures (unless a backend sets
-// more), the least recently drawn leave the cache first; another screen's are drawn again when
-// it comes back. Three kept the window's peak after a match above its 30 MB goal once the
-// themed header and popups and the result strip came (30.2-30.9 MB against 29.0 MB at 2.5,
-// bench/xvfb_bench.sh at 540x960).
-// (Sprites unused for 300 drawn frames leave it too: old sizes after a resize.)
-std::size_t SpriteBudget(const Layout& layout, double screens) {
-    const std::size_t window = static_cast<std::size_t>(std::max(layout.outW, 1)) *
-                               static_cast<std::size_t>(std::max(layout.outH, 1)) * 4;
-    return std::max<std::size_t>(static_cast<std::size_t>(window * screens), 2u << 20);
-}
 const SDL_Color kLetterbox{18, 20, 26, 255};
 const SDL_Color kCanvasBase{236, 240, 246, 255};
 // Texts in fields stand out from the field by 4.5:1 at least, the hint included.
@@ -43,22 +32,6 @@ void AddAreas(std::vector<SDL_Rect>& areas, const std::vector<SDL_Rect>& more) {
         });
         if (!held) areas.push_back(r);
     }
-}
-
-// A sprite's picture from cairo turned to the straight alpha SDL's plain blending (the one every
-// renderer has, software included) wants, in place; true when every pixel is opaque.
-bool Straighten(cairo_surface_t* surface) {
-    cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface),
-              h = cairo_image_surface_get_height(surface),
-              stride = cairo_image_surface_get_stride(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    bool opaque = true;
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-        opaque = StraightAlpha(row, row, w) && opaque;
-    }
-    return opaque;
 }
 
 bool Inside(const Rect& in, const Rect& out) {
@@ -111,14 +84,13 @@ const Sprite* ImageSprite(const Element& e, Color& color) {
 }
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, TextCache& text) : renderer_(renderer), text_(text) {
+Renderer::Renderer(SDL_Renderer* renderer, TextCache& text)
+    : renderer_(renderer), text_(text), sprites_(renderer) {
     UpdateLayout();
 }
 
 Renderer::~Renderer() {
     ReleaseGrowingLine();
-    for (auto& [key, e] : sprites_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
     if (layer_) SDL_DestroyTexture(layer_);
     if (under_) SDL_DestroyTexture(under_);
     if (underDim_) SDL_DestroyTexture(underDim_);
@@ -128,10 +100,7 @@ Renderer::~Renderer() {
 
 void Renderer::ClearCaches() {
     ReleaseGrowingLine();
-    for (auto& [key, e] : sprites_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    sprites_.clear();
-    spriteBytes_ = 0;
+    sprites_.Clear();
     text_.Clear();
     layerKey_ = LayerKey{};
     directValid_ = false;
@@ -164,60 +133,9 @@ bool Renderer::UpdateLayout() {
     l.offsetY += inset;
     if (l == layout_) return false;
     layout_ = l;
+    sprites_.SetOutputSize(l.outW, l.outH);
     canvas_ = layout_.ToPixels(Rect{0, 0, kCanvasW, kCanvasH});
     return true;
-}
-
-SDL_Texture* Renderer::SpriteTexture(const std::string& name, int w, int h) {
-    if (w <= 0 || h <= 0) return nullptr;
-    auto key = std::make_tuple(name, w, h);
-    if (auto it = sprites_.find(key); it != sprites_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.texture;
-    }
-    // Room for the drawing and its texture, both held for a moment, within the budget.
-    TrimSprites(2 * static_cast<std::size_t>(w) * h * 4);
-    cairo_surface_t* surface = art::RenderSprite(name, w, h);
-    if (!surface) {
-        // Once per name for the whole run, not per renderer.
-        static std::set<std::string> reported;
-        if (reported.insert(name).second)
-            std::fprintf(stderr, "vornel-xo: no drawing for the sprite '%s'; it is left out\n",
-                         name.c_str());
-        sprites_[key] = Entry{nullptr, frame_, false, 0, {}};
-        return nullptr;
-    }
-    return Upload(surface, key);
-}
-
-SDL_Texture* Renderer::Upload(cairo_surface_t* surface, const SpriteKey& key) {
-    const int w = cairo_image_surface_get_width(surface),
-              h = cairo_image_surface_get_height(surface);
-    // The pixels are turned in place, so a picture is held twice at most (cairo's and the
-    // texture), not three times.
-    const bool opaque = Straighten(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    unsigned char* src = cairo_image_surface_get_data(surface);
-    // A new screen's pictures take the place of the old screen's as they are made.
-    TrimSprites(static_cast<std::size_t>(w) * h * 4);
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (texture) {
-        SDL_UpdateTexture(texture, nullptr, src, stride);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    }
-    cairo_surface_destroy(surface);
-    Entry& entry = sprites_[key];
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
-    spriteBytes_ -= entry.bytes;
-    entry = Entry{texture, frame_, opaque, texture ? static_cast<std::size_t>(w) * h * 4 : 0, {}};
-    spriteBytes_ += entry.bytes;
-    return texture;
-}
-
-bool Renderer::IsOpaque(const std::string& name, int w, int h) const {
-    auto it = sprites_.find(std::make_tuple(name, w, h));
-    return it != sprites_.end() && it->second.opaque;
 }
 
 const Sprite* Renderer::Themed(const Sprite* sprite) const {
@@ -245,7 +163,8 @@ void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst,
     SDL_SetTextureAlphaMod(t, modulation.a);
     // A full-screen background is opaque: copying it without blending is several times faster
     // on the software renderer.
-    const bool plain = !scaled && !dim && color.a == 255 && IsOpaque(sprite->name, dst.w, dst.h);
+    const bool plain =
+        !scaled && !dim && color.a == 255 && sprites_.IsOpaque(sprite->name, dst.w, dst.h);
     SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer_, t, nullptr, &dst);
@@ -259,10 +178,10 @@ bool Renderer::BlendModulatedDirect(const Sprite* sprite, Color mod, const SDL_R
     char tag[16];
     std::snprintf(tag, sizeof tag, "_mod:%02x%02x%02x%02x:", mod.r, mod.g, mod.b, mod.a);
     const SpriteKey key{tag + sprite->name, dst.w, dst.h};
-    auto it = sprites_.find(key);
-    if (it == sprites_.end()) {
+    SpriteCache::Entry* kept = sprites_.Find(key);
+    if (!kept) {
         const std::size_t n = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
-        TrimSprites(2 * n * 4);
+        sprites_.Trim(2 * n * 4);
         cairo_surface_t* surface = art::RenderSprite(sprite->name, dst.w, dst.h);
         if (!surface) return false;
         Straighten(surface);
@@ -274,12 +193,8 @@ bool Renderer::BlendModulatedDirect(const Sprite* sprite, Color mod, const SDL_R
                      &pixels[static_cast<std::size_t>(y) * dst.w], static_cast<std::size_t>(dst.w),
                      mod.r, mod.g, mod.b, mod.a);
         cairo_surface_destroy(surface);
-        Entry& entry = sprites_[key];
-        entry = Entry{nullptr, frame_, false, n * 4, std::move(pixels)};
-        spriteBytes_ += entry.bytes;
-        it = sprites_.find(key);
+        kept = &sprites_.KeepPixels(key, std::move(pixels));
     }
-    it->second.lastUsed = frame_;
     // Within the clip, as SDL's blit would be.
     SDL_Rect clip{0, 0, 0, 0}, in;
     SDL_RenderGetClipRect(renderer_, &clip);
@@ -288,7 +203,7 @@ bool Renderer::BlendModulatedDirect(const Sprite* sprite, Color mod, const SDL_R
     if (!SDL_IntersectRect(&clip, &all, &clip) || !SDL_IntersectRect(&dst, &clip, &in)) return true;
     SDL_RenderFlush(renderer_);
     if (SDL_LockSurface(out) != 0) return false;
-    const std::vector<std::uint32_t>& pixels = it->second.pixels;
+    const std::vector<std::uint32_t>& pixels = kept->pixels;
     for (int y = in.y; y < in.y + in.h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(out->pixels) +
                                                      std::size_t(y) * out->pitch);
@@ -586,12 +501,11 @@ void Renderer::DrawFocusRing(const SDL_Rect& dst, const std::string& shape) {
     const int t = RingThickness();
     SpriteKey key{"_ring:" + shape + ":" + std::to_string(t), dst.w, dst.h};
     SDL_Texture* ring = nullptr;
-    if (auto it = sprites_.find(key); it != sprites_.end()) {
-        it->second.lastUsed = frame_;
-        ring = it->second.texture;
+    if (SpriteCache::Entry* kept = sprites_.Find(key)) {
+        ring = kept->texture;
     } else if (cairo_surface_t* s =
                    art::RenderFocusRing(dst.w, dst.h, art::SpriteOutline(shape), t, t)) {
-        ring = Upload(s, key);
+        ring = sprites_.Upload(s, key);
     }
     if (!ring) return;
     SDL_Rect r{dst.x - t, dst.y - t, dst.w + 2 * t, dst.h + 2 * t};
@@ -1286,27 +1200,18 @@ void Renderer::DrawWinLine(const WinLine& line, double now) {
         stages + std::to_string(stage) + ":" + std::to_string(left) + ":" + std::to_string(top), w,
         h};
     SDL_Texture* t = nullptr;
-    if (auto it = sprites_.find(key); it != sprites_.end()) {
-        it->second.lastUsed = frame_;
-        t = it->second.texture;
+    if (SpriteCache::Entry* kept = sprites_.Find(key)) {
+        t = kept->texture;
     } else {
         // The line only grows: the pictures of its earlier stages are not drawn again.
-        for (auto it = sprites_.begin(); it != sprites_.end();) {
-            if (std::get<0>(it->first).rfind(stages, 0) == 0) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                spriteBytes_ -= it->second.bytes;
-                it = sprites_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        TrimSprites(2 * static_cast<std::size_t>(w) * h * 4);
+        sprites_.DropNamed(stages);
+        sprites_.Trim(2 * static_cast<std::size_t>(w) * h * 4);
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(s);
         art::DrawWinStroke(cr, x0 - left, y0 - top, x1 - left, y1 - top, width, edge, line.cross);
         cairo_destroy(cr);
         cairo_surface_flush(s);
-        t = Upload(s, key);
+        t = sprites_.Upload(s, key);
     }
     if (!t) return;
     SDL_Rect dst{left, top, w, h};
@@ -1378,15 +1283,14 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                                     "x" + std::to_string(canvas_.h),
                                 layout_.outW, layout_.outH};
             SDL_Texture* t = nullptr;
-            if (auto it = sprites_.find(key); it != sprites_.end()) {
-                it->second.lastUsed = frame_;
-                t = it->second.texture;
+            if (SpriteCache::Entry* kept = sprites_.Find(key)) {
+                t = kept->texture;
             } else {
-                TrimSprites(2 * static_cast<std::size_t>(layout_.outW) * layout_.outH * 4);
+                sprites_.Trim(2 * static_cast<std::size_t>(layout_.outW) * layout_.outH * 4);
                 if (cairo_surface_t* art =
                         art::RenderSpriteAround(bg->name, canvas_.w, canvas_.h, layout_.outW,
                                                 layout_.outH, canvas_.x, canvas_.y))
-                    t = Upload(art, key);
+                    t = sprites_.Upload(art, key);
             }
             if (t) {
                 SDL_SetTextureColorMod(t, 255, 255, 255);
@@ -1414,7 +1318,7 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
         if (!s || color.a != 255 || scene.Pulses(e)) continue;
         const SDL_Rect dst = layout_.ToPixels(e->rect);
         if (dst.x <= clip_.x && dst.y <= clip_.y && dst.x + dst.w >= clip_.x + clip_.w &&
-            dst.y + dst.h >= clip_.y + clip_.h && IsOpaque(s->name, dst.w, dst.h))
+            dst.y + dst.h >= clip_.y + clip_.h && sprites_.IsOpaque(s->name, dst.w, dst.h))
             first = i;
     }
     if (over) {
@@ -1583,28 +1487,6 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Renderer::TrimSprites(std::size_t incoming) {
-    // Over the budget, the pictures this frame has not drawn go, the least recently drawn first.
-    const std::size_t budget = SpriteBudget(layout_, budgetScreens_);
-    while (spriteBytes_ + incoming > budget) {
-        auto oldest = sprites_.end();
-        for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
-            if (it->second.bytes > 0 && it->second.lastUsed < frame_ &&
-                (oldest == sprites_.end() || it->second.lastUsed < oldest->second.lastUsed))
-                oldest = it;
-        if (oldest == sprites_.end()) break;
-        // (Pictures blended by hand hold pixels, not a texture.)
-        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
-        spriteBytes_ -= oldest->second.bytes;
-        sprites_.erase(oldest);
-    }
-}
-
-void Renderer::SetSpriteKeeping(double screens, std::uint64_t keepFrames) {
-    budgetScreens_ = std::max(screens, 1.0);
-    keepFrames_ = keepFrames;
-}
-
 std::vector<Renderer::SpriteUse> Renderer::SpriteUses(const Scene& scene) {
     std::vector<SpriteUse> uses;
     auto add = [&](const Sprite* s, const Rect& r) {
@@ -1632,7 +1514,7 @@ bool Renderer::PrepareSprite(const SpriteUse& use) {
     const SDL_Rect dst = layout_.ToPixels(use.rect);
     if (dst.w <= 0 || dst.h <= 0) return false;
     bool drew = false;
-    if (sprites_.find(std::make_tuple(use.name, dst.w, dst.h)) == sprites_.end()) {
+    if (!sprites_.Has(SpriteKey{use.name, dst.w, dst.h})) {
         SpriteTexture(use.name, dst.w, dst.h);
         drew = true;
     }
@@ -1644,12 +1526,12 @@ bool Renderer::PrepareSprite(const SpriteUse& use) {
                                 std::to_string(canvas_.y) + ":" + std::to_string(canvas_.w) + "x" +
                                 std::to_string(canvas_.h),
                             layout_.outW, layout_.outH};
-        if (sprites_.find(key) == sprites_.end()) {
-            TrimSprites(2 * static_cast<std::size_t>(layout_.outW) * layout_.outH * 4);
+        if (!sprites_.Has(key)) {
+            sprites_.Trim(2 * static_cast<std::size_t>(layout_.outW) * layout_.outH * 4);
             if (cairo_surface_t* art =
                     art::RenderSpriteAround(use.name, canvas_.w, canvas_.h, layout_.outW,
                                             layout_.outH, canvas_.x, canvas_.y))
-                Upload(art, key);
+                sprites_.Upload(art, key);
             drew = true;
         }
     }
@@ -1657,18 +1539,8 @@ bool Renderer::PrepareSprite(const SpriteUse& use) {
 }
 
 void Renderer::EndFrame() {
-    TrimSprites(0);
-    ++frame_;
+    sprites_.EndFrame();
     text_.EndFrame();
-    for (auto it = sprites_.begin(); it != sprites_.end();) {
-        if (keepFrames_ > 0 && frame_ - it->second.lastUsed > keepFrames_) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            spriteBytes_ -= it->second.bytes;
-            it = sprites_.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 bool Renderer::WritePng(const std::string& path, std::string& error) {

@@ -25,6 +25,7 @@
 
 #include "platform/elements.h"
 #include "platform/sdl/Layout.h"
+#include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextCache.h"
 
 namespace vx {
@@ -89,13 +90,17 @@ class Renderer {
 
     // The texture of a sprite at a pixel size; null for an unknown name. Kept until unused
     // for a while.
-    SDL_Texture* SpriteTexture(const std::string& name, int w, int h);
+    SDL_Texture* SpriteTexture(const std::string& name, int w, int h) {
+        return sprites_.Sprite(name, w, h);
+    }
     std::size_t cachedSprites() const { return sprites_.size(); }
-    std::size_t spriteBytes() const { return spriteBytes_; }
+    std::size_t spriteBytes() const { return sprites_.bytes(); }
     // How many output-sized pictures' worth of sprite pictures the cache keeps (2.5 unless set),
     // and after how many drawn frames one left unused goes (0: only the budget makes it go).
     // A backend with the memory for it keeps every screen's pictures, so none is drawn again.
-    void SetSpriteKeeping(double screens, std::uint64_t keepFrames);
+    void SetSpriteKeeping(double screens, std::uint64_t keepFrames) {
+        sprites_.SetKeeping(screens, keepFrames);
+    }
     // A sprite as the scene may draw it: its name and where (canvas units), and whether it is
     // a background over the whole canvas, whose picture also fills the bars beside it.
     struct SpriteUse {
@@ -178,7 +183,6 @@ class Renderer {
     // grown by the most a mark overshoots it). Empty when anything else moves, or nothing.
     std::vector<SDL_Rect> PopInAreas(const Scene& scene, double now) const;
     void Remember(const Scene& scene);
-    bool IsOpaque(const std::string& name, int w, int h) const;
     // A sprite-less Panel's colour as a plain rectangle (a popup's dim layer).
     void DrawFill(Color color, const SDL_Rect& dst);
     // `texW` x `texH`: the sprite is drawn at that size and scaled into `dst` (a mark popping in).
@@ -208,28 +212,17 @@ class Renderer {
     // The ring hugs the rounded outline of the sprite `shape` drawn in `dst`.
     void DrawFocusRing(const SDL_Rect& dst, const std::string& shape);
     int RingThickness() const;
-    using SpriteKey = std::tuple<std::string, int, int>;
-    // Keeps a cairo drawing (consumed) as a texture under `key`.
-    SDL_Texture* Upload(cairo_surface_t* surface, const SpriteKey& key);
-    // Makes room for `incoming` bytes of sprite pictures within their budget.
-    void TrimSprites(std::size_t incoming);
+    using SpriteKey = SpriteCache::Key;
     void EndFrame();
 
     SDL_Renderer* renderer_;
     TextCache& text_;
+    SpriteCache sprites_;
     Layout layout_;
     int topInset_ = 0;
     SDL_Rect canvas_{0, 0, 0, 0};
     SDL_Rect clip_{0, 0, 0, 0};  // where the tree is being drawn
     SDL_Rect area_{0, 0, 0, 0};  // the same, bars included
-    struct Entry {
-        SDL_Texture* texture = nullptr;
-        std::uint64_t lastUsed = 0;
-        bool opaque = false;
-        std::size_t bytes = 0;
-        // Pixels drawn by hand instead of a texture (BlendModulatedDirect).
-        std::vector<std::uint32_t> pixels;
-    };
     // What the still layer shows; equal keys mean the layer can be copied as it is.
     struct LayerKey {
         std::uint64_t changes = 0;
@@ -273,13 +266,8 @@ class Renderer {
     const Sprite* Themed(const Sprite* sprite) const;
     // The side to move: the badge at full strength is that side's.
     static bool TurnActive(const TurnPart& t);
-    std::map<SpriteKey, Entry> sprites_;
-    std::size_t spriteBytes_ = 0;
-    double budgetScreens_ = 2.5;
-    std::uint64_t keepFrames_ = 300;
     // Sprites drawn small, to read the colours under Labels.
     std::map<std::string, cairo_surface_t*> shadeArt_;
-    std::uint64_t frame_ = 0;
     // Animations, in seconds of the overlay's clock. A winning line and its popup come in
     // together and end together: a line still growing over a popup at rest would draw the whole
     // dimmed screen again each frame.
