@@ -10,8 +10,8 @@
 // tap in its first kGuardSeconds, nor one that comes down within a double tap's time of a press
 // it did not take: the finger that asked for the next round never clicks the ad that follows.
 // Limits: never opens a link and never touches the network; the countdown runs on the game clock's
-// real time, so scripts replay the same. Depends on: SDL2, SDL2_ttf (TextCache) and the stand-in
-// SDK (platform/standin/ads_standin.h).
+// real time, so scripts replay the same. Depends on: SDL2, SDL2_ttf (TextCache) and the stand-in SDK
+// (platform/standin/ads_standin.h).
 #pragma once
 
 #include <SDL.h>
