@@ -49,11 +49,6 @@ double EaseOutBack(double t) {
     return 1 + (c + 1) * u * u * u + c * u * u;
 }
 
-double EaseOutCubic(double t) {
-    const double u = 1 - t;
-    return 1 - u * u * u;
-}
-
 bool IsMark(const Sprite* s) {
     return s && s->mark != 0;
 }
@@ -85,12 +80,11 @@ const Sprite* ImageSprite(const Element& e, Color& color) {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, TextCache& text)
-    : renderer_(renderer), text_(text), sprites_(renderer) {
+    : renderer_(renderer), text_(text), sprites_(renderer), line_(renderer, sprites_) {
     UpdateLayout();
 }
 
 Renderer::~Renderer() {
-    ReleaseGrowingLine();
     if (layer_) SDL_DestroyTexture(layer_);
     if (under_) SDL_DestroyTexture(under_);
     if (underDim_) SDL_DestroyTexture(underDim_);
@@ -99,7 +93,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::ClearCaches() {
-    ReleaseGrowingLine();
+    line_.Release();
     sprites_.Clear();
     text_.Clear();
     layerKey_ = LayerKey{};
@@ -542,8 +536,7 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
         underLayer_ = nullptr;
     }
     // The picture of a growing line serves only while it grows.
-    if (growing_.texture && !(lineStart_ >= 0 && overlay.seconds - lineStart_ < kLineSeconds))
-        ReleaseGrowingLine();
+    if (line_.holdsGrowing() && !animations_.LineGrowing(overlay.seconds)) line_.Release();
     if (direct_) {
         DrawDirect(scene, overlay);
         EndFrame();
@@ -556,11 +549,9 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
                        overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
-    Track(scene, overlay.seconds);
+    animations_.Track(scene, overlay.seconds);
     if (overlay.atRest) {
-        popups_.clear();
-        popIns_.clear();
-        lineStart_ = -1;
+        animations_.EndAll();
     }
     // Marks popping in, when nothing else moves, are drawn into the layer in their cells only
     // (and where they reached the frame before), so such a frame costs little more than the
@@ -626,7 +617,7 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
                        overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
-    Track(scene, overlay.seconds);
+    animations_.Track(scene, overlay.seconds);
     // The animated logo, a popup coming in and the growing line sit between other elements,
     // so their frames draw everything, and so does the frame after the last of them: they
     // reached past their rects. Marks popping in alone redraw only their cells, and where they
@@ -694,11 +685,9 @@ std::vector<SDL_Rect> Renderer::AreasToDraw(const Scene& scene, const LayerKey& 
 
 std::vector<SDL_Rect> Renderer::PopInAreas(const Scene& scene, double now) const {
     std::vector<SDL_Rect> areas;
-    if (Animating(scene) || PopupSettling(now) ||
-        (lineStart_ >= 0 && now - lineStart_ < kLineSeconds))
-        return areas;
-    for (const auto& [cell, p] : popIns_) {
-        if (now - p.start >= kPopInSeconds || !cell->visible()) continue;
+    if (Animating(scene) || PopupSettling(now) || animations_.LineGrowing(now)) return areas;
+    for (const Element* cell : animations_.Popping(now)) {
+        if (!cell->visible()) continue;
         SDL_Rect r = layout_.ToPixels(cell->rect);
         // A mark grows to at most 1.045 times its cell (EaseOutBack peaks near 1.1).
         const int gx = r.w / 40 + 2, gy = r.h / 40 + 2;
@@ -717,7 +706,7 @@ bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const 
     std::size_t at = elements.size();
     for (std::size_t i = 0; i < elements.size(); ++i)
         if (elements[i]->visible() &&
-            (popups_.count(elements[i]) || (direct_ && elements[i] == underLayer_)))
+            (animations_.ComingIn(elements[i]) || (direct_ && elements[i] == underLayer_)))
             at = i;
     if (at == elements.size()) return false;
     const Element* layer = elements[at];
@@ -763,7 +752,7 @@ bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const 
         underKey_ = key;
         underMoving_ = MovesUnder(scene, at, overlay.seconds);
     }
-    const double p = PopupProgress(layer, overlay.seconds);
+    const double p = animations_.PopupProgress(layer, overlay.seconds);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetTextureBlendMode(under_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, under_, nullptr, nullptr);
@@ -823,8 +812,8 @@ bool Renderer::DimUnderDirect(const Scene& scene, const Overlay& overlay, const 
     const Color dim = static_cast<const Panel*>(layer)->image.color;
     // The same arithmetic as the layer drawn at rest (DrawFill), so the last frame of the
     // coming in is the picture at rest.
-    const auto a = static_cast<std::uint32_t>(
-        std::clamp(std::lround(dim.a * PopupProgress(layer, overlay.seconds)), 0L, 255L));
+    const auto a = static_cast<std::uint32_t>(std::clamp(
+        std::lround(dim.a * animations_.PopupProgress(layer, overlay.seconds)), 0L, 255L));
     const std::uint32_t tint = DimTint(out, dim, a);
     if (SDL_LockSurface(out) != 0) return false;
     for (std::size_t y = 0; y < h; ++y) Darken(&underPixels_[y * w], row(y), w, a, tint);
@@ -847,7 +836,7 @@ void Renderer::Remember(const Scene& scene) {
     drawnEditing_ = layerKey_.editing;
     drawnFocus_ = layerKey_.focus;
     drawnCaret_ = layerKey_.caret;
-    drawnLastMark_ = lastMark_;
+    drawnLastMark_ = animations_.lastMark();
 }
 
 bool Renderer::TurnActive(const TurnPart& t) {
@@ -894,7 +883,7 @@ std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& k
     for (auto [before, after] : {std::pair{drawnPressed_, key.pressed},
                                  {static_cast<const Element*>(drawnEditing_), key.editing},
                                  {drawnFocus_, key.focus},
-                                 {drawnLastMark_, lastMark_}}) {
+                                 {drawnLastMark_, animations_.lastMark()}}) {
         if (before == after) continue;
         for (const Element* e : {before, after})
             if (e && drawn_.count(e)) add(layout_.ToPixels(e->rect), true);
@@ -957,270 +946,12 @@ bool Renderer::Contains(const Element* ancestor, const Element* e) {
     return false;
 }
 
-double Renderer::PopupProgress(const Element* layer, double now) const {
-    auto it = popups_.find(layer);
-    if (it == popups_.end()) return 1.0;
-    const double t = (now - it->second) / kPopupSeconds;
-    return t >= 1 ? 1.0 : EaseOutCubic(std::max(0.0, t));
-}
-
-void Renderer::Track(const Scene& scene, double now) {
-    // Animations start when the renderer first sees a change, so they belong to the picture
-    // only: the game has already moved on in the same step.
-    const bool fresh = trackedScene_ != scene.serial();
-    // Nothing in the tree changed since the last look: nothing new can have started.
-    if (fresh || trackedChanges_ != Element::changes()) {
-        trackedChanges_ = Element::changes();
-        TrackChanges(scene, now, fresh);
-    }
-    // Finished animations are forgotten.
-    for (auto it = popups_.begin(); it != popups_.end();)
-        it = now - it->second >= kPopupSeconds ? popups_.erase(it) : std::next(it);
-    for (auto it = popIns_.begin(); it != popIns_.end();)
-        it = now - it->second.start >= kPopInSeconds ? popIns_.erase(it) : std::next(it);
-}
-
-void Renderer::TrackChanges(const Scene& scene, double now, bool fresh) {
-    if (fresh) {
-        seen_.clear();
-        popups_.clear();
-        popIns_.clear();
-        lastMark_ = nullptr;
-        lineStart_ = -1;
-        lineKey_.clear();
-        trackedScene_ = scene.serial();
-    }
-    for (const Element* e : scene.elements()) {
-        Seen now_{e->visible(), {}};
-        if (e->kind() == ElementKind::Button) {
-            const Sprite* s = static_cast<const Button*>(e)->sprite();
-            now_.sprite = s ? s->name : std::string();
-        }
-        auto it = seen_.find(e);
-        if (!fresh && it != seen_.end()) {
-            if (IsDimLayer(*e) && now_.visible && !it->second.visible) popups_[e] = now;
-            if (now_.visible && now_.sprite != it->second.sprite &&
-                IsMark(static_cast<const Button*>(e)->sprite())) {
-                popIns_[e] = PopIn{now, it->second.sprite};
-                if (scene.CellOf(e).grid) lastMark_ = e;
-            }
-        }
-        // A board cleared of it, or out of view: no mark is the last one.
-        if (e == lastMark_ && (!now_.visible || !IsMark(static_cast<const Button*>(e)->sprite())))
-            lastMark_ = nullptr;
-        if (!now_.visible) popups_.erase(e);
-        seen_[e] = std::move(now_);
-    }
-    // A popup that opens now takes the eye: marks under it show at once.
-    for (const auto& [layer, start] : popups_)
-        if (start == now) popIns_.clear();
-    const WinLine line = FindWinLine(scene);
-    std::string key;
-    if (line.cells > 0)
-        key = std::to_string(line.side) + ":" + std::to_string(line.first) + ":" +
-              std::to_string(line.last) + (line.cross ? ":x" : ":o");
-    if (key != lineKey_) {
-        lineKey_ = key;
-        lineStart_ = key.empty() || fresh ? -1 : now;
-    }
-}
-
-bool Renderer::PopupSettling(double now) const {
-    for (const auto& [layer, start] : popups_)
-        if (now - start < kPopupSeconds && layer->visible()) return true;
-    return false;
-}
-
-bool Renderer::Settling(double now) const {
-    if (PopupSettling(now)) return true;
-    for (const auto& [cell, p] : popIns_)
-        if (now - p.start < kPopInSeconds) return true;
-    return lineStart_ >= 0 && now - lineStart_ < kLineSeconds;
-}
-
-Renderer::WinLine Renderer::FindWinLine(const Scene& scene) {
-    // The visible board's marks by cell; a line is a run of one mark as long as the board's
-    // winning length (three on 3x3, four on 5x5), the longest one if there are several.
-    const auto& elements = scene.elements();
-    std::vector<int> marks;
-    std::vector<std::size_t> where;
-    const Grid* grid = nullptr;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const Element* e = elements[i];
-        if (e->kind() != ElementKind::Button || !e->visible()) continue;
-        const Scene::Cell c = scene.CellOf(e);
-        if (!c.grid || (grid && c.grid != grid)) continue;
-        if (!grid) {
-            grid = c.grid;
-            marks.assign(static_cast<std::size_t>(grid->size * grid->size), 0);
-            where.assign(marks.size(), 0);
-        }
-        const Sprite* s = static_cast<const Button*>(e)->sprite();
-        marks[static_cast<std::size_t>(c.index)] = IsMark(s) ? s->mark : 0;
-        where[static_cast<std::size_t>(c.index)] = i;
-    }
-    WinLine best;
-    if (!grid) return best;
-    const int side = grid->size, need = grid->line;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {-1, 1}}) {
-                const int m = marks[static_cast<std::size_t>(y * side + x)];
-                if (!m) continue;
-                // Only from a run's first cell.
-                const int px = x - dx, py = y - dy;
-                if (px >= 0 && py >= 0 && px < side && py < side &&
-                    marks[static_cast<std::size_t>(py * side + px)] == m)
-                    continue;
-                int n = 1;
-                while (true) {
-                    const int nx = x + dx * n, ny = y + dy * n;
-                    if (nx < 0 || ny < 0 || nx >= side || ny >= side ||
-                        marks[static_cast<std::size_t>(ny * side + nx)] != m)
-                        break;
-                    ++n;
-                }
-                if (n < need || n <= best.cells) continue;
-                best.cells = n;
-                best.side = side;
-                best.cross = m == 1;
-                best.first = y * side + x;
-                best.last = (y + dy * (n - 1)) * side + x + dx * (n - 1);
-                best.from = elements[where[static_cast<std::size_t>(best.first)]]->rect;
-                best.to = elements[where[static_cast<std::size_t>(best.last)]]->rect;
-            }
-    if (best.cells)
-        for (std::size_t w : where) best.lastCell = std::max(best.lastCell, w);
-    return best;
-}
-
-std::size_t Renderer::LineAfter(const Scene& scene, const WinLine& line) {
-    const auto& elements = scene.elements();
-    if (line.cells == 0) return elements.size();
-    for (std::size_t i = line.lastCell + 1; i < elements.size(); ++i)
-        if (elements[i]->visible() && IsDimLayer(*elements[i])) return i;
-    return line.lastCell;
-}
-
 bool Renderer::MovesUnder(const Scene& scene, std::size_t at, double now) const {
-    const auto& elements = scene.elements();
-    const auto end = elements.begin() + static_cast<std::ptrdiff_t>(at);
-    for (const auto& [layer, start] : popups_)
-        if (now - start < kPopupSeconds && layer->visible() &&
-            std::find(elements.begin(), end, layer) != end)
-            return true;
-    for (const auto& [cell, p] : popIns_)
-        if (now - p.start < kPopInSeconds) return true;
-    if (lineStart_ < 0 || now - lineStart_ >= kLineSeconds) return false;
+    if (animations_.PopupComingInBefore(scene.elements(), at, now)) return true;
+    if (!animations_.Popping(now).empty()) return true;
+    if (!animations_.LineGrowing(now)) return false;
     const WinLine line = FindWinLine(scene);
     return line.cells > 0 && LineAfter(scene, line) < at;
-}
-
-void Renderer::DrawWinLine(const WinLine& line, double now) {
-    const SDL_Rect a = layout_.ToPixels(line.from), b = layout_.ToPixels(line.to);
-    const double ax = a.x + a.w / 2.0, ay = a.y + a.h / 2.0, bx = b.x + b.w / 2.0,
-                 by = b.y + b.h / 2.0;
-    const double len = std::hypot(bx - ax, by - ay);
-    if (len <= 0) return;
-    // Past the outer cells' centres by a third of a cell, so the stroke spans the marks.
-    const double cell = std::min(a.w, a.h), reach = cell * 0.33;
-    const double ux = (bx - ax) / len, uy = (by - ay) / len;
-    const double x0 = ax - ux * reach, y0 = ay - uy * reach;
-    const double fullX = bx + ux * reach, fullY = by + uy * reach;
-    // It is drawn from end to end over a short while, in a few stages.
-    double grow = lineStart_ < 0 ? 1.0 : std::clamp((now - lineStart_) / kLineSeconds, 0.0, 1.0);
-    const int stage = static_cast<int>(std::ceil(EaseOutCubic(grow) * kLineStages));
-    const double x1 = x0 + (fullX - x0) * stage / kLineStages,
-                 y1 = y0 + (fullY - y0) * stage / kLineStages;
-    if (stage <= 0) return;
-    const double width = std::max(3.0, cell * 0.13), edge = std::max(1.0, cell * 0.035);
-    const double pad = width / 2 + edge + 2;
-    // The pictures are kept by all that shapes them: the board, the cells, the side that won
-    // (the same line won by the other side in a later round is another colour).
-    const std::string stages = "_line:" + std::to_string(line.side) + ":" +
-                               std::to_string(line.first) + ":" + std::to_string(line.last) + ":" +
-                               (line.cross ? "x" : "o") + ":";
-    if (stage < kLineStages) {
-        // While it grows, one picture of the whole line's box takes each stage in turn: only the
-        // part around the moving end is drawn again (and shown to SDL), so a stage costs what
-        // that end covers, not the whole line.
-        const int left = static_cast<int>(std::floor(std::min(x0, fullX) - pad)),
-                  top = static_cast<int>(std::floor(std::min(y0, fullY) - pad));
-        const int w = static_cast<int>(std::ceil(std::max(x0, fullX) + pad)) - left,
-                  h = static_cast<int>(std::ceil(std::max(y0, fullY) + pad)) - top;
-        const std::string key = stages + std::to_string(left) + ":" + std::to_string(top) + ":" +
-                                std::to_string(w) + "x" + std::to_string(h);
-        if (growing_.key != key || stage < growing_.stage) {
-            ReleaseGrowingLine();
-            growing_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                 SDL_TEXTUREACCESS_STATIC, w, h);
-            if (!growing_.texture) return;
-            std::vector<std::uint32_t> clear(static_cast<std::size_t>(w) * h, 0);
-            SDL_UpdateTexture(growing_.texture, nullptr, clear.data(), w * 4);
-            SDL_SetTextureBlendMode(growing_.texture, SDL_BLENDMODE_BLEND);
-            growing_.key = key;
-        }
-        if (stage > growing_.stage) {
-            const double px = x0 + (fullX - x0) * growing_.stage / kLineStages,
-                         py = y0 + (fullY - y0) * growing_.stage / kLineStages;
-            const int rx = std::max(0, static_cast<int>(std::floor(std::min(px, x1) - pad)) - left),
-                      ry = std::max(0, static_cast<int>(std::floor(std::min(py, y1) - pad)) - top);
-            const int rw = std::min(w, static_cast<int>(std::ceil(std::max(px, x1) + pad)) - left) -
-                           rx,
-                      rh = std::min(h, static_cast<int>(std::ceil(std::max(py, y1) + pad)) - top) -
-                           ry;
-            // The whole stroke at this stage, drawn into a picture of that part only (moved by
-            // whole pixels, so each pixel comes out as in a picture of the whole box).
-            cairo_surface_t* part = rw > 0 && rh > 0
-                                        ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh)
-                                        : nullptr;
-            if (part && cairo_surface_status(part) == CAIRO_STATUS_SUCCESS) {
-                cairo_t* cr = cairo_create(part);
-                art::DrawWinStroke(cr, x0 - left - rx, y0 - top - ry, x1 - left - rx, y1 - top - ry,
-                                   width, edge, line.cross);
-                cairo_destroy(cr);
-                Straighten(part);
-                const SDL_Rect r{rx, ry, rw, rh};
-                SDL_UpdateTexture(growing_.texture, &r, cairo_image_surface_get_data(part),
-                                  cairo_image_surface_get_stride(part));
-            }
-            if (part) cairo_surface_destroy(part);
-            growing_.stage = stage;
-        }
-        const SDL_Rect dst{left, top, w, h};
-        SDL_RenderCopy(renderer_, growing_.texture, nullptr, &dst);
-        return;
-    }
-    ReleaseGrowingLine();
-    const int left = static_cast<int>(std::floor(std::min(x0, x1) - pad)),
-              top = static_cast<int>(std::floor(std::min(y0, y1) - pad));
-    const int w = static_cast<int>(std::ceil(std::max(x0, x1) + pad)) - left,
-              h = static_cast<int>(std::ceil(std::max(y0, y1) + pad)) - top;
-    SpriteKey key{
-        stages + std::to_string(stage) + ":" + std::to_string(left) + ":" + std::to_string(top), w,
-        h};
-    SDL_Texture* t = nullptr;
-    if (SpriteCache::Entry* kept = sprites_.Find(key)) {
-        t = kept->texture;
-    } else {
-        // The line only grows: the pictures of its earlier stages are not drawn again.
-        sprites_.DropNamed(stages);
-        sprites_.Trim(2 * static_cast<std::size_t>(w) * h * 4);
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* cr = cairo_create(s);
-        art::DrawWinStroke(cr, x0 - left, y0 - top, x1 - left, y1 - top, width, edge, line.cross);
-        cairo_destroy(cr);
-        cairo_surface_flush(s);
-        t = sprites_.Upload(s, key);
-    }
-    if (!t) return;
-    SDL_Rect dst{left, top, w, h};
-    SDL_RenderCopy(renderer_, t, nullptr, &dst);
-}
-
-void Renderer::ReleaseGrowingLine() {
-    if (growing_.texture) SDL_DestroyTexture(growing_.texture);
-    growing_ = GrowingLine{};
 }
 
 void Renderer::DrawComingIn(const std::vector<const Element*>& inside, double p,
@@ -1228,7 +959,7 @@ void Renderer::DrawComingIn(const std::vector<const Element*>& inside, double p,
     // The popup rises into place as its dim layer darkens. It moves at its own size, so every
     // picture of it is the one already kept: a frame costs what drawing the popup costs.
     const Layout saved = layout_;
-    layout_.offsetY += static_cast<float>((1 - p) * kPopupRise * layout_.scale);
+    layout_.offsetY += static_cast<float>((1 - p) * Animations::kPopupRise * layout_.scale);
     for (const Element* e : inside) drawOne(e);
     layout_ = saved;
 }
@@ -1366,7 +1097,7 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                     DrawLogo(s, color, dst, overlay.seconds);
                 } else if (!s && e->kind() == ElementKind::Panel) {
                     // A popup's dim layer comes in with its popup.
-                    const double p = PopupProgress(e, now);
+                    const double p = animations_.PopupProgress(e, now);
                     color.a = static_cast<std::uint8_t>(color.a * p);
                     DrawFill(color, dst);
                 } else {
@@ -1383,12 +1114,12 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                                   static_cast<std::uint8_t>(color.g * 0.85),
                                   static_cast<std::uint8_t>(color.b * 0.85), color.a};
                 }
-                if (auto it = popIns_.find(e);
-                    it != popIns_.end() && now - it->second.start < kPopInSeconds) {
+                if (const Animations::PopIn* pop = animations_.PopInOf(e, now)) {
                     // A new mark grows out of the cell it lands on.
-                    const Sprite before{it->second.from};
+                    const Sprite before{pop->from};
                     DrawImage(&before, color, dst, false);
-                    const double q = std::clamp((now - it->second.start) / kPopInSeconds, 0.0, 1.0);
+                    const double q =
+                        std::clamp((now - pop->start) / Animations::kPopInSeconds, 0.0, 1.0);
                     const double k = 0.55 + 0.45 * EaseOutBack(q);
                     const int w = Round(static_cast<float>(dst.w * k)),
                               h = Round(static_cast<float>(dst.h * k));
@@ -1399,7 +1130,7 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
                     DrawImage(b.sprite(), color, dst, !b.interactable());
                     // The mark placed last is outlined once it has landed (the frames of its
                     // coming in stay as cheap as before).
-                    if (e == lastMark_ && IsMark(b.sprite())) {
+                    if (e == animations_.lastMark() && IsMark(b.sprite())) {
                         const Sprite outline{"_lastMark" + std::to_string(b.sprite()->mark)};
                         DrawImage(&outline, Color{}, dst, false);
                     }
@@ -1460,9 +1191,9 @@ void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Re
             continue;
         // The dim layer a picture under the popup already shows.
         if (!(over && i == drawFrom_)) drawOne(e);
-        if (i == lineAfter) DrawWinLine(line, now);
+        if (i == lineAfter) line_.Draw(line, layout_, animations_.LineGrowth(now));
         // A popup coming in: its contents are drawn moved on their way in.
-        const double p = IsDimLayer(*e) ? PopupProgress(e, now) : 1.0;
+        const double p = IsDimLayer(*e) ? animations_.PopupProgress(e, now) : 1.0;
         if (p >= 1.0) continue;
         std::vector<const Element*> inside;
         for (std::size_t j = i + 1; j < elements.size(); ++j) {

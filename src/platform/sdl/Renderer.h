@@ -24,9 +24,11 @@
 #include <vector>
 
 #include "platform/elements.h"
+#include "platform/sdl/Animations.h"
 #include "platform/sdl/Layout.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextCache.h"
+#include "platform/sdl/WinLine.h"
 
 namespace vx {
 class Scene;
@@ -78,9 +80,9 @@ class Renderer {
     static bool Animating(const Scene& scene);
     // Something the renderer animates is still under way at `now` (seconds of the overlay's
     // clock): a popup coming in, a mark popping in, the winning line being drawn.
-    bool Settling(double now) const;
+    bool Settling(double now) const { return animations_.Settling(now); }
     // A popup is still coming in: taps wait until it has settled.
-    bool PopupSettling(double now) const;
+    bool PopupSettling(double now) const { return animations_.PopupSettling(now); }
     // How a Label's text is laid out in its box at the current layout.
     const FittedText& FitLabel(const Label& label);
     // The size a Label fits at by itself, whatever its group.
@@ -126,25 +128,9 @@ class Renderer {
   private:
     struct LayerKey;
     static bool Contains(const Element* ancestor, const Element* e);
-    // Notes what appeared or changed since the last frame and starts its animation.
-    void Track(const Scene& scene, double now);
-    void TrackChanges(const Scene& scene, double now, bool fresh);
-    double PopupProgress(const Element* layer, double now) const;
-    struct WinLine {
-        int cells = 0, side = 0, first = 0, last = 0;
-        bool cross = false;
-        Rect from, to;             // the first and last cells
-        std::size_t lastCell = 0;  // the board's last cell in drawing order
-    };
-    static WinLine FindWinLine(const Scene& scene);
-    // Where the line is drawn: after the dim layer of the popup that follows the board, so it
-    // stays in view around the popup; without one, after the board's last cell.
-    static std::size_t LineAfter(const Scene& scene, const WinLine& line);
-    void DrawWinLine(const WinLine& line, double now);
     // Something under the dim layer at `at` still moves (another popup coming in, a mark popping
     // in, the line growing under it): a picture of what lies there holds for this frame only.
     bool MovesUnder(const Scene& scene, std::size_t at, double now) const;
-    void ReleaseGrowingLine();
     bool DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key);
     // Drawing direct: the picture under the dim layer at `at`, darkened by how far it has come
     // in, written into the window's surface; false when that surface cannot take it.
@@ -218,6 +204,8 @@ class Renderer {
     SDL_Renderer* renderer_;
     TextCache& text_;
     SpriteCache sprites_;
+    Animations animations_;
+    WinLinePainter line_;
     Layout layout_;
     int topInset_ = 0;
     SDL_Rect canvas_{0, 0, 0, 0};
@@ -257,8 +245,8 @@ class Renderer {
     std::map<const Element*, Drawn> drawn_;
     const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
     std::size_t drawnCaret_ = 0;
-    // The cell whose mark was placed last (outlined until the next one), and as last drawn.
-    const Element *lastMark_ = nullptr, *drawnLastMark_ = nullptr;
+    // The cell whose mark was placed last, as last drawn.
+    const Element* drawnLastMark_ = nullptr;
     // The theme of the background in view, and a sprite's look in it.
     std::string theme_;
     std::string backdropName_;
@@ -268,38 +256,9 @@ class Renderer {
     static bool TurnActive(const TurnPart& t);
     // Sprites drawn small, to read the colours under Labels.
     std::map<std::string, cairo_surface_t*> shadeArt_;
-    // Animations, in seconds of the overlay's clock. A winning line and its popup come in
-    // together and end together: a line still growing over a popup at rest would draw the whole
-    // dimmed screen again each frame.
-    static constexpr double kPopupSeconds = 0.25, kPopInSeconds = 0.18,
-                            kLineSeconds = kPopupSeconds;
-    // How far below its place (canvas units) a popup starts rising.
-    static constexpr double kPopupRise = 90;
-    struct Seen {
-        bool visible = false;
-        std::string sprite;
-    };
-    struct PopIn {
-        double start = 0;
-        std::string from;
-    };
-    std::uint64_t trackedScene_ = 0, trackedChanges_ = 0;
     // Each Label's ink while the tree stays as it is.
     std::map<const Label*, Color> inks_;
     std::uint64_t inksChanges_ = 0, inksScene_ = 0;
-    std::map<const Element*, Seen> seen_;
-    std::map<const Element*, double> popups_;
-    std::map<const Element*, PopIn> popIns_;
-    std::string lineKey_;
-    double lineStart_ = -1;
-    static constexpr int kLineStages = 12;
-    // The winning line while it grows: a picture of its whole box, drawn up to `stage`.
-    struct GrowingLine {
-        std::string key;  // the line and its box
-        SDL_Texture* texture = nullptr;
-        int stage = 0;
-    };
-    GrowingLine growing_;
     // What lies under a popup coming in, and the part of the tree DrawTree draws.
     SDL_Texture* under_ = nullptr;
     SDL_Texture* underDim_ = nullptr;
