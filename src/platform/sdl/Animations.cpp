@@ -19,14 +19,19 @@ double EaseOutCubic(double t) {
 bool IsMark(const Sprite* s) {
     return s && s->mark != 0;
 }
+
+const std::string& NameOf(const Sprite* s) {
+    static const std::string none;
+    return s ? s->name : none;
+}
 }  // namespace
 
-void Animations::Track(const Scene& scene, double now) {
+void Animations::Track(const Scene& scene, const Snapshot& keys, double now) {
     const bool fresh = trackedScene_ != scene.serial();
     // Nothing in the tree changed since the last look: nothing new can have started.
     if (fresh || trackedChanges_ != Element::changes()) {
         trackedChanges_ = Element::changes();
-        TrackChanges(scene, now, fresh);
+        TrackChanges(scene, keys, now, fresh);
     }
     // Finished animations are forgotten.
     for (auto it = popups_.begin(); it != popups_.end();)
@@ -35,9 +40,9 @@ void Animations::Track(const Scene& scene, double now) {
         it = now - it->second.start >= kPopInSeconds ? popIns_.erase(it) : std::next(it);
 }
 
-void Animations::TrackChanges(const Scene& scene, double now, bool fresh) {
+void Animations::TrackChanges(const Scene& scene, const Snapshot& keys, double now, bool fresh) {
     if (fresh) {
-        seen_.clear();
+        seen_ = Snapshot{};
         popups_.clear();
         popIns_.clear();
         lastMark_ = nullptr;
@@ -45,27 +50,24 @@ void Animations::TrackChanges(const Scene& scene, double now, bool fresh) {
         lineKey_.clear();
         trackedScene_ = scene.serial();
     }
-    for (const Element* e : scene.elements()) {
-        Seen now_{e->visible(), {}};
-        if (e->kind() == ElementKind::Button) {
-            const Sprite* s = static_cast<const Button*>(e)->sprite();
-            now_.sprite = s ? s->name : std::string();
-        }
-        auto it = seen_.find(e);
-        if (!fresh && it != seen_.end()) {
-            if (IsDimLayer(*e) && now_.visible && !it->second.visible) popups_[e] = now;
-            if (now_.visible && now_.sprite != it->second.sprite &&
-                IsMark(static_cast<const Button*>(e)->sprite())) {
-                popIns_[e] = PopIn{now, it->second.sprite};
+    const auto& elements = scene.elements();
+    const bool seen = !fresh && seen_.scene == keys.scene && seen_.keys.size() == keys.keys.size();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Element* e = elements[i];
+        const DrawKey& k = keys.keys[i];
+        if (seen) {
+            const DrawKey& before = seen_.keys[i];
+            if (IsDimLayer(*e) && k.visible && !before.visible) popups_[e] = now;
+            if (k.visible && NameOf(k.sprite) != NameOf(before.sprite) && IsMark(k.sprite)) {
+                popIns_[e] = PopIn{now, NameOf(before.sprite)};
                 if (scene.CellOf(e).grid) lastMark_ = e;
             }
         }
         // A board cleared of it, or out of view: no mark is the last one.
-        if (e == lastMark_ && (!now_.visible || !IsMark(static_cast<const Button*>(e)->sprite())))
-            lastMark_ = nullptr;
-        if (!now_.visible) popups_.erase(e);
-        seen_[e] = std::move(now_);
+        if (e == lastMark_ && (!k.visible || !IsMark(k.sprite))) lastMark_ = nullptr;
+        if (!k.visible) popups_.erase(e);
     }
+    seen_ = keys;
     // A popup that opens now takes the eye: marks under it show at once.
     for (const auto& [layer, start] : popups_)
         if (start == now) popIns_.clear();

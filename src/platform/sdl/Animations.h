@@ -4,7 +4,7 @@
 // placed, a line formed), so the animations belong to the picture only: the game has already
 // moved on in the same step.
 //
-// Depends on: the platform layer's elements and scene; no SDL, no game code.
+// Depends on: the platform layer's elements and scene, the snapshots; no game code.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/elements.h"
+#include "platform/sdl/Snapshot.h"
 
 namespace vx {
 class Scene;
@@ -34,9 +35,9 @@ class Animations {
         std::string from;  // the sprite the mark replaces
     };
 
-    // Notes what appeared or changed since the last look and starts its animation; forgets
-    // the ones that have ended.
-    void Track(const Scene& scene, double now);
+    // Notes what appeared or changed since the last look (`keys`, this frame's snapshot) and
+    // starts its animation; forgets the ones that have ended.
+    void Track(const Scene& scene, const Snapshot& keys, double now);
     // Every animation as if it had ended (a picture without a clock).
     void EndAll();
 
@@ -61,15 +62,11 @@ class Animations {
     const Element* lastMark() const { return lastMark_; }
 
   private:
-    void TrackChanges(const Scene& scene, double now, bool fresh);
+    void TrackChanges(const Scene& scene, const Snapshot& keys, double now, bool fresh);
 
-    // What a Button showed when last seen.
-    struct Seen {
-        bool visible = false;
-        std::string sprite;
-    };
     std::uint64_t trackedScene_ = 0, trackedChanges_ = 0;
-    std::map<const Element*, Seen> seen_;
+    // The snapshot last looked at.
+    Snapshot seen_;
     std::map<const Element*, double> popups_;
     std::map<const Element*, PopIn> popIns_;
     std::string lineKey_;

@@ -23,17 +23,6 @@ const Color kHintColor{104, 110, 122, 255};
 const Color kTextColor{45, 52, 64, 255};
 const Color kLockedTextColor{84, 92, 106, 255};
 
-// Adds each of `more` to `areas` unless one of them holds it already (a mark popping in redraws
-// the same cell as the frame before).
-void AddAreas(std::vector<SDL_Rect>& areas, const std::vector<SDL_Rect>& more) {
-    for (const SDL_Rect& r : more) {
-        const bool held = std::any_of(areas.begin(), areas.end(), [&](const SDL_Rect& a) {
-            return r.x >= a.x && r.y >= a.y && r.x + r.w <= a.x + a.w && r.y + r.h <= a.y + a.h;
-        });
-        if (!held) areas.push_back(r);
-    }
-}
-
 bool Inside(const Rect& in, const Rect& out) {
     return in.x >= out.x - 1 && in.y >= out.y - 1 && in.x + in.w <= out.x + out.w + 1 &&
            in.y + in.h <= out.y + out.h + 1;
@@ -549,7 +538,7 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
                        overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
-    animations_.Track(scene, overlay.seconds);
+    Observe(scene, overlay);
     if (overlay.atRest) {
         animations_.EndAll();
     }
@@ -585,7 +574,7 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
             SDL_SetRenderTarget(renderer_, nullptr);
             layerKey_ = key;
             layerCaret_ = caret_;
-            if (treeChanged) Remember(scene);
+            if (treeChanged) held_ = now_;
         } else {
             layerKey_ = LayerKey{};
         }
@@ -617,7 +606,7 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
                        overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
-    animations_.Track(scene, overlay.seconds);
+    Observe(scene, overlay);
     // The animated logo, a popup coming in and the growing line sit between other elements,
     // so their frames draw everything, and so does the frame after the last of them: they
     // reached past their rects. Marks popping in alone redraw only their cells, and where they
@@ -647,7 +636,7 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
     }
     layerKey_ = key;
     layerCaret_ = caret_;
-    if (treeChanged) Remember(scene);
+    if (treeChanged) held_ = now_;
     directValid_ = true;
     // The caret is painted over the tree: where it was must be drawn again once it blinks off
     // or moves, and where it is now must be shown.
@@ -673,11 +662,21 @@ void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
     changed_.swap(shown);
 }
 
+void Renderer::Observe(const Scene& scene, const Overlay& overlay) {
+    if (!now_.Current(scene, layout_)) now_ = TakeSnapshot(scene, layout_);
+    animations_.Track(scene, now_, overlay.seconds);
+    now_.pressed = overlay.pressed;
+    now_.editing = overlay.editing;
+    now_.focus = overlay.focus;
+    now_.caret = overlay.caret;
+    now_.lastMark = animations_.lastMark();
+}
+
 std::vector<SDL_Rect> Renderer::AreasToDraw(const Scene& scene, const LayerKey& key, bool full,
                                             const std::vector<SDL_Rect>& popping) const {
     if (full) return {SDL_Rect{0, 0, layout_.outW, layout_.outH}};
     std::vector<SDL_Rect> areas;
-    if (!(key == layerKey_)) areas = DirtyAreas(scene, key);
+    if (!(key == layerKey_)) areas = Damage(scene, held_, now_, canvas_, RingThickness() + 1);
     AddAreas(areas, popping);
     AddAreas(areas, poppedBefore_);
     return areas;
@@ -821,101 +820,8 @@ bool Renderer::DimUnderDirect(const Scene& scene, const Overlay& overlay, const 
     return true;
 }
 
-Renderer::Look Renderer::LookOf(const Element& e) {
-    if (e.kind() != ElementKind::Button) return Look{};
-    const auto& b = static_cast<const Button&>(e);
-    const Sprite* s = b.sprite();
-    return Look{true, s, b.color(), !b.interactable() && !(s && s->mark)};
-}
-
-void Renderer::Remember(const Scene& scene) {
-    drawn_.clear();
-    for (const Element* e : scene.elements())
-        drawn_[e] = Drawn{e->revision(), e->visible(), layout_.ToPixels(e->rect), LookOf(*e)};
-    drawnPressed_ = layerKey_.pressed;
-    drawnEditing_ = layerKey_.editing;
-    drawnFocus_ = layerKey_.focus;
-    drawnCaret_ = layerKey_.caret;
-    drawnLastMark_ = animations_.lastMark();
-}
-
 bool Renderer::TurnActive(const TurnPart& t) {
     return t.badge->visible() && t.badge->color().a == 255;
-}
-
-std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& key) const {
-    std::vector<SDL_Rect> areas;
-    // The focus ring reaches a little outside its element.
-    const int grow = RingThickness() + 1;
-    auto add = [&](SDL_Rect r, bool ring) {
-        if (ring) r = SDL_Rect{r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
-        if (r.w > 0 && r.h > 0) areas.push_back(r);
-    };
-    for (const Element* e : scene.elements()) {
-        auto it = drawn_.find(e);
-        const SDL_Rect now = layout_.ToPixels(e->rect);
-        if (it == drawn_.end()) {
-            add(now, true);
-            continue;
-        }
-        const Drawn& d = it->second;
-        if (d.visible == e->visible() && SDL_RectEquals(&d.rect, &now) &&
-            (d.revision == e->revision() || (d.look.button && d.look == LookOf(*e))))
-            continue;
-        // A change over the whole canvas reaches the bars beside it (background, dim layer).
-        if (SDL_RectEquals(&now, &canvas_) && (d.visible || e->visible()))
-            return {SDL_Rect{0, 0, layout_.outW, layout_.outH}};
-        // A moved element leaves its old place as well as taking the new one.
-        if (d.visible) add(d.rect, true);
-        if (e->visible()) add(now, true);
-        // A Label's text sets the size its whole row of captions is drawn at.
-        if (e->kind() == ElementKind::Label)
-            if (const auto& group = static_cast<const Label*>(e)->sizeGroup)
-                for (const Label* other : *group)
-                    if (other != e && other->visible()) add(layout_.ToPixels(other->rect), false);
-    }
-    // A side's name is drawn by its badge's strength.
-    for (const TurnPart& t : scene.turnParts()) {
-        auto it = drawn_.find(t.badge);
-        if (it != drawn_.end() && it->second.revision != t.badge->revision())
-            add(layout_.ToPixels(t.label->rect), false);
-    }
-    for (auto [before, after] : {std::pair{drawnPressed_, key.pressed},
-                                 {static_cast<const Element*>(drawnEditing_), key.editing},
-                                 {drawnFocus_, key.focus},
-                                 {drawnLastMark_, animations_.lastMark()}}) {
-        if (before == after) continue;
-        for (const Element* e : {before, after})
-            if (e && drawn_.count(e)) add(layout_.ToPixels(e->rect), true);
-    }
-    // The caret moved within the field: its text may scroll with it.
-    if (key.editing && key.editing == drawnEditing_ && key.caret != drawnCaret_)
-        add(layout_.ToPixels(key.editing->rect), true);
-    return MergeAreas(std::move(areas));
-}
-
-std::vector<SDL_Rect> Renderer::MergeAreas(std::vector<SDL_Rect> areas) {
-    // Each pass over an area walks the whole tree, so areas that lie close (the cells of a
-    // board, all enabled again) become one around them, while far ones (a cell and a name at
-    // the top) stay apart: two areas merge when their box costs little more than they do.
-    auto size = [](const SDL_Rect& r) { return double(r.w) * r.h; };
-    for (bool merged = true; merged && areas.size() > 1;) {
-        merged = false;
-        for (std::size_t i = 0; i < areas.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < areas.size() && !merged; ++j) {
-                SDL_Rect box;
-                SDL_UnionRect(&areas[i], &areas[j], &box);
-                if (size(box) <= 1.1 * (size(areas[i]) + size(areas[j])) + 32 * 32) {
-                    areas[i] = box;
-                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                }
-            }
-    }
-    if (areas.size() <= 6) return areas;
-    SDL_Rect box = areas.front();
-    for (const SDL_Rect& r : areas) SDL_UnionRect(&box, &r, &box);
-    return {box};
 }
 
 std::vector<const Element*> Renderer::HiddenFrames(const Scene& scene) {

@@ -26,6 +26,7 @@
 #include "platform/elements.h"
 #include "platform/sdl/Animations.h"
 #include "platform/sdl/Layout.h"
+#include "platform/sdl/Snapshot.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/WinLine.h"
@@ -158,17 +159,15 @@ class Renderer {
     void DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Rect& area);
     void DrawDirect(const Scene& scene, const Overlay& overlay);
     void DrawCaret();
-    std::vector<SDL_Rect> DirtyAreas(const Scene& scene, const LayerKey& key) const;
+    // This frame's snapshot of the scene, and the animations it starts.
+    void Observe(const Scene& scene, const Overlay& overlay);
     // What a frame draws again: everything when `full`, else what changed since the last frame
     // and where marks pop in now and did in the frame before.
     std::vector<SDL_Rect> AreasToDraw(const Scene& scene, const LayerKey& key, bool full,
                                       const std::vector<SDL_Rect>& popping) const;
-    // Areas to draw again, those close together joined into one.
-    static std::vector<SDL_Rect> MergeAreas(std::vector<SDL_Rect> areas);
     // When the marks popping in are all that moves at `now`: the areas they reach (each cell
     // grown by the most a mark overshoots it). Empty when anything else moves, or nothing.
     std::vector<SDL_Rect> PopInAreas(const Scene& scene, double now) const;
-    void Remember(const Scene& scene);
     // A sprite-less Panel's colour as a plain rectangle (a popup's dim layer).
     void DrawFill(Color color, const SDL_Rect& dst);
     // `texW` x `texH`: the sprite is drawn at that size and scaled into `dst` (a mark popping in).
@@ -225,28 +224,8 @@ class Renderer {
     int layerW_ = 0, layerH_ = 0;
     LayerKey layerKey_;
     SDL_Rect caret_{0, 0, 0, 0}, layerCaret_{0, 0, 0, 0};
-    // What each element looked like when the layer was drawn.
-    // What a Button's picture depends on: its sprite, its colour and whether it shows greyed
-    // (a board's mark never does), so a cell that only stops taking taps is not drawn again.
-    struct Look {
-        bool button = false;
-        const Sprite* sprite = nullptr;
-        Color color;
-        bool greyed = false;
-        bool operator==(const Look&) const = default;
-    };
-    static Look LookOf(const Element& e);
-    struct Drawn {
-        std::uint64_t revision = 0;
-        bool visible = false;
-        SDL_Rect rect{0, 0, 0, 0};
-        Look look;
-    };
-    std::map<const Element*, Drawn> drawn_;
-    const Element *drawnPressed_ = nullptr, *drawnEditing_ = nullptr, *drawnFocus_ = nullptr;
-    std::size_t drawnCaret_ = 0;
-    // The cell whose mark was placed last, as last drawn.
-    const Element* drawnLastMark_ = nullptr;
+    // The scene as this frame draws it, and as the output (or the layer) holds it.
+    Snapshot now_, held_;
     // The theme of the background in view, and a sprite's look in it.
     std::string theme_;
     std::string backdropName_;
