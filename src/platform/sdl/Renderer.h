@@ -128,21 +128,7 @@ class Renderer {
 
   private:
     struct LayerKey;
-    static bool Contains(const Element* ancestor, const Element* e);
-    // Something under the dim layer at `at` still moves (another popup coming in, a mark popping
-    // in, the line growing under it): a picture of what lies there holds for this frame only.
-    bool MovesUnder(const Scene& scene, std::size_t at, double now) const;
-    bool DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key);
-    // Drawing direct: the picture under the dim layer at `at`, darkened by how far it has come
-    // in, written into the window's surface; false when that surface cannot take it.
-    bool DimUnderDirect(const Scene& scene, const Overlay& overlay, const LayerKey& key,
-                        std::size_t at);
-    // The window's surface while drawing direct into it (4-byte pixels), else null.
-    SDL_Surface* DirectSurface() const;
-    // A dim layer's colour times `a` / 255, as a pixel of the surface `out`.
-    static std::uint32_t DimTint(const SDL_Surface* out, Color color, std::uint32_t a);
-    void DrawComingIn(const std::vector<const Element*>& inside, double p,
-                      const std::function<void(const Element*)>& drawOne);
+    using SpriteKey = SpriteCache::Key;
     // An element that belongs to a TextInput's look.
     struct TextInputPart {
         const TextInput* input;
@@ -151,16 +137,22 @@ class Renderer {
         bool onlyWhileEmpty;   // its hint, or the warning outline over it
         const Sprite* locked;  // the backdrop's look while the field cannot be edited
     };
-    static std::vector<TextInputPart> FieldParts(const Scene& scene);
-    // The frontmost background covering the whole canvas, which the bars continue.
-    static const Sprite* Backdrop(const Scene& scene);
-    // Empty winner frames lying under a winner's mark, which are left out.
-    static std::vector<const Element*> HiddenFrames(const Scene& scene);
-    void DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Rect& area);
+    // What one pass of DrawTree shares with the drawing of each element.
+    struct Pass {
+        const Scene& scene;
+        const Overlay& overlay;
+        std::vector<TextInputPart> parts;
+        std::vector<const Element*> hidden;  // empty winner frames under a winner's mark
+        const Element* ring = nullptr;       // the focused Button, once drawn
+        const TextInputPart* PartOf(const Element* e) const;
+        bool Hidden(const Element* e) const;
+    };
+
+    // The frame (Renderer.cpp): this frame's snapshot of the scene and the animations it
+    // starts, then the areas to draw into the layer or straight into the output.
+    void Observe(const Scene& scene, const Overlay& overlay);
     void DrawDirect(const Scene& scene, const Overlay& overlay);
     void DrawCaret();
-    // This frame's snapshot of the scene, and the animations it starts.
-    void Observe(const Scene& scene, const Overlay& overlay);
     // What a frame draws again: everything when `full`, else what changed since the last frame
     // and where marks pop in now and did in the frame before.
     std::vector<SDL_Rect> AreasToDraw(const Scene& scene, const LayerKey& key, bool full,
@@ -168,8 +160,40 @@ class Renderer {
     // When the marks popping in are all that moves at `now`: the areas they reach (each cell
     // grown by the most a mark overshoots it). Empty when anything else moves, or nothing.
     std::vector<SDL_Rect> PopInAreas(const Scene& scene, double now) const;
-    // A sprite-less Panel's colour as a plain rectangle (a popup's dim layer).
-    void DrawFill(Color color, const SDL_Rect& dst);
+    void EndFrame();
+
+    // The tree in drawing order (DrawTree.cpp).
+    void DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Rect& area);
+    // The letterbox beside the canvas, carrying on the screen's background.
+    void DrawBars(const Scene& scene, const SDL_Rect& area);
+    // The key of the background `name` drawn over the whole output, bars included.
+    SpriteKey AroundKey(const std::string& name) const;
+    // The frontmost opaque picture that covers the area being drawn (what lies under it cannot
+    // be seen); the number of elements when none does.
+    std::size_t FirstShown(const Scene& scene) const;
+    // `over`: drawing on from the dim layer at drawFrom_, over a picture of what lies under it.
+    void DrawElements(Pass& pass, std::size_t first, bool over);
+    // A popup's contents on their way in, `p` of the way.
+    void DrawComingIn(Pass& pass, const std::vector<const Element*>& inside, double p);
+    // One element, by its kind.
+    void DrawElement(Pass& pass, const Element* e);
+    void DrawImageElement(Pass& pass, const Element& e, const SDL_Rect& dst,
+                          const TextInputPart* part);
+    void DrawButton(Pass& pass, const Button& b, const SDL_Rect& dst);
+    void DrawLabelElement(Pass& pass, const Label& label, const SDL_Rect& dst);
+    void DrawTextInputElement(Pass& pass, const TextInput& input, const SDL_Rect& dst);
+    static bool Contains(const Element* ancestor, const Element* e);
+    static std::vector<TextInputPart> FieldParts(const Scene& scene);
+    // The frontmost background covering the whole canvas, which the bars continue.
+    static const Sprite* Backdrop(const Scene& scene);
+    // Empty winner frames lying under a winner's mark, which are left out.
+    static std::vector<const Element*> HiddenFrames(const Scene& scene);
+    // The side to move: the badge at full strength is that side's.
+    static bool TurnActive(const TurnPart& t);
+
+    // The pieces (DrawPieces.cpp).
+    // A sprite's look in the theme of the background in view.
+    const Sprite* Themed(const Sprite* sprite) const;
     // `texW` x `texH`: the sprite is drawn at that size and scaled into `dst` (a mark popping in).
     void DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim, int texW = 0,
                    int texH = 0);
@@ -177,8 +201,20 @@ class Renderer {
     // modulation `mod` from pixels made ready once, as SDL would blend its texture (its own
     // modulated blend is its slowest draw). False when the surface cannot take it.
     bool BlendModulatedDirect(const Sprite* sprite, Color mod, const SDL_Rect& dst);
+    // A sprite-less Panel's colour as a plain rectangle (a popup's dim layer).
+    void DrawFill(Color color, const SDL_Rect& dst);
     void DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, double seconds);
     void DrawLabel(const Label& label, const SDL_Rect& dst, Color ink);
+    // `hasBackdrop`: the description puts a field picture behind it (showing `backdrop`), so no
+    // second box is drawn; without one the field draws its own.
+    void DrawTextInput(const TextInput& input, const SDL_Rect& dst, const Overlay& overlay,
+                       bool hasBackdrop, const Sprite* backdrop);
+    void DrawSlider(const Slider& slider, const SDL_Rect& dst);
+    // The ring hugs the rounded outline of the sprite `shape` drawn in `dst`.
+    void DrawFocusRing(const SDL_Rect& dst, const std::string& shape);
+    int RingThickness() const;
+
+    // Text and its ink (TextInk.cpp).
     // The Label's own colour, or a light or dark ink when that colour would barely show on
     // what the scene draws under the Label (a theme's dark background under dark text).
     Color InkFor(const Scene& scene, const Label& label);
@@ -189,16 +225,22 @@ class Renderer {
         double r = 0, g = 0, b = 0, a = 0;
     };
     Shade ShadeUnder(const std::string& name, Color tint, const Rect& rect, const Rect& part);
-    // `hasBackdrop`: the description puts a field picture behind it (showing `backdrop`), so no
-    // second box is drawn; without one the field draws its own.
-    void DrawTextInput(const TextInput& input, const SDL_Rect& dst, const Overlay& overlay,
-                       bool hasBackdrop, const Sprite* backdrop);
-    void DrawSlider(const Slider& slider, const SDL_Rect& dst);
-    // The ring hugs the rounded outline of the sprite `shape` drawn in `dst`.
-    void DrawFocusRing(const SDL_Rect& dst, const std::string& shape);
-    int RingThickness() const;
-    using SpriteKey = SpriteCache::Key;
-    void EndFrame();
+    // The theme of the background in view, and whether it is a dark one.
+    void NoteBackdrop(const Scene& scene);
+
+    // The frozen picture under a popup (UnderPopup.cpp).
+    bool DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key);
+    // Drawing direct: the picture under the dim layer at `at`, darkened by how far it has come
+    // in, written into the window's surface; false when that surface cannot take it.
+    bool DimUnderDirect(const Scene& scene, const Overlay& overlay, const LayerKey& key,
+                        std::size_t at);
+    // Something under the dim layer at `at` still moves (another popup coming in, a mark popping
+    // in, the line growing under it): a picture of what lies there holds for this frame only.
+    bool MovesUnder(const Scene& scene, std::size_t at, double now) const;
+    // The window's surface while drawing direct into it (4-byte pixels), else null.
+    SDL_Surface* DirectSurface() const;
+    // A dim layer's colour times `a` / 255, as a pixel of the surface `out`.
+    static std::uint32_t DimTint(const SDL_Surface* out, Color color, std::uint32_t a);
 
     SDL_Renderer* renderer_;
     TextCache& text_;
@@ -230,9 +272,6 @@ class Renderer {
     std::string theme_;
     std::string backdropName_;
     bool darkBackdrop_ = false;
-    const Sprite* Themed(const Sprite* sprite) const;
-    // The side to move: the badge at full strength is that side's.
-    static bool TurnActive(const TurnPart& t);
     // Sprites drawn small, to read the colours under Labels.
     std::map<std::string, cairo_surface_t*> shadeArt_;
     // Each Label's ink while the tree stays as it is.
