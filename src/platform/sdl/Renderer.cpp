@@ -12,6 +12,7 @@
 #include "art/SpriteArt.h"
 #include "platform/scene.h"
 #include "platform/sdl/PixelBlend.h"
+#include "platform/sdl/RenderTarget.h"
 #include "platform/sdl/RendererShared.h"
 
 namespace vx::sdl {
@@ -19,12 +20,16 @@ namespace vx::sdl {
 using namespace shared;
 
 Renderer::Renderer(SDL_Renderer* renderer, TextCache& text)
-    : renderer_(renderer), text_(text), sprites_(renderer), line_(renderer, sprites_) {
+    : renderer_(renderer),
+      text_(text),
+      sprites_(renderer),
+      line_(renderer, sprites_),
+      layer_(std::make_unique<LayerTarget>(*this)),
+      surface_(std::make_unique<SurfaceTarget>(*this)) {
     UpdateLayout();
 }
 
 Renderer::~Renderer() {
-    if (layer_) SDL_DestroyTexture(layer_);
     if (under_) SDL_DestroyTexture(under_);
     if (underDim_) SDL_DestroyTexture(underDim_);
     for (auto& [key, s] : shadeArt_)
@@ -36,18 +41,14 @@ void Renderer::ClearCaches() {
     sprites_.Clear();
     text_.Clear();
     layerKey_ = LayerKey{};
-    directValid_ = false;
+    heldValid_ = false;
 }
 
 void Renderer::SetDirect(bool direct) {
     direct_ = direct;
-    directValid_ = false;
+    heldValid_ = false;
     layerKey_ = LayerKey{};
-    if (direct_ && layer_) {
-        SDL_DestroyTexture(layer_);
-        layer_ = nullptr;
-        layerW_ = layerH_ = 0;
-    }
+    if (direct_) layer_->Drop();
 }
 
 void Renderer::SetTopInset(int pixels) {
@@ -82,85 +83,70 @@ bool Renderer::Animating(const Scene& scene) {
 
 void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     NoteBackdrop(scene);
-    // The pictures of what lies under a popup serve only while the popup comes in.
-    // (Drawing direct, the frame at rest after the coming in still shows from them.)
-    if ((under_ || !underPixels_.empty()) && !PopupSettling(overlay.seconds) &&
-        !(direct_ && animatedBefore_)) {
-        for (SDL_Texture* t : {under_, underDim_})
-            if (t) SDL_DestroyTexture(t);
-        under_ = underDim_ = nullptr;
-        std::vector<std::uint32_t>().swap(underPixels_);
-        underW_ = underH_ = 0;
-        underLayer_ = nullptr;
-    }
-    // The picture of a growing line serves only while it grows.
-    if (line_.holdsGrowing() && !animations_.LineGrowing(overlay.seconds)) line_.Release();
-    if (direct_) {
-        DrawDirect(scene, overlay);
-        EndFrame();
-        return;
-    }
-    changed_.assign(1, SDL_Rect{0, 0, layout_.outW, layout_.outH});
-    // A still tree is kept in a layer; later frames (a caret blink) copy it, and a change
-    // redraws only the parts of the layer under the elements that changed. An animated logo
-    // sits between other elements, so those frames draw everything.
+    LetPicturesGo(overlay.seconds);
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
     const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
                        overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
     Observe(scene, overlay);
-    if (overlay.atRest) {
-        animations_.EndAll();
-    }
-    // Marks popping in, when nothing else moves, are drawn into the layer in their cells only
-    // (and where they reached the frame before), so such a frame costs little more than the
-    // copy. Anything else in motion sits between other elements: those frames draw everything.
+    if (overlay.atRest) animations_.EndAll();
+    // Marks popping in, when nothing else moves, are drawn again in their cells only (and where
+    // they reached the frame before), so such a frame costs little more than a still one. The
+    // animated logo, a popup coming in and the growing line sit between other elements: their
+    // frames draw everything straight into the output, and so does the frame after the last of
+    // them (they reached past their rects).
     const bool animated = Animating(scene) || Settling(overlay.seconds);
     const std::vector<SDL_Rect> popping =
         animated ? PopInAreas(scene, overlay.seconds) : std::vector<SDL_Rect>{};
-    const bool useLayer = !animated || !popping.empty();
-    if (useLayer &&
-        (!layer_ || !(key == layerKey_) || !popping.empty() || !poppedBefore_.empty())) {
-        bool full = false;
-        if (!layer_ || layerW_ != layout_.outW || layerH_ != layout_.outH) {
-            if (layer_) SDL_DestroyTexture(layer_);
-            // The window's own format makes showing the layer a plain copy.
-            SDL_Window* w = SDL_RenderGetWindow(renderer_);
-            Uint32 format = w ? SDL_GetWindowPixelFormat(w) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
-            if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format))
-                format = SDL_PIXELFORMAT_ARGB8888;
-            layer_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, layout_.outW,
-                                       layout_.outH);
-            layerW_ = layout_.outW;
-            layerH_ = layout_.outH;
-            full = true;
-        }
-        full = full || layerKey_.scene != key.scene || layerKey_.w != key.w || layerKey_.h != key.h;
-        const std::vector<SDL_Rect> dirty = AreasToDraw(scene, key, full, popping);
-        if (layer_ && SDL_SetRenderTarget(renderer_, layer_) == 0) {
-            const bool treeChanged = full || !(key == layerKey_);
-            caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
-            for (const SDL_Rect& area : dirty) DrawTree(scene, overlay, area);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            layerKey_ = key;
-            layerCaret_ = caret_;
-            if (treeChanged) held_ = now_;
-        } else {
-            layerKey_ = LayerKey{};
-        }
-    }
-    poppedBefore_ = useLayer ? popping : std::vector<SDL_Rect>{};
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (useLayer && layer_ && key == layerKey_) {
-        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
-        caret_ = layerCaret_;
-    } else {
+    const bool wholeMoves = animated && popping.empty();
+    Target& target = direct_ ? static_cast<Target&>(*surface_) : *layer_;
+    std::vector<SDL_Rect> drawn{whole};
+    if (wholeMoves || !DrawChanges(target, scene, overlay, key, popping, drawn)) {
+        drawn.assign(1, whole);
         caret_ = SDL_Rect{0, 0, 0, 0};
+        SDL_RenderSetClipRect(renderer_, nullptr);
         if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, whole);
         layerKey_ = LayerKey{};
     }
-    if (overlay.editing && overlay.caretOn && caret_.w > 0) DrawCaret();
+    movedBefore_ = wholeMoves;
+    movedKey_ = key;
+    heldValid_ = true;
+    poppedBefore_ = popping;
+    target.Finish(scene, overlay, drawn);
     EndFrame();
+}
+
+bool Renderer::DrawChanges(Target& target, const Scene& scene, const Overlay& overlay,
+                           const LayerKey& key, const std::vector<SDL_Rect>& popping,
+                           std::vector<SDL_Rect>& drawn) {
+    const auto sameOutput = [&key](const LayerKey& k) {
+        return k.scene == key.scene && k.w == key.w && k.h == key.h;
+    };
+    const bool full = !target.Keeps() || !sameOutput(layerKey_);
+    // The frame at rest after a popup came in, drawn direct: its kept picture of what lies under
+    // it, darkened all the way, is what a whole redraw gives.
+    const bool restAfterPopup = full && movedBefore_ && heldValid_ && sameOutput(movedKey_) &&
+                                !underPixels_.empty() && underLayer_ && underLayer_->visible();
+    drawn = AreasToDraw(scene, key, full, popping);
+    const bool treeChanged = full || !(key == layerKey_);
+    caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
+    if (!drawn.empty()) {
+        if (!target.Begin()) {
+            layerKey_ = LayerKey{};
+            return false;
+        }
+        if (restAfterPopup) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, drawn.front());
+        } else {
+            for (const SDL_Rect& area : drawn) DrawTree(scene, overlay, area);
+        }
+        target.End();
+    }
+    layerKey_ = key;
+    layerCaret_ = caret_;
+    if (treeChanged) held_ = now_;
+    target.Show();
+    return true;
 }
 
 void Renderer::DrawCaret() {
@@ -171,64 +157,19 @@ void Renderer::DrawCaret() {
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
-    const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
-    const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
-                       overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
-    Observe(scene, overlay);
-    // The animated logo, a popup coming in and the growing line sit between other elements,
-    // so their frames draw everything, and so does the frame after the last of them: they
-    // reached past their rects. Marks popping in alone redraw only their cells, and where they
-    // reached in the frame before.
-    const bool animated = Animating(scene) || Settling(overlay.seconds);
-    const std::vector<SDL_Rect> popping =
-        animated ? PopInAreas(scene, overlay.seconds) : std::vector<SDL_Rect>{};
-    const bool wholeMoves = animated && popping.empty();
-    const bool full = !directValid_ || wholeMoves || animatedBefore_ ||
-                      layerKey_.scene != key.scene || layerKey_.w != key.w || layerKey_.h != key.h;
-    const bool animatedBefore = animatedBefore_ && directValid_;
-    animatedBefore_ = wholeMoves;
-    changed_ = AreasToDraw(scene, key, full, popping);
-    poppedBefore_ = popping;
-    const bool treeChanged = full || !(key == layerKey_);
-    caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
-    // The frame at rest after a popup came in: its kept picture of what lies under it, darkened
-    // all the way, is what a whole redraw gives.
-    const bool restAfterPopup = full && animatedBefore && !underPixels_.empty() && underLayer_ &&
-                                underLayer_->visible() && layerKey_.scene == key.scene &&
-                                layerKey_.w == key.w && layerKey_.h == key.h;
-    if (wholeMoves || restAfterPopup) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, whole);
-    } else {
-        for (const SDL_Rect& area : changed_) DrawTree(scene, overlay, area);
+void Renderer::LetPicturesGo(double now) {
+    // The pictures of what lies under a popup serve only while the popup comes in.
+    // (Drawing direct, the frame at rest after the coming in still shows from them.)
+    if ((under_ || !underPixels_.empty()) && !PopupSettling(now) && !(direct_ && movedBefore_)) {
+        for (SDL_Texture* t : {under_, underDim_})
+            if (t) SDL_DestroyTexture(t);
+        under_ = underDim_ = nullptr;
+        std::vector<std::uint32_t>().swap(underPixels_);
+        underW_ = underH_ = 0;
+        underLayer_ = nullptr;
     }
-    layerKey_ = key;
-    layerCaret_ = caret_;
-    if (treeChanged) held_ = now_;
-    directValid_ = true;
-    // The caret is painted over the tree: where it was must be drawn again once it blinks off
-    // or moves, and where it is now must be shown.
-    const bool show = overlay.editing && overlay.caretOn && caret_.w > 0;
-    const SDL_Rect now = show ? caret_ : SDL_Rect{0, 0, 0, 0};
-    const bool moved = !SDL_RectEquals(&shownCaret_, &now);
-    if (shownCaret_.w > 0 && moved) {
-        const SDL_Rect old = shownCaret_;
-        DrawTree(scene, overlay, old);
-        changed_.push_back(old);
-    }
-    if (show) {
-        caret_ = now;
-        DrawCaret();
-        if (moved || !changed_.empty()) changed_.push_back(now);
-    }
-    shownCaret_ = now;
-    std::vector<SDL_Rect> shown;
-    for (const SDL_Rect& r : changed_) {
-        SDL_Rect in;
-        if (SDL_IntersectRect(&r, &whole, &in)) shown.push_back(in);
-    }
-    changed_.swap(shown);
+    // The picture of a growing line serves only while it grows.
+    if (line_.holdsGrowing() && !animations_.LineGrowing(now)) line_.Release();
 }
 
 void Renderer::Observe(const Scene& scene, const Overlay& overlay) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -71,7 +72,7 @@ class Renderer {
     void SetDirect(bool direct);
     // The next frame draws everything (something else drew over the output).
     void Invalidate() {
-        directValid_ = false;
+        heldValid_ = false;
         layerKey_ = LayerKey{};
     }
     bool direct() const { return direct_; }
@@ -151,7 +152,16 @@ class Renderer {
     // The frame (Renderer.cpp): this frame's snapshot of the scene and the animations it
     // starts, then the areas to draw into the layer or straight into the output.
     void Observe(const Scene& scene, const Overlay& overlay);
-    void DrawDirect(const Scene& scene, const Overlay& overlay);
+    class Target;
+    class LayerTarget;
+    class SurfaceTarget;
+    // Draws what changed into the target and shows it; false when the target cannot be drawn
+    // into (the frame is then drawn whole straight into the output). `drawn`: the areas drawn.
+    bool DrawChanges(Target& target, const Scene& scene, const Overlay& overlay,
+                     const LayerKey& key, const std::vector<SDL_Rect>& popping,
+                     std::vector<SDL_Rect>& drawn);
+    // The pictures kept for motions that have ended.
+    void LetPicturesGo(double now);
     void DrawCaret();
     // What a frame draws again: everything when `full`, else what changed since the last frame
     // and where marks pop in now and did in the frame before.
@@ -262,8 +272,10 @@ class Renderer {
         std::size_t caret = 0;
         bool operator==(const LayerKey&) const = default;
     };
-    SDL_Texture* layer_ = nullptr;
-    int layerW_ = 0, layerH_ = 0;
+    // Where frames are drawn: the layer, or the window's surface drawn direct.
+    std::unique_ptr<LayerTarget> layer_;
+    std::unique_ptr<SurfaceTarget> surface_;
+    // What the target holds, and where the caret is on that picture.
     LayerKey layerKey_;
     SDL_Rect caret_{0, 0, 0, 0}, layerCaret_{0, 0, 0, 0};
     // The scene as this frame draws it, and as the output (or the layer) holds it.
@@ -286,12 +298,13 @@ class Renderer {
     LayerKey underKey_;
     bool underMoving_ = false;
     std::size_t drawFrom_ = 0, drawTo_ = static_cast<std::size_t>(-1);
-    // Direct drawing: whether the output holds the picture of layerKey_, where the caret is
-    // painted on it, and what the last frame changed.
-    bool direct_ = false, directValid_ = false, animatedBefore_ = false;
+    bool direct_ = false;
+    // The last frame was drawn whole in motion (of movedKey_), and nothing drew over the output
+    // since.
+    bool movedBefore_ = false, heldValid_ = false;
+    LayerKey movedKey_;
     std::vector<SDL_Rect> poppedBefore_;  // the pop-in areas the previous frame drew
-    SDL_Rect shownCaret_{0, 0, 0, 0};
-    std::vector<SDL_Rect> changed_;
+    std::vector<SDL_Rect> changed_;       // what the last frame changed on the output
 };
 
 }  // namespace vx::sdl
