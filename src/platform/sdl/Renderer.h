@@ -2,26 +2,31 @@
 // with its aspect kept (letterboxed), drawn at the output's real pixel size so it stays crisp on
 // dense screens and after a resize.
 //
+// A frame (Renderer.cpp) takes a snapshot of every element's draw key (Snapshot.h): diffed with
+// the picture the target holds it gives the areas to draw again, diffed with the last frame's it
+// starts the animations (Animations.h). The areas are drawn into the target (RenderTarget.h: a
+// layer texture, or the window's surface drawn direct) by walking the tree (DrawTree.cpp: each
+// element by its kind) and drawing its pieces (DrawPieces.cpp), the texts in their ink
+// (TextInk.cpp); a popup coming in is drawn over a frozen picture of what lies below it
+// (UnderPopup.cpp), the winning line grows in stages (WinLine.h). Pictures come from the sprite
+// cache (SpriteCache.h) and the text cache (TextCache.h).
+//
 // Supports: Panel images, Pictures (sprite tinted by the colour, alpha included), Buttons
 // (their sprite; disabled ones greyed; pressed and keyboard-focused ones marked), Labels (font
 // size x scale, colour, alignment, line breaks), TextInputs (field, grey hint, text, caret),
 // the Slider (bar with fill), the logo's pulse while its LogoAnimation is enabled; a PNG of
-// the output. Sprite textures are kept per (name, pixel size), texts per (text, size, colour).
-// Limits: the caller decides when to draw (Element::changes(), animation); one stderr line per
-// unknown sprite name. Depends on: SDL2, cairo, SDL2_ttf (TextCache), the platform layer's
-// elements and scene; no game code.
+// the output. Limits: the caller decides when to draw (Element::changes(), animation); one
+// stderr line per unknown sprite name. Depends on: SDL2, cairo, SDL2_ttf (TextCache), the
+// platform layer's elements and scene; no game code.
 #pragma once
 
 #include <SDL.h>
 #include <cairo.h>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/elements.h"
