@@ -40,14 +40,14 @@ void Renderer::ClearCaches() {
     line_.Release();
     sprites_.Clear();
     text_.Clear();
-    layerKey_ = LayerKey{};
+    heldKey_ = FrameKey{};
     heldValid_ = false;
 }
 
 void Renderer::SetDirect(bool direct) {
     direct_ = direct;
     heldValid_ = false;
-    layerKey_ = LayerKey{};
+    heldKey_ = FrameKey{};
     if (direct_) layer_->Drop();
 }
 
@@ -55,7 +55,7 @@ void Renderer::SetTopInset(int pixels) {
     if (pixels == topInset_) return;
     topInset_ = pixels;
     // The canvas moves as a whole and uncovers letterbox: the next frame redraws everything.
-    layerKey_ = LayerKey{};
+    heldKey_ = FrameKey{};
 }
 
 bool Renderer::UpdateLayout() {
@@ -85,7 +85,7 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
     NoteBackdrop(scene);
     LetPicturesGo(overlay.seconds);
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
-    const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
+    const FrameKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
                        overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
     Observe(scene, overlay);
     if (overlay.atRest) animations_.EndAll();
@@ -105,7 +105,7 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
         caret_ = SDL_Rect{0, 0, 0, 0};
         SDL_RenderSetClipRect(renderer_, nullptr);
         if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, whole);
-        layerKey_ = LayerKey{};
+        heldKey_ = FrameKey{};
     }
     movedBefore_ = wholeMoves;
     movedKey_ = key;
@@ -116,22 +116,22 @@ void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
 }
 
 bool Renderer::DrawChanges(Target& target, const Scene& scene, const Overlay& overlay,
-                           const LayerKey& key, const std::vector<SDL_Rect>& popping,
+                           const FrameKey& key, const std::vector<SDL_Rect>& popping,
                            std::vector<SDL_Rect>& drawn) {
-    const auto sameOutput = [&key](const LayerKey& k) {
+    const auto sameOutput = [&key](const FrameKey& k) {
         return k.scene == key.scene && k.w == key.w && k.h == key.h;
     };
-    const bool full = !target.Keeps() || !sameOutput(layerKey_);
+    const bool full = !target.Keeps() || !sameOutput(heldKey_);
     // The frame at rest after a popup came in, drawn direct: its kept picture of what lies under
     // it, darkened all the way, is what a whole redraw gives.
     const bool restAfterPopup = full && movedBefore_ && heldValid_ && sameOutput(movedKey_) &&
                                 !underPixels_.empty() && underLayer_ && underLayer_->visible();
     drawn = AreasToDraw(scene, key, full, popping);
-    const bool treeChanged = full || !(key == layerKey_);
-    caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
+    const bool treeChanged = full || !(key == heldKey_);
+    caret_ = full ? SDL_Rect{0, 0, 0, 0} : heldCaret_;
     if (!drawn.empty()) {
         if (!target.Begin()) {
-            layerKey_ = LayerKey{};
+            heldKey_ = FrameKey{};
             return false;
         }
         if (restAfterPopup) {
@@ -142,8 +142,8 @@ bool Renderer::DrawChanges(Target& target, const Scene& scene, const Overlay& ov
         }
         target.End();
     }
-    layerKey_ = key;
-    layerCaret_ = caret_;
+    heldKey_ = key;
+    heldCaret_ = caret_;
     if (treeChanged) held_ = now_;
     target.Show();
     return true;
@@ -182,11 +182,11 @@ void Renderer::Observe(const Scene& scene, const Overlay& overlay) {
     now_.lastMark = animations_.lastMark();
 }
 
-std::vector<SDL_Rect> Renderer::AreasToDraw(const Scene& scene, const LayerKey& key, bool full,
+std::vector<SDL_Rect> Renderer::AreasToDraw(const Scene& scene, const FrameKey& key, bool full,
                                             const std::vector<SDL_Rect>& popping) const {
     if (full) return {SDL_Rect{0, 0, layout_.outW, layout_.outH}};
     std::vector<SDL_Rect> areas;
-    if (!(key == layerKey_)) areas = Damage(scene, held_, now_, canvas_, RingThickness() + 1);
+    if (!(key == heldKey_)) areas = Damage(scene, held_, now_, canvas_, RingThickness() + 1);
     AddAreas(areas, popping);
     AddAreas(areas, poppedBefore_);
     return areas;

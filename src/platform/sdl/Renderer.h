@@ -78,7 +78,7 @@ class Renderer {
     // The next frame draws everything (something else drew over the output).
     void Invalidate() {
         heldValid_ = false;
-        layerKey_ = LayerKey{};
+        heldKey_ = FrameKey{};
     }
     bool direct() const { return direct_; }
     // The output rectangles the last Draw changed (the whole output unless direct).
@@ -133,7 +133,7 @@ class Renderer {
     static bool IsDimLayer(const Element& e) { return sdl::IsDimLayer(e); }
 
   private:
-    struct LayerKey;
+    struct FrameKey;
     using SpriteKey = SpriteCache::Key;
     // An element that belongs to a TextInput's look.
     struct TextInputPart {
@@ -163,14 +163,14 @@ class Renderer {
     // Draws what changed into the target and shows it; false when the target cannot be drawn
     // into (the frame is then drawn whole straight into the output). `drawn`: the areas drawn.
     bool DrawChanges(Target& target, const Scene& scene, const Overlay& overlay,
-                     const LayerKey& key, const std::vector<SDL_Rect>& popping,
+                     const FrameKey& key, const std::vector<SDL_Rect>& popping,
                      std::vector<SDL_Rect>& drawn);
     // The pictures kept for motions that have ended.
     void LetPicturesGo(double now);
     void DrawCaret();
     // What a frame draws again: everything when `full`, else what changed since the last frame
     // and where marks pop in now and did in the frame before.
-    std::vector<SDL_Rect> AreasToDraw(const Scene& scene, const LayerKey& key, bool full,
+    std::vector<SDL_Rect> AreasToDraw(const Scene& scene, const FrameKey& key, bool full,
                                       const std::vector<SDL_Rect>& popping) const;
     // When the marks popping in are all that moves at `now`: the areas they reach (each cell
     // grown by the most a mark overshoots it). Empty when anything else moves, or nothing.
@@ -244,10 +244,10 @@ class Renderer {
     void NoteBackdrop(const Scene& scene);
 
     // The frozen picture under a popup (UnderPopup.cpp).
-    bool DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key);
+    bool DrawUnderPopup(const Scene& scene, const Overlay& overlay, const FrameKey& key);
     // Drawing direct: the picture under the dim layer at `at`, darkened by how far it has come
     // in, written into the window's surface; false when that surface cannot take it.
-    bool DimUnderDirect(const Scene& scene, const Overlay& overlay, const LayerKey& key,
+    bool DimUnderDirect(const Scene& scene, const Overlay& overlay, const FrameKey& key,
                         std::size_t at);
     // Something under the dim layer at `at` still moves (another popup coming in, a mark popping
     // in, the line growing under it): a picture of what lies there holds for this frame only.
@@ -267,22 +267,23 @@ class Renderer {
     SDL_Rect canvas_{0, 0, 0, 0};
     SDL_Rect clip_{0, 0, 0, 0};  // where the tree is being drawn
     SDL_Rect area_{0, 0, 0, 0};  // the same, bars included
-    // What the still layer shows; equal keys mean the layer can be copied as it is.
-    struct LayerKey {
+    // What a frame's picture shows, short of each element's key; the target holding the picture
+    // of an equal key needs nothing drawn again.
+    struct FrameKey {
         std::uint64_t changes = 0;
         // The scene's serial, not its address: a reloaded scene may be built where the old one was.
         std::uint64_t scene = 0;
         const Element *pressed = nullptr, *editing = nullptr, *focus = nullptr;
         int w = 0, h = 0;
         std::size_t caret = 0;
-        bool operator==(const LayerKey&) const = default;
+        bool operator==(const FrameKey&) const = default;
     };
     // Where frames are drawn: the layer, or the window's surface drawn direct.
     std::unique_ptr<LayerTarget> layer_;
     std::unique_ptr<SurfaceTarget> surface_;
     // What the target holds, and where the caret is on that picture.
-    LayerKey layerKey_;
-    SDL_Rect caret_{0, 0, 0, 0}, layerCaret_{0, 0, 0, 0};
+    FrameKey heldKey_;
+    SDL_Rect caret_{0, 0, 0, 0}, heldCaret_{0, 0, 0, 0};
     // The scene as this frame draws it, and as the output (or the layer) holds it.
     Snapshot now_, held_;
     // The theme of the background in view, and a sprite's look in it.
@@ -300,14 +301,14 @@ class Renderer {
     std::vector<std::uint32_t> underPixels_;  // the same as pixels, drawing direct
     int underW_ = 0, underH_ = 0;
     const Element* underLayer_ = nullptr;
-    LayerKey underKey_;
+    FrameKey underKey_;
     bool underMoving_ = false;
     std::size_t drawFrom_ = 0, drawTo_ = static_cast<std::size_t>(-1);
     bool direct_ = false;
     // The last frame was drawn whole in motion (of movedKey_), and nothing drew over the output
     // since.
     bool movedBefore_ = false, heldValid_ = false;
-    LayerKey movedKey_;
+    FrameKey movedKey_;
     std::vector<SDL_Rect> poppedBefore_;  // the pop-in areas the previous frame drew
     std::vector<SDL_Rect> changed_;       // what the last frame changed on the output
 };

@@ -21,7 +21,7 @@ namespace vx::sdl {
 
 using namespace shared;
 
-bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key) {
+bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const FrameKey& key) {
     // While a popup comes in, what lies under its dim layer is still: it is drawn once into a
     // picture of its own, and each frame shows it darkened by the layer's share of the way in
     // (a plain copy, where blending a dim layer over the whole screen costs many times more),
@@ -105,7 +105,7 @@ std::uint32_t Renderer::DimTint(const SDL_Surface* out, Color color, std::uint32
     return SDL_MapRGB(out->format, part(color.r), part(color.g), part(color.b));
 }
 
-bool Renderer::DimUnderDirect(const Scene& scene, const Overlay& overlay, const LayerKey& key,
+bool Renderer::DimUnderDirect(const Scene& scene, const Overlay& overlay, const FrameKey& key,
                               std::size_t at) {
     // Drawn straight into the window's surface, what lies under the dim layer is kept as plain
     // pixels, and each frame writes them darkened into the surface in one pass: the renderer's
