@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -664,6 +665,153 @@ TEST_P(WindowDrawing, AGrowingLineLooksAsIfDrawnWholeAtEachStage) {
         // moving end may differ by a level or so: not a change anyone can see.
         EXPECT_LE(most, 8) << "at " << t << " s";
     }
+}
+
+// Random changes to the game's own scene, on its board: elements shown, hidden, moved, given
+// another sprite, colour or text, enabled or not, popups opening and closing while they come
+// in, marks popping in and winning lines growing, a held Button and the focus moving. Each frame
+// drawn as the changes come must be, to the pixel, what a second renderer that draws everything
+// every frame gives at the same moment.
+TEST_P(WindowDrawing, RandomChangesToTheGameSceneLookAsIfDrawnWhole) {
+    renderer_->SetDirect(GetParam());
+    SDL_Window* wholeWindow = SDL_CreateWindow("whole", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(wholeWindow, nullptr);
+    SDL_Renderer* wholeSdl = SDL_CreateRenderer(wholeWindow, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(wholeSdl, nullptr);
+    {
+        TextCache wholeText(wholeSdl);
+        Renderer whole(wholeSdl, wholeText);
+        whole.SetDirect(GetParam());
+        Options o;
+        o.prefsPath = (dir_ / "random.sqlite3").string();
+        o.language = "English";
+        o.seed = 1;
+        HeadlessPlatform platform;
+        Application app(platform, o);
+        Driver driver(app, &platform.standIns(), Driver::Config{});
+        for (const char* cmd : {"wait 7", "press bu_new_game", "press bu_player_x3",
+                                "type player1Input Ann", "type player2Input Bob", "press bu_start"})
+            driver.Execute(cmd);
+        Scene& scene = app.scene();
+        std::vector<Element*> all(scene.elements().begin(), scene.elements().end()), cells, layers,
+            buttons;
+        for (Element* e : all) {
+            if (scene.CellOf(e).grid) cells.push_back(e);
+            if (Renderer::IsDimLayer(*e)) layers.push_back(e);
+            if (e->kind() == ElementKind::Button) buttons.push_back(e);
+        }
+        ASSERT_FALSE(cells.empty());
+        ASSERT_FALSE(layers.empty());
+        std::vector<const Sprite*> marks, sprites(scene.sprites().begin(), scene.sprites().end());
+        for (const Sprite* s : sprites)
+            if (s->mark) marks.push_back(s);
+        const std::vector<std::string> texts{"", "Ann", "Wwwwwwwwwwwwwwww", "Égalité !\n2"};
+        const std::vector<Color> colors{
+            {255, 255, 255, 255}, {200, 40, 40, 255}, {255, 255, 255, 120}, {20, 20, 20, 0}};
+        // VX_RANDOM_DRAW_SEEDS=N runs N sequences instead of six (a longer search).
+        const char* more = std::getenv("VX_RANDOM_DRAW_SEEDS");
+        const unsigned seeds = more && std::atoi(more) > 0 ? unsigned(std::atoi(more)) : 6u;
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
+            std::mt19937 rng(seed);
+            auto pick = [&](std::size_t n) {
+                return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+            };
+            auto element = [&](const std::vector<Element*>& from) {
+                return from[pick(from.size())];
+            };
+            double seconds = 100.0 * seed;
+            Overlay overlay;
+            // What a step changes, as the game or a player would.
+            const std::vector<std::pair<const char*, std::function<void()>>> changes{
+                {"shown or hidden",
+                 [&] {
+                     Element* e = element(all);
+                     e->SetActive(!e->shown());
+                 }},
+                {"a popup opened or closed",
+                 [&] {
+                     Element* e = element(layers);
+                     e->SetActive(!e->shown());
+                 }},
+                {"moved",
+                 [&] {
+                     Element* e = element(all);
+                     e->rect.x += static_cast<float>(pick(61)) - 30;
+                     e->rect.y += static_cast<float>(pick(61)) - 30;
+                     e->Touch();
+                 }},
+                {"a mark placed or taken",
+                 [&] {
+                     auto* b = static_cast<Button*>(element(cells));
+                     b->SetSprite(pick(3) ? marks[pick(marks.size())]
+                                          : sprites[pick(sprites.size())]);
+                 }},
+                {"another sprite",
+                 [&] {
+                     Element* e = element(all);
+                     const Sprite* s = sprites[pick(sprites.size())];
+                     if (e->kind() == ElementKind::Button) static_cast<Button*>(e)->SetSprite(s);
+                     if (e->kind() == ElementKind::Picture) static_cast<Picture*>(e)->SetSprite(s);
+                 }},
+                {"another colour",
+                 [&] {
+                     Element* e = element(all);
+                     const Color c = colors[pick(colors.size())];
+                     if (e->kind() == ElementKind::Button) static_cast<Button*>(e)->SetColor(c);
+                     if (e->kind() == ElementKind::Picture) static_cast<Picture*>(e)->SetColor(c);
+                     if (e->kind() == ElementKind::Label) {
+                         static_cast<Label*>(e)->color = c;
+                         e->Touch();
+                     }
+                 }},
+                {"another text",
+                 [&] {
+                     Element* e = element(all);
+                     const std::string& t = texts[pick(texts.size())];
+                     if (e->kind() == ElementKind::Label) static_cast<Label*>(e)->SetText(t);
+                     if (e->kind() == ElementKind::TextInput)
+                         static_cast<TextInput*>(e)->SetText(t);
+                 }},
+                {"enabled or not",
+                 [&] {
+                     auto* b = static_cast<Button*>(element(buttons));
+                     b->SetInteractable(!b->interactable());
+                 }},
+                {"held or focused",
+                 [&] {
+                     overlay.pressed = pick(2) ? element(buttons) : nullptr;
+                     overlay.focus = pick(2) ? element(buttons) : nullptr;
+                 }},
+            };
+            for (int step = 0; step < 120; ++step) {
+                const std::size_t which = pick(changes.size() + 2);
+                const char* what = "time only";
+                if (which < changes.size()) {
+                    what = changes[which].first;
+                    changes[which].second();
+                }
+                // Often within an animation (a popup takes a quarter second), now and then past.
+                const double waits[] = {0, 0.016, 0.05, 0.1, 0.3};
+                seconds += waits[pick(std::size(waits))];
+                overlay.seconds = seconds;
+                renderer_->Draw(scene, overlay);
+                whole.Invalidate();
+                whole.Draw(scene, overlay);
+                std::vector<std::uint32_t> wholePx(static_cast<std::size_t>(kW) * kH);
+                SDL_RenderReadPixels(wholeSdl, nullptr, SDL_PIXELFORMAT_ARGB8888, wholePx.data(),
+                                     kW * 4);
+                const std::vector<std::uint32_t> drawn = Output();
+                std::size_t differ = 0;
+                for (std::size_t i = 0; i < drawn.size(); ++i) differ += drawn[i] != wholePx[i];
+                ASSERT_EQ(differ, 0u) << "seed " << seed << ", step " << step << " (" << what
+                                      << "): pixels differ from a whole redraw";
+            }
+        }
+    }
+    // The game's runtime is gone with it: the fixture's scene has its own.
+    SetRuntime(rt_.get());
+    SDL_DestroyRenderer(wholeSdl);
+    SDL_DestroyWindow(wholeWindow);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowDirectAndLayer, WindowDrawing, ::testing::Bool(),

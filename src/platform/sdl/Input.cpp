@@ -140,7 +140,7 @@ void Input::Validate() {
 void Input::FollowPopups(const Scene& scene) {
     const Element* top = nullptr;
     for (const Element* e : scene.elements())
-        if (e->visible() && Renderer::IsDimLayer(*e)) top = e;
+        if (e->visible() && IsDimLayer(*e)) top = e;
     if (top == popup_) return;
     popup_ = top;
     if (!top) return;
@@ -293,53 +293,56 @@ bool Input::MoveOnBoard(Scene& scene, int dx, int dy) {
     return true;
 }
 
+bool Input::EditKey(SDL_Scancode sc) {
+    const std::string& text = editing_->text();
+    const std::size_t at = caret();
+    switch (sc) {
+        case SDL_SCANCODE_BACKSPACE:
+            if (at > 0) {
+                const std::size_t from = PriorBoundary(text, at);
+                std::string rest = text;
+                rest.erase(from, at - from);
+                editing_->SetText(rest);
+                PlaceCaret(from);
+            }
+            return true;
+        case SDL_SCANCODE_DELETE:
+            if (at < text.size()) {
+                std::string rest = text;
+                rest.erase(at, NextBoundary(text, at) - at);
+                editing_->SetText(rest);
+                PlaceCaret(at);
+            }
+            return true;
+        case SDL_SCANCODE_LEFT:
+            PlaceCaret(PriorBoundary(text, at));
+            return true;
+        case SDL_SCANCODE_RIGHT:
+            PlaceCaret(NextBoundary(text, at));
+            return true;
+        case SDL_SCANCODE_HOME:
+            PlaceCaret(0);
+            return true;
+        case SDL_SCANCODE_END:
+            PlaceCaret(text.size());
+            return true;
+        default:
+            break;
+    }
+    if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) {
+        SetEditing(nullptr);
+        return true;
+    }
+    return false;
+}
+
 bool Input::Key(const SDL_KeyboardEvent& key, Scene& scene) {
     const SDL_Scancode sc = key.keysym.scancode;
     if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) {
         if (!key.repeat) back_ = true;
         return true;
     }
-    if (editing_) {
-        const std::string& text = editing_->text();
-        const std::size_t at = caret();
-        switch (sc) {
-            case SDL_SCANCODE_BACKSPACE:
-                if (at > 0) {
-                    const std::size_t from = PriorBoundary(text, at);
-                    std::string rest = text;
-                    rest.erase(from, at - from);
-                    editing_->SetText(rest);
-                    PlaceCaret(from);
-                }
-                return true;
-            case SDL_SCANCODE_DELETE:
-                if (at < text.size()) {
-                    std::string rest = text;
-                    rest.erase(at, NextBoundary(text, at) - at);
-                    editing_->SetText(rest);
-                    PlaceCaret(at);
-                }
-                return true;
-            case SDL_SCANCODE_LEFT:
-                PlaceCaret(PriorBoundary(text, at));
-                return true;
-            case SDL_SCANCODE_RIGHT:
-                PlaceCaret(NextBoundary(text, at));
-                return true;
-            case SDL_SCANCODE_HOME:
-                PlaceCaret(0);
-                return true;
-            case SDL_SCANCODE_END:
-                PlaceCaret(text.size());
-                return true;
-            default:
-                break;
-        }
-        if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) {
-            SetEditing(nullptr);
-            return true;
-        }
-    }
+    if (editing_ && EditKey(sc)) return true;
     switch (sc) {
         case SDL_SCANCODE_TAB:
         case SDL_SCANCODE_LEFT:

@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "platform/elements.h"
-#include "platform/sdl/Renderer.h"
+#include "platform/sdl/Layout.h"
 
 namespace vx {
 class Scene;
@@ -92,6 +92,8 @@ class Input {
     bool PointerDown(Scene& scene, float cx, float cy, bool followOn);
     bool PointerUp(Scene& scene, float cx, float cy);
     bool Key(const SDL_KeyboardEvent& key, Scene& scene);
+    // A key that edits the field taking typing (its caret, deleting, Enter); false for others.
+    bool EditKey(SDL_Scancode sc);
     bool MoveFocus(Scene& scene, bool backwards);
     bool MoveOnBoard(Scene& scene, int dx, int dy);
     void SetEditing(TextInput* input);

@@ -12,136 +12,24 @@
 #include "art/SpriteArt.h"
 #include "platform/scene.h"
 #include "platform/sdl/PixelBlend.h"
+#include "platform/sdl/RenderTarget.h"
+#include "platform/sdl/RendererShared.h"
 
 namespace vx::sdl {
 
-namespace {
-// Past two and a half window-sized pictures' worth of sprite pictures (unless a backend sets
-// more), the least recently drawn leave the cache first; another screen's are drawn again when
-// it comes back. Three kept the window's peak after a match above its 30 MB goal once the
-// themed header and popups and the result strip came (30.2-30.9 MB against 29.0 MB at 2.5,
-// bench/xvfb_bench.sh at 540x960).
-// (Sprites unused for 300 drawn frames leave it too: old sizes after a resize.)
-std::size_t SpriteBudget(const Layout& layout, double screens) {
-    const std::size_t window = static_cast<std::size_t>(std::max(layout.outW, 1)) *
-                               static_cast<std::size_t>(std::max(layout.outH, 1)) * 4;
-    return std::max<std::size_t>(static_cast<std::size_t>(window * screens), 2u << 20);
-}
-const SDL_Color kLetterbox{18, 20, 26, 255};
-const SDL_Color kCanvasBase{236, 240, 246, 255};
-// Texts in fields stand out from the field by 4.5:1 at least, the hint included.
-const Color kHintColor{104, 110, 122, 255};
-const Color kTextColor{45, 52, 64, 255};
-const Color kLockedTextColor{84, 92, 106, 255};
+using namespace shared;
 
-// Adds each of `more` to `areas` unless one of them holds it already (a mark popping in redraws
-// the same cell as the frame before).
-void AddAreas(std::vector<SDL_Rect>& areas, const std::vector<SDL_Rect>& more) {
-    for (const SDL_Rect& r : more) {
-        const bool held = std::any_of(areas.begin(), areas.end(), [&](const SDL_Rect& a) {
-            return r.x >= a.x && r.y >= a.y && r.x + r.w <= a.x + a.w && r.y + r.h <= a.y + a.h;
-        });
-        if (!held) areas.push_back(r);
-    }
-}
-
-// A sprite's picture from cairo turned to the straight alpha SDL's plain blending (the one every
-// renderer has, software included) wants, in place; true when every pixel is opaque.
-bool Straighten(cairo_surface_t* surface) {
-    cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface),
-              h = cairo_image_surface_get_height(surface),
-              stride = cairo_image_surface_get_stride(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    bool opaque = true;
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-        opaque = StraightAlpha(row, row, w) && opaque;
-    }
-    return opaque;
-}
-
-bool Inside(const Rect& in, const Rect& out) {
-    return in.x >= out.x - 1 && in.y >= out.y - 1 && in.x + in.w <= out.x + out.w + 1 &&
-           in.y + in.h <= out.y + out.h + 1;
-}
-
-int Round(float v) {
-    return static_cast<int>(std::lround(v));
-}
-
-// Overshoots a little and settles: a mark that lands.
-double EaseOutBack(double t) {
-    const double c = 1.7, u = t - 1;
-    return 1 + (c + 1) * u * u * u + c * u * u;
-}
-
-double EaseOutCubic(double t) {
-    const double u = 1 - t;
-    return 1 - u * u * u;
-}
-
-bool IsMark(const Sprite* s) {
-    return s && s->mark != 0;
-}
-
-// The logo moves when its own element or a containing one carries an enabled animation.
-bool LogoAnimated(const Scene& scene, const Element* e) {
-    for (; e; e = e->parent()) {
-        if (const LogoAnimation* a = scene.AnimationOf(e); a && a->enabled) return true;
-    }
-    return false;
-}
-
-const Sprite* ImageSprite(const Element& e, Color& color) {
-    switch (e.kind()) {
-        case ElementKind::Panel: {
-            const auto& p = static_cast<const Panel&>(e);
-            color = p.image.color;
-            return p.image.sprite;
-        }
-        case ElementKind::Picture: {
-            const auto& p = static_cast<const Picture&>(e);
-            color = p.color();
-            return p.sprite();
-        }
-        default:
-            return nullptr;
-    }
-}
-}  // namespace
-
-Layout Layout::Fit(int outW, int outH) {
-    Layout l;
-    l.outW = outW;
-    l.outH = outH;
-    l.scale = std::max(0.01f, std::min(outW / kCanvasW, outH / kCanvasH));
-    l.offsetX = (outW - kCanvasW * l.scale) / 2;
-    l.offsetY = (outH - kCanvasH * l.scale) / 2;
-    return l;
-}
-
-SDL_Rect Layout::ToPixels(const Rect& r) const {
-    // Edges are rounded, not sizes, so neighbouring elements meet without gaps.
-    int x0 = Round(offsetX + r.x * scale), y0 = Round(offsetY + r.y * scale);
-    int x1 = Round(offsetX + (r.x + r.w) * scale), y1 = Round(offsetY + (r.y + r.h) * scale);
-    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
-void Layout::ToCanvas(float px, float py, float& cx, float& cy) const {
-    cx = (px - offsetX) / scale;
-    cy = (py - offsetY) / scale;
-}
-
-Renderer::Renderer(SDL_Renderer* renderer, TextCache& text) : renderer_(renderer), text_(text) {
+Renderer::Renderer(SDL_Renderer* renderer, TextCache& text)
+    : renderer_(renderer),
+      text_(text),
+      sprites_(renderer),
+      line_(renderer, sprites_),
+      layer_(std::make_unique<LayerTarget>(*this)),
+      surface_(std::make_unique<SurfaceTarget>(*this)) {
     UpdateLayout();
 }
 
 Renderer::~Renderer() {
-    ReleaseGrowingLine();
-    for (auto& [key, e] : sprites_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    if (layer_) SDL_DestroyTexture(layer_);
     if (under_) SDL_DestroyTexture(under_);
     if (underDim_) SDL_DestroyTexture(underDim_);
     for (auto& [key, s] : shadeArt_)
@@ -149,32 +37,25 @@ Renderer::~Renderer() {
 }
 
 void Renderer::ClearCaches() {
-    ReleaseGrowingLine();
-    for (auto& [key, e] : sprites_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    sprites_.clear();
-    spriteBytes_ = 0;
+    line_.Release();
+    sprites_.Clear();
     text_.Clear();
-    layerKey_ = LayerKey{};
-    directValid_ = false;
+    heldKey_ = FrameKey{};
+    heldValid_ = false;
 }
 
 void Renderer::SetDirect(bool direct) {
     direct_ = direct;
-    directValid_ = false;
-    layerKey_ = LayerKey{};
-    if (direct_ && layer_) {
-        SDL_DestroyTexture(layer_);
-        layer_ = nullptr;
-        layerW_ = layerH_ = 0;
-    }
+    heldValid_ = false;
+    heldKey_ = FrameKey{};
+    if (direct_) layer_->Drop();
 }
 
 void Renderer::SetTopInset(int pixels) {
     if (pixels == topInset_) return;
     topInset_ = pixels;
     // The canvas moves as a whole and uncovers letterbox: the next frame redraws everything.
-    layerKey_ = LayerKey{};
+    heldKey_ = FrameKey{};
 }
 
 Layout Renderer::LayoutFor(int topInset) const {
@@ -191,438 +72,9 @@ bool Renderer::UpdateLayout() {
     const Layout l = LayoutFor(topInset_);
     if (l == layout_) return false;
     layout_ = l;
+    sprites_.SetOutputSize(l.outW, l.outH);
     canvas_ = layout_.ToPixels(Rect{0, 0, kCanvasW, kCanvasH});
     return true;
-}
-
-SDL_Texture* Renderer::SpriteTexture(const std::string& name, int w, int h) {
-    if (w <= 0 || h <= 0) return nullptr;
-    auto key = std::make_tuple(name, w, h);
-    if (auto it = sprites_.find(key); it != sprites_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.texture;
-    }
-    // Room for the drawing and its texture, both held for a moment, within the budget.
-    TrimSprites(2 * static_cast<std::size_t>(w) * h * 4);
-    cairo_surface_t* surface = art::RenderSprite(name, w, h);
-    if (!surface) {
-        // Once per name for the whole run, not per renderer.
-        static std::set<std::string> reported;
-        if (reported.insert(name).second)
-            std::fprintf(stderr, "vornel-xo: no drawing for the sprite '%s'; it is left out\n",
-                         name.c_str());
-        sprites_[key] = Entry{nullptr, frame_, false, 0, {}};
-        return nullptr;
-    }
-    return Upload(surface, key);
-}
-
-SDL_Texture* Renderer::Upload(cairo_surface_t* surface, const SpriteKey& key) {
-    const int w = cairo_image_surface_get_width(surface),
-              h = cairo_image_surface_get_height(surface);
-    // The pixels are turned in place, so a picture is held twice at most (cairo's and the
-    // texture), not three times.
-    const bool opaque = Straighten(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    unsigned char* src = cairo_image_surface_get_data(surface);
-    // A new screen's pictures take the place of the old screen's as they are made.
-    TrimSprites(static_cast<std::size_t>(w) * h * 4);
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (texture) {
-        SDL_UpdateTexture(texture, nullptr, src, stride);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    }
-    cairo_surface_destroy(surface);
-    Entry& entry = sprites_[key];
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
-    spriteBytes_ -= entry.bytes;
-    entry = Entry{texture, frame_, opaque, texture ? static_cast<std::size_t>(w) * h * 4 : 0, {}};
-    spriteBytes_ += entry.bytes;
-    return texture;
-}
-
-bool Renderer::IsOpaque(const std::string& name, int w, int h) const {
-    auto it = sprites_.find(std::make_tuple(name, w, h));
-    return it != sprites_.end() && it->second.opaque;
-}
-
-const Sprite* Renderer::Themed(const Sprite* sprite) const {
-    if (!sprite || theme_.empty()) return sprite;
-    for (const auto& [theme, look] : sprite->themed)
-        if (theme == theme_) return look;
-    return sprite;
-}
-
-void Renderer::DrawImage(const Sprite* sprite, Color color, const SDL_Rect& dst, bool dim, int texW,
-                         int texH) {
-    sprite = Themed(sprite);
-    if (!sprite || sprite->name.empty() || color.a == 0) return;
-    const bool scaled = texW > 0 && texH > 0;
-    // A board mark is content, not a control face: a taken cell shows its mark at full
-    // strength, while a disabled control is washed out.
-    if (dim && sprite->mark) dim = false;
-    auto mod = [dim](std::uint8_t c) { return static_cast<std::uint8_t>(dim ? c * 0.85 : c); };
-    const Color modulation{mod(color.r), mod(color.g), mod(color.b),
-                           dim ? static_cast<std::uint8_t>(color.a * 0.55) : color.a};
-    if (dim && !scaled && BlendModulatedDirect(sprite, modulation, dst)) return;
-    SDL_Texture* t = SpriteTexture(sprite->name, scaled ? texW : dst.w, scaled ? texH : dst.h);
-    if (!t) return;
-    SDL_SetTextureColorMod(t, modulation.r, modulation.g, modulation.b);
-    SDL_SetTextureAlphaMod(t, modulation.a);
-    // A full-screen background is opaque: copying it without blending is several times faster
-    // on the software renderer.
-    const bool plain = !scaled && !dim && color.a == 255 && IsOpaque(sprite->name, dst.w, dst.h);
-    SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_RenderCopy(renderer_, t, nullptr, &dst);
-}
-
-bool Renderer::BlendModulatedDirect(const Sprite* sprite, Color mod, const SDL_Rect& dst) {
-    SDL_Surface* out = DirectSurface();
-    if (!out || out->format->format != SDL_PIXELFORMAT_RGB888) return false;
-    // Unmodulated, SDL blends with another blit of its own, rounding otherwise.
-    if (mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255) return false;
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "_mod:%02x%02x%02x%02x:", mod.r, mod.g, mod.b, mod.a);
-    const SpriteKey key{tag + sprite->name, dst.w, dst.h};
-    auto it = sprites_.find(key);
-    if (it == sprites_.end()) {
-        const std::size_t n = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
-        TrimSprites(2 * n * 4);
-        cairo_surface_t* surface = art::RenderSprite(sprite->name, dst.w, dst.h);
-        if (!surface) return false;
-        Straighten(surface);
-        std::vector<std::uint32_t> pixels(n);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        for (int y = 0; y < dst.h; ++y)
-            Modulate(reinterpret_cast<const std::uint32_t*>(data + y * stride),
-                     &pixels[static_cast<std::size_t>(y) * dst.w], static_cast<std::size_t>(dst.w),
-                     mod.r, mod.g, mod.b, mod.a);
-        cairo_surface_destroy(surface);
-        Entry& entry = sprites_[key];
-        entry = Entry{nullptr, frame_, false, n * 4, std::move(pixels)};
-        spriteBytes_ += entry.bytes;
-        it = sprites_.find(key);
-    }
-    it->second.lastUsed = frame_;
-    // Within the clip, as SDL's blit would be.
-    SDL_Rect clip{0, 0, 0, 0}, in;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    if (SDL_RectEmpty(&clip)) clip = SDL_Rect{0, 0, out->w, out->h};
-    const SDL_Rect all{0, 0, out->w, out->h};
-    if (!SDL_IntersectRect(&clip, &all, &clip) || !SDL_IntersectRect(&dst, &clip, &in)) return true;
-    SDL_RenderFlush(renderer_);
-    if (SDL_LockSurface(out) != 0) return false;
-    const std::vector<std::uint32_t>& pixels = it->second.pixels;
-    for (int y = in.y; y < in.y + in.h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(out->pixels) +
-                                                     std::size_t(y) * out->pitch);
-        BlendOver(&pixels[static_cast<std::size_t>(y - dst.y) * dst.w + (in.x - dst.x)], row + in.x,
-                  static_cast<std::size_t>(in.w));
-    }
-    SDL_UnlockSurface(out);
-    return true;
-}
-
-void Renderer::DrawFill(Color color, const SDL_Rect& dst) {
-    if (color.a == 0) return;
-    // A layer over the whole canvas (a popup's dim layer) covers the bars beside it too.
-    // Drawing direct, it darkens the surface in place with the same arithmetic as the frames of
-    // its coming in, so the picture at rest is the last of those to the pixel.
-    if (SDL_RectEquals(&dst, &canvas_) && color.a != 255) {
-        if (SDL_Surface* out = DirectSurface()) {
-            SDL_Rect in;
-            const SDL_Rect all{0, 0, out->w, out->h};
-            if (!SDL_IntersectRect(&area_, &all, &in)) return;
-            SDL_RenderFlush(renderer_);
-            if (SDL_LockSurface(out) != 0) return;
-            const std::uint32_t a = color.a, tint = DimTint(out, color, a);
-            for (int y = in.y; y < in.y + in.h; ++y) {
-                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(out->pixels) +
-                                                             std::size_t(y) * out->pitch) +
-                            in.x;
-                Darken(row, row, static_cast<std::size_t>(in.w), a, tint);
-            }
-            SDL_UnlockSurface(out);
-            return;
-        }
-    }
-    if (SDL_RectEquals(&dst, &canvas_)) {
-        SDL_RenderSetClipRect(renderer_, &area_);
-        SDL_SetRenderDrawBlendMode(renderer_,
-                                   color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRect(renderer_, &area_);
-        SDL_RenderSetClipRect(renderer_, &clip_);
-        return;
-    }
-    SDL_SetRenderDrawBlendMode(renderer_,
-                               color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(renderer_, &dst);
-}
-
-void Renderer::DrawLogo(const Sprite* sprite, Color color, const SDL_Rect& dst, double seconds) {
-    // A slow breathing pulse with a slight sway: alive, but calm enough for a menu.
-    const double pulse = 1 + 0.035 * std::sin(seconds * 2.2);
-    const double angle = 2.5 * std::sin(seconds * 1.3);
-    const int w = Round(static_cast<float>(dst.w * pulse)),
-              h = Round(static_cast<float>(dst.h * pulse));
-    // Drawn at the base size and scaled slightly: re-drawing the logo with cairo every frame
-    // would cost more than the pulse is worth.
-    SDL_Texture* t = SpriteTexture(sprite->name, dst.w, dst.h);
-    if (!t) return;
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(t, color.a);
-    SDL_Rect r{dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h};
-    SDL_RenderCopyEx(renderer_, t, nullptr, &r, angle, nullptr, SDL_FLIP_NONE);
-}
-
-int Renderer::OwnFitPx(const Label& label) {
-    const SDL_Rect dst = layout_.ToPixels(label.rect);
-    const int px = std::max(1, Round(label.fontSize * layout_.scale));
-    return text_.Fit(label.text(), px, label.bold, dst.w, dst.h).px;
-}
-
-const FittedText& Renderer::FitLabel(const Label& label) {
-    const SDL_Rect dst = layout_.ToPixels(label.rect);
-    int px = std::max(1, Round(label.fontSize * layout_.scale));
-    // A row of captions reads as one at one size: the size its tightest member fits.
-    if (label.sizeGroup)
-        for (const Label* other : *label.sizeGroup)
-            if (other != &label && !other->text().empty()) px = std::min(px, OwnFitPx(*other));
-    return text_.Fit(label.text(), px, label.bold, dst.w, dst.h);
-}
-
-namespace {
-// Relative luminance of an sRGB colour, channels in 0..1.
-double Luminance(double r, double g, double b) {
-    auto lin = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-}
-double Contrast(double l1, double l2) {
-    return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
-}
-const Color kLightInk{242, 244, 250, 255};
-// Below this contrast a text is hard to read (the common rule for body text); the field hints
-// (grey on white) stay above it.
-constexpr double kMinContrast = 4.5;
-// Sprites are read at this share of their canvas size: enough for a mean colour.
-constexpr float kShadeScale = 1.0f / 8;
-}  // namespace
-
-Renderer::Shade Renderer::ShadeUnder(const std::string& name, Color tint, const Rect& rect,
-                                     const Rect& part) {
-    const int w = std::max(1, Round(rect.w * kShadeScale)),
-              h = std::max(1, Round(rect.h * kShadeScale));
-    const std::string key = name + ":" + std::to_string(w) + "x" + std::to_string(h);
-    auto it = shadeArt_.find(key);
-    if (it == shadeArt_.end()) it = shadeArt_.emplace(key, art::RenderSprite(name, w, h)).first;
-    Shade shade;
-    cairo_surface_t* s = it->second;
-    if (!s) return shade;
-    cairo_surface_flush(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const float fx = w / std::max(1.0f, rect.w), fy = h / std::max(1.0f, rect.h);
-    const int x0 = std::clamp(static_cast<int>(std::floor((part.x - rect.x) * fx)), 0, w - 1),
-              y0 = std::clamp(static_cast<int>(std::floor((part.y - rect.y) * fy)), 0, h - 1);
-    const int x1 = std::clamp(static_cast<int>(std::ceil((part.x + part.w - rect.x) * fx)), x0 + 1,
-                              w),
-              y1 = std::clamp(static_cast<int>(std::ceil((part.y + part.h - rect.y) * fy)), y0 + 1,
-                              h);
-    double n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            // Premultiplied ARGB32 in native order.
-            std::uint32_t px;
-            std::memcpy(&px, data + y * stride + x * 4, 4);
-            shade.a += ((px >> 24) & 0xff) / 255.0;
-            shade.r += ((px >> 16) & 0xff) / 255.0;
-            shade.g += ((px >> 8) & 0xff) / 255.0;
-            shade.b += (px & 0xff) / 255.0;
-            ++n;
-        }
-    if (n == 0) return shade;
-    shade.a /= n;
-    const double k = shade.a > 0 ? 1 / (n * shade.a) : 0;
-    shade.r = std::min(1.0, shade.r * k * tint.r / 255.0);
-    shade.g = std::min(1.0, shade.g * k * tint.g / 255.0);
-    shade.b = std::min(1.0, shade.b * k * tint.b / 255.0);
-    shade.a *= tint.a / 255.0;
-    return shade;
-}
-
-Color Renderer::InkFor(const Scene& scene, const Label& label) {
-    // What lies under a Label changes only with the tree, so frames in motion ask once.
-    if (inksChanges_ != Element::changes() || inksScene_ != scene.serial()) {
-        inks_.clear();
-        inksChanges_ = Element::changes();
-        inksScene_ = scene.serial();
-    }
-    if (auto it = inks_.find(&label); it != inks_.end()) return it->second;
-    return inks_[&label] = FindInk(scene, label);
-}
-
-Color Renderer::FindInk(const Scene& scene, const Label& label) {
-    // What lies under the Label's box: the images drawn before it that cover it, from the
-    // frontmost down, until they cover it fully; the canvas's base colour below them all.
-    const auto& elements = scene.elements();
-    auto at = std::find(elements.begin(), elements.end(), &label);
-    double r = kCanvasBase.r / 255.0, g = kCanvasBase.g / 255.0, b = kCanvasBase.b / 255.0;
-    std::vector<Shade> layers;
-    double left = 1;  // how much of the box still shows what lies further down
-    for (auto it = at; it != elements.begin() && left > 0.05;) {
-        const Element* e = *--it;
-        if (!e->visible() || !Inside(label.rect, e->rect)) continue;
-        Color tint;
-        const Sprite* s = nullptr;
-        if (e->kind() == ElementKind::Button) {
-            s = static_cast<const Button*>(e)->sprite();
-            tint = static_cast<const Button*>(e)->color();
-        } else {
-            s = ImageSprite(*e, tint);
-        }
-        if (!s || tint.a == 0) continue;
-        const Shade sh = ShadeUnder(Themed(s)->name, tint, e->rect, label.rect);
-        if (sh.a <= 0) continue;
-        layers.push_back(sh);
-        left *= 1 - sh.a;
-    }
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        r = r * (1 - it->a) + it->r * it->a;
-        g = g * (1 - it->a) + it->g * it->a;
-        b = b * (1 - it->a) + it->b * it->a;
-    }
-    const double under = Luminance(r, g, b);
-    const Color own = label.color;
-    auto contrast = [&](Color c) {
-        return Contrast(under, Luminance(c.r / 255.0, c.g / 255.0, c.b / 255.0));
-    };
-    if (contrast(own) >= kMinContrast) return own;
-    Color light = kLightInk, dark = kTextColor;
-    light.a = dark.a = own.a;
-    return contrast(light) >= contrast(dark) ? light : dark;
-}
-
-void Renderer::DrawLabel(const Label& label, const SDL_Rect& dst, Color ink) {
-    if (label.text().empty() || label.color.a == 0) return;
-    const FittedText& fit = FitLabel(label);
-    // Only what lies inside the box is drawn, even when the text had to be cut to fit at all.
-    SDL_Rect box;
-    if (!SDL_IntersectRect(&dst, &clip_, &box)) return;
-    SDL_RenderSetClipRect(renderer_, &box);
-    int y = dst.y + (dst.h - fit.height) / 2;
-    for (std::size_t i = 0; i < fit.lines.size(); ++i, y += fit.lineHeight) {
-        if (y >= box.y + box.h) break;
-        if (y + fit.lineHeight <= box.y) continue;
-        const TextCache::Text* t = text_.Line(fit.lines[i], fit.px, label.bold, ink);
-        if (!t || !t->texture) continue;
-        SDL_Rect r{dst.x, y, t->w, t->h};
-        if (label.align == TextAlign::Center)
-            r.x = dst.x + (dst.w - t->w) / 2;
-        else if (label.align == TextAlign::Right)
-            r.x = dst.x + dst.w - t->w;
-        SDL_SetTextureAlphaMod(t->texture, label.color.a);
-        SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
-    }
-    SDL_RenderSetClipRect(renderer_, &clip_);
-}
-
-void Renderer::DrawTextInput(const TextInput& input, const SDL_Rect& dst, const Overlay& overlay,
-                             bool hasBackdrop, const Sprite* backdrop) {
-    static const Sprite field{"input"}, locked{"inputLocked"};
-    const bool usable = input.interactable();
-    if (!hasBackdrop) DrawImage(usable ? &field : &locked, Color{}, dst, false);
-    const bool editing = overlay.editing == &input;
-    int px = std::max(1, Round(std::min(input.fontSize * layout_.scale, dst.h * 0.62f)));
-    const int pad = std::max(2, dst.h / 4);
-    SDL_Rect inner{dst.x + pad, dst.y, std::max(0, dst.w - 2 * pad), dst.h};
-    SDL_Rect innerClip;
-    if (!SDL_IntersectRect(&inner, &clip_, &innerClip)) innerClip = SDL_Rect{0, 0, 0, 0};
-    const bool empty = input.text().empty();
-    const std::string& shown = empty ? input.hint : input.text();
-    // A long name shrinks to fit the field down to a floor, and scrolls beyond it.
-    const int room = std::max(1, inner.w - 4);
-    if (!shown.empty()) {
-        const int full = text_.Width(shown, px, false);
-        if (full > room) {
-            const int floorPx = std::max(1, Round(px * kShrinkFloor));
-            int fitPx = std::max(floorPx, px * room / full);
-            while (fitPx > floorPx && text_.Width(shown, fitPx, false) > room) --fitPx;
-            px = fitPx;
-        }
-    }
-    int textW = 0, caretX = 0, scroll = 0;
-    if (!shown.empty() && innerClip.w > 0) {
-        SDL_RenderSetClipRect(renderer_, &innerClip);
-        const Color ink = empty ? kHintColor : usable ? kTextColor : kLockedTextColor;
-        if (const TextCache::Text* t = text_.Line(shown, px, false, ink); t && t->texture) {
-            textW = empty ? 0 : t->w;
-            // The caret sits after the text before it; at the end, the whole text's width.
-            const std::size_t at = std::min(overlay.caret, input.text().size());
-            caretX = !editing || empty || at >= input.text().size()
-                         ? textW
-                         : text_.Width(input.text().substr(0, at), px, false);
-            // A long text scrolls left so the caret stays in view.
-            scroll = std::max(0, caretX + 4 - inner.w);
-            int x = inner.x - scroll;
-            SDL_Rect r{x, dst.y + (dst.h - t->h) / 2, t->w, t->h};
-            SDL_SetTextureAlphaMod(t->texture, 255);
-            SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
-        }
-        SDL_RenderSetClipRect(renderer_, &clip_);
-    }
-    if (editing) {
-        // Drawn after the cached layer, so a blink does not redraw the tree.
-        const int lineH = text_.LineHeight(px, false);
-        const int x = inner.x + std::min(caretX - scroll, inner.w - 4);
-        caret_ = SDL_Rect{x + 1, dst.y + (dst.h - lineH) / 2, std::max(2, px / 14), lineH};
-        DrawFocusRing(dst, hasBackdrop ? (backdrop ? backdrop->name : std::string())
-                           : usable    ? field.name
-                                       : locked.name);
-    }
-}
-
-void Renderer::DrawSlider(const Slider& slider, const SDL_Rect& dst) {
-    if (SDL_Texture* track = SpriteTexture("_sliderTrack", dst.w, dst.h))
-        SDL_RenderCopy(renderer_, track, nullptr, &dst);
-    const float v = std::clamp(slider.value(), 0.0f, 1.0f);
-    if (v <= 0) return;
-    // The fill is the full bar's shape cut at the value, so its end stays rounded at 100%.
-    SDL_Rect clip{dst.x, dst.y, std::max(dst.h, Round(dst.w * v)), dst.h};
-    SDL_Rect both;
-    if (!SDL_IntersectRect(&clip, &clip_, &both)) return;
-    SDL_RenderSetClipRect(renderer_, &both);
-    if (SDL_Texture* fill = SpriteTexture("_sliderFill", dst.w, dst.h))
-        SDL_RenderCopy(renderer_, fill, nullptr, &dst);
-    SDL_RenderSetClipRect(renderer_, &clip_);
-}
-
-int Renderer::RingThickness() const {
-    // Wide enough that its dark core stays a whole pixel or more at the smallest window.
-    return std::max(4, Round(9 * layout_.scale));
-}
-
-void Renderer::DrawFocusRing(const SDL_Rect& dst, const std::string& shape) {
-    const int t = RingThickness();
-    SpriteKey key{"_ring:" + shape + ":" + std::to_string(t), dst.w, dst.h};
-    SDL_Texture* ring = nullptr;
-    if (auto it = sprites_.find(key); it != sprites_.end()) {
-        it->second.lastUsed = frame_;
-        ring = it->second.texture;
-    } else if (cairo_surface_t* s =
-                   art::RenderFocusRing(dst.w, dst.h, art::SpriteOutline(shape), t, t)) {
-        ring = Upload(s, key);
-    }
-    if (!ring) return;
-    SDL_Rect r{dst.x - t, dst.y - t, dst.w + 2 * t, dst.h + 2 * t};
-    SDL_RenderCopy(renderer_, ring, nullptr, &r);
 }
 
 bool Renderer::Animating(const Scene& scene) {
@@ -635,96 +87,71 @@ bool Renderer::Animating(const Scene& scene) {
 }
 
 void Renderer::Draw(const Scene& scene, const Overlay& overlay) {
-    const Sprite* backdrop = Backdrop(scene);
-    theme_ = backdrop ? backdrop->theme : std::string();
-    if (const std::string name = backdrop ? backdrop->name : std::string(); name != backdropName_) {
-        backdropName_ = name;
-        const Rect all{0, 0, kCanvasW, kCanvasH};
-        const Shade s = name.empty() ? Shade{} : ShadeUnder(name, Color{}, all, all);
-        darkBackdrop_ = s.a > 0.5 && Luminance(s.r, s.g, s.b) < 0.2;
-    }
-    // The pictures of what lies under a popup serve only while the popup comes in.
-    // (Drawing direct, the frame at rest after the coming in still shows from them.)
-    if ((under_ || !underPixels_.empty()) && !PopupSettling(overlay.seconds) &&
-        !(direct_ && animatedBefore_)) {
-        for (SDL_Texture* t : {under_, underDim_})
-            if (t) SDL_DestroyTexture(t);
-        under_ = underDim_ = nullptr;
-        std::vector<std::uint32_t>().swap(underPixels_);
-        underW_ = underH_ = 0;
-        underLayer_ = nullptr;
-    }
-    // The picture of a growing line serves only while it grows.
-    if (growing_.texture && !(lineStart_ >= 0 && overlay.seconds - lineStart_ < kLineSeconds))
-        ReleaseGrowingLine();
-    if (direct_) {
-        DrawDirect(scene, overlay);
-        EndFrame();
-        return;
-    }
-    changed_.assign(1, SDL_Rect{0, 0, layout_.outW, layout_.outH});
-    // A still tree is kept in a layer; later frames (a caret blink) copy it, and a change
-    // redraws only the parts of the layer under the elements that changed. An animated logo
-    // sits between other elements, so those frames draw everything.
+    NoteBackdrop(scene);
+    LetPicturesGo(overlay.seconds);
     const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
-    const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
+    const FrameKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
                        overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
-    Track(scene, overlay.seconds);
-    if (overlay.atRest) {
-        popups_.clear();
-        popIns_.clear();
-        lineStart_ = -1;
-    }
-    // Marks popping in, when nothing else moves, are drawn into the layer in their cells only
-    // (and where they reached the frame before), so such a frame costs little more than the
-    // copy. Anything else in motion sits between other elements: those frames draw everything.
+    Observe(scene, overlay);
+    if (overlay.atRest) animations_.EndAll();
+    // Marks popping in, when nothing else moves, are drawn again in their cells only (and where
+    // they reached the frame before), so such a frame costs little more than a still one. The
+    // animated logo, a popup coming in and the growing line sit between other elements: their
+    // frames draw everything straight into the output, and so does the frame after the last of
+    // them (they reached past their rects).
     const bool animated = Animating(scene) || Settling(overlay.seconds);
     const std::vector<SDL_Rect> popping =
         animated ? PopInAreas(scene, overlay.seconds) : std::vector<SDL_Rect>{};
-    const bool useLayer = !animated || !popping.empty();
-    if (useLayer &&
-        (!layer_ || !(key == layerKey_) || !popping.empty() || !poppedBefore_.empty())) {
-        bool full = false;
-        if (!layer_ || layerW_ != layout_.outW || layerH_ != layout_.outH) {
-            if (layer_) SDL_DestroyTexture(layer_);
-            // The window's own format makes showing the layer a plain copy.
-            SDL_Window* w = SDL_RenderGetWindow(renderer_);
-            Uint32 format = w ? SDL_GetWindowPixelFormat(w) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
-            if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format))
-                format = SDL_PIXELFORMAT_ARGB8888;
-            layer_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, layout_.outW,
-                                       layout_.outH);
-            layerW_ = layout_.outW;
-            layerH_ = layout_.outH;
-            full = true;
-        }
-        full = full || layerKey_.scene != key.scene || layerKey_.w != key.w || layerKey_.h != key.h;
-        const std::vector<SDL_Rect> dirty = AreasToDraw(scene, key, full, popping);
-        if (layer_ && SDL_SetRenderTarget(renderer_, layer_) == 0) {
-            const bool treeChanged = full || !(key == layerKey_);
-            caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
-            for (const SDL_Rect& area : dirty) DrawTree(scene, overlay, area);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            layerKey_ = key;
-            layerCaret_ = caret_;
-            if (treeChanged) Remember(scene);
-        } else {
-            layerKey_ = LayerKey{};
-        }
-    }
-    poppedBefore_ = useLayer ? popping : std::vector<SDL_Rect>{};
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (useLayer && layer_ && key == layerKey_) {
-        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
-        caret_ = layerCaret_;
-    } else {
+    const bool wholeMoves = animated && popping.empty();
+    Target& target = direct_ ? static_cast<Target&>(*surface_) : *layer_;
+    std::vector<SDL_Rect> drawn{whole};
+    if (wholeMoves || !DrawChanges(target, scene, overlay, key, popping, drawn)) {
+        drawn.assign(1, whole);
         caret_ = SDL_Rect{0, 0, 0, 0};
+        SDL_RenderSetClipRect(renderer_, nullptr);
         if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, whole);
-        layerKey_ = LayerKey{};
+        heldKey_ = FrameKey{};
     }
-    if (overlay.editing && overlay.caretOn && caret_.w > 0) DrawCaret();
+    movedBefore_ = wholeMoves;
+    movedKey_ = key;
+    heldValid_ = true;
+    poppedBefore_ = popping;
+    target.Finish(scene, overlay, drawn);
     EndFrame();
+}
+
+bool Renderer::DrawChanges(Target& target, const Scene& scene, const Overlay& overlay,
+                           const FrameKey& key, const std::vector<SDL_Rect>& popping,
+                           std::vector<SDL_Rect>& drawn) {
+    const auto sameOutput = [&key](const FrameKey& k) {
+        return k.scene == key.scene && k.w == key.w && k.h == key.h;
+    };
+    const bool full = !target.Keeps() || !sameOutput(heldKey_);
+    // The frame at rest after a popup came in, drawn direct: its kept picture of what lies under
+    // it, darkened all the way, is what a whole redraw gives.
+    const bool restAfterPopup = full && movedBefore_ && heldValid_ && sameOutput(movedKey_) &&
+                                !underPixels_.empty() && underLayer_ && underLayer_->visible();
+    drawn = AreasToDraw(scene, key, full, popping);
+    const bool treeChanged = full || !(key == heldKey_);
+    caret_ = full ? SDL_Rect{0, 0, 0, 0} : heldCaret_;
+    if (!drawn.empty()) {
+        if (!target.Begin()) {
+            heldKey_ = FrameKey{};
+            return false;
+        }
+        if (restAfterPopup) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, drawn.front());
+        } else {
+            for (const SDL_Rect& area : drawn) DrawTree(scene, overlay, area);
+        }
+        target.End();
+    }
+    heldKey_ = key;
+    heldCaret_ = caret_;
+    if (treeChanged) held_ = now_;
+    target.Show();
+    return true;
 }
 
 void Renderer::DrawCaret() {
@@ -735,71 +162,36 @@ void Renderer::DrawCaret() {
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Renderer::DrawDirect(const Scene& scene, const Overlay& overlay) {
-    const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
-    const LayerKey key{Element::changes(), scene.serial(), overlay.pressed, overlay.editing,
-                       overlay.focus,      layout_.outW,   layout_.outH,    overlay.caret};
-    Track(scene, overlay.seconds);
-    // The animated logo, a popup coming in and the growing line sit between other elements,
-    // so their frames draw everything, and so does the frame after the last of them: they
-    // reached past their rects. Marks popping in alone redraw only their cells, and where they
-    // reached in the frame before.
-    const bool animated = Animating(scene) || Settling(overlay.seconds);
-    const std::vector<SDL_Rect> popping =
-        animated ? PopInAreas(scene, overlay.seconds) : std::vector<SDL_Rect>{};
-    const bool wholeMoves = animated && popping.empty();
-    const bool full = !directValid_ || wholeMoves || animatedBefore_ ||
-                      layerKey_.scene != key.scene || layerKey_.w != key.w || layerKey_.h != key.h;
-    const bool animatedBefore = animatedBefore_ && directValid_;
-    animatedBefore_ = wholeMoves;
-    changed_ = AreasToDraw(scene, key, full, popping);
-    poppedBefore_ = popping;
-    const bool treeChanged = full || !(key == layerKey_);
-    caret_ = full ? SDL_Rect{0, 0, 0, 0} : layerCaret_;
-    // The frame at rest after a popup came in: its kept picture of what lies under it, darkened
-    // all the way, is what a whole redraw gives.
-    const bool restAfterPopup = full && animatedBefore && !underPixels_.empty() && underLayer_ &&
-                                underLayer_->visible() && layerKey_.scene == key.scene &&
-                                layerKey_.w == key.w && layerKey_.h == key.h;
-    if (wholeMoves || restAfterPopup) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        if (!DrawUnderPopup(scene, overlay, key)) DrawTree(scene, overlay, whole);
-    } else {
-        for (const SDL_Rect& area : changed_) DrawTree(scene, overlay, area);
+void Renderer::LetPicturesGo(double now) {
+    // The pictures of what lies under a popup serve only while the popup comes in.
+    // (Drawing direct, the frame at rest after the coming in still shows from them.)
+    if ((under_ || !underPixels_.empty()) && !PopupSettling(now) && !(direct_ && movedBefore_)) {
+        for (SDL_Texture* t : {under_, underDim_})
+            if (t) SDL_DestroyTexture(t);
+        under_ = underDim_ = nullptr;
+        std::vector<std::uint32_t>().swap(underPixels_);
+        underW_ = underH_ = 0;
+        underLayer_ = nullptr;
     }
-    layerKey_ = key;
-    layerCaret_ = caret_;
-    if (treeChanged) Remember(scene);
-    directValid_ = true;
-    // The caret is painted over the tree: where it was must be drawn again once it blinks off
-    // or moves, and where it is now must be shown.
-    const bool show = overlay.editing && overlay.caretOn && caret_.w > 0;
-    const SDL_Rect now = show ? caret_ : SDL_Rect{0, 0, 0, 0};
-    const bool moved = !SDL_RectEquals(&shownCaret_, &now);
-    if (shownCaret_.w > 0 && moved) {
-        const SDL_Rect old = shownCaret_;
-        DrawTree(scene, overlay, old);
-        changed_.push_back(old);
-    }
-    if (show) {
-        caret_ = now;
-        DrawCaret();
-        if (moved || !changed_.empty()) changed_.push_back(now);
-    }
-    shownCaret_ = now;
-    std::vector<SDL_Rect> shown;
-    for (const SDL_Rect& r : changed_) {
-        SDL_Rect in;
-        if (SDL_IntersectRect(&r, &whole, &in)) shown.push_back(in);
-    }
-    changed_.swap(shown);
+    // The picture of a growing line serves only while it grows.
+    if (line_.holdsGrowing() && !animations_.LineGrowing(now)) line_.Release();
 }
 
-std::vector<SDL_Rect> Renderer::AreasToDraw(const Scene& scene, const LayerKey& key, bool full,
+void Renderer::Observe(const Scene& scene, const Overlay& overlay) {
+    if (!now_.Current(scene, layout_)) now_ = TakeSnapshot(scene, layout_);
+    animations_.Track(scene, now_, overlay.seconds);
+    now_.pressed = overlay.pressed;
+    now_.editing = overlay.editing;
+    now_.focus = overlay.focus;
+    now_.caret = overlay.caret;
+    now_.lastMark = animations_.lastMark();
+}
+
+std::vector<SDL_Rect> Renderer::AreasToDraw(const Scene& scene, const FrameKey& key, bool full,
                                             const std::vector<SDL_Rect>& popping) const {
     if (full) return {SDL_Rect{0, 0, layout_.outW, layout_.outH}};
     std::vector<SDL_Rect> areas;
-    if (!(key == layerKey_)) areas = DirtyAreas(scene, key);
+    if (!(key == heldKey_)) areas = Damage(scene, held_, now_, canvas_, RingThickness() + 1);
     AddAreas(areas, popping);
     AddAreas(areas, poppedBefore_);
     return areas;
@@ -807,808 +199,15 @@ std::vector<SDL_Rect> Renderer::AreasToDraw(const Scene& scene, const LayerKey& 
 
 std::vector<SDL_Rect> Renderer::PopInAreas(const Scene& scene, double now) const {
     std::vector<SDL_Rect> areas;
-    if (Animating(scene) || PopupSettling(now) ||
-        (lineStart_ >= 0 && now - lineStart_ < kLineSeconds))
-        return areas;
-    for (const auto& [cell, p] : popIns_) {
-        if (now - p.start >= kPopInSeconds || !cell->visible()) continue;
+    if (Animating(scene) || PopupSettling(now) || animations_.LineGrowing(now)) return areas;
+    for (const Element* cell : animations_.Popping(now)) {
+        if (!cell->visible()) continue;
         SDL_Rect r = layout_.ToPixels(cell->rect);
         // A mark grows to at most 1.045 times its cell (EaseOutBack peaks near 1.1).
         const int gx = r.w / 40 + 2, gy = r.h / 40 + 2;
         areas.push_back(SDL_Rect{r.x - gx, r.y - gy, r.w + 2 * gx, r.h + 2 * gy});
     }
     return areas;
-}
-
-bool Renderer::DrawUnderPopup(const Scene& scene, const Overlay& overlay, const LayerKey& key) {
-    // While a popup comes in, what lies under its dim layer is still: it is drawn once into a
-    // picture of its own, and each frame shows it darkened by the layer's share of the way in
-    // (a plain copy, where blending a dim layer over the whole screen costs many times more),
-    // then draws the popup.
-    if (Animating(scene)) return false;
-    const auto& elements = scene.elements();
-    std::size_t at = elements.size();
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        if (elements[i]->visible() &&
-            (popups_.count(elements[i]) || (direct_ && elements[i] == underLayer_)))
-            at = i;
-    if (at == elements.size()) return false;
-    const Element* layer = elements[at];
-    const SDL_Rect whole{0, 0, layout_.outW, layout_.outH};
-    if (direct_) {
-        if (!DimUnderDirect(scene, overlay, key, at)) return false;
-        drawFrom_ = at;
-        DrawTree(scene, overlay, whole);
-        drawFrom_ = 0;
-        return true;
-    }
-    if (!under_ || underW_ != layout_.outW || underH_ != layout_.outH) {
-        for (SDL_Texture* t : {under_, underDim_})
-            if (t) SDL_DestroyTexture(t);
-        // Without an alpha channel a faded copy takes the renderer's fast path.
-        under_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                   layout_.outW, layout_.outH);
-        underDim_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                      layout_.outW, layout_.outH);
-        underW_ = layout_.outW;
-        underH_ = layout_.outH;
-        underLayer_ = nullptr;
-    }
-    if (!under_ || !underDim_) return false;
-    const Color dim = static_cast<const Panel*>(layer)->image.color;
-    if (underLayer_ != layer || !(underKey_ == key)) {
-        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-        if (SDL_SetRenderTarget(renderer_, under_) != 0) return false;
-        drawTo_ = at;
-        DrawTree(scene, overlay, whole);
-        drawTo_ = static_cast<std::size_t>(-1);
-        // The same, under the whole dim layer: each frame shows it faded in over the first.
-        if (SDL_SetRenderTarget(renderer_, underDim_) == 0) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            SDL_SetTextureBlendMode(under_, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer_, under_, nullptr, nullptr);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, dim.r, dim.g, dim.b, dim.a);
-            SDL_RenderFillRect(renderer_, nullptr);
-        }
-        SDL_SetRenderTarget(renderer_, target);
-        underLayer_ = layer;
-        underKey_ = key;
-    }
-    const double p = PopupProgress(layer, overlay.seconds);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetTextureBlendMode(under_, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, under_, nullptr, nullptr);
-    SDL_SetTextureBlendMode(underDim_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(underDim_, static_cast<std::uint8_t>(std::lround(255 * p)));
-    SDL_RenderCopy(renderer_, underDim_, nullptr, nullptr);
-    drawFrom_ = at;
-    DrawTree(scene, overlay, whole);
-    drawFrom_ = 0;
-    return true;
-}
-
-SDL_Surface* Renderer::DirectSurface() const {
-    if (!direct_) return nullptr;
-    SDL_Window* window = SDL_RenderGetWindow(renderer_);
-    SDL_Surface* out = window ? SDL_GetWindowSurface(window) : nullptr;
-    if (!out || out->format->BytesPerPixel != 4 || out->w != layout_.outW ||
-        out->h != layout_.outH || SDL_GetRenderTarget(renderer_))
-        return nullptr;
-    return out;
-}
-
-std::uint32_t Renderer::DimTint(const SDL_Surface* out, Color color, std::uint32_t a) {
-    auto part = [a](std::uint8_t c) { return static_cast<Uint8>(c * a / 255); };
-    return SDL_MapRGB(out->format, part(color.r), part(color.g), part(color.b));
-}
-
-bool Renderer::DimUnderDirect(const Scene& scene, const Overlay& overlay, const LayerKey& key,
-                              std::size_t at) {
-    // Drawn straight into the window's surface, what lies under the dim layer is kept as plain
-    // pixels, and each frame writes them darkened into the surface in one pass: the renderer's
-    // own blending of a whole screen costs several times more, and no second picture is held.
-    SDL_Surface* out = DirectSurface();
-    if (!out) return false;
-    const Element* layer = scene.elements()[at];
-    const std::size_t w = static_cast<std::size_t>(out->w), h = static_cast<std::size_t>(out->h);
-    auto row = [out](std::size_t y) {
-        return reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(out->pixels) +
-                                                y * static_cast<std::size_t>(out->pitch));
-    };
-    if (underLayer_ != layer || !(underKey_ == key) || underPixels_.size() != w * h) {
-        drawTo_ = at;
-        DrawTree(scene, overlay, SDL_Rect{0, 0, out->w, out->h});
-        drawTo_ = static_cast<std::size_t>(-1);
-        SDL_RenderFlush(renderer_);
-        underPixels_.resize(w * h);
-        if (SDL_LockSurface(out) != 0) return false;
-        for (std::size_t y = 0; y < h; ++y) std::memcpy(&underPixels_[y * w], row(y), w * 4);
-        SDL_UnlockSurface(out);
-        underLayer_ = layer;
-        underKey_ = key;
-    }
-    SDL_RenderFlush(renderer_);
-    // The dim colour over the picture at the layer's share of the way in.
-    const Color dim = static_cast<const Panel*>(layer)->image.color;
-    // The same arithmetic as the layer drawn at rest (DrawFill), so the last frame of the
-    // coming in is the picture at rest.
-    const auto a = static_cast<std::uint32_t>(
-        std::clamp(std::lround(dim.a * PopupProgress(layer, overlay.seconds)), 0L, 255L));
-    const std::uint32_t tint = DimTint(out, dim, a);
-    if (SDL_LockSurface(out) != 0) return false;
-    for (std::size_t y = 0; y < h; ++y) Darken(&underPixels_[y * w], row(y), w, a, tint);
-    SDL_UnlockSurface(out);
-    return true;
-}
-
-Renderer::Look Renderer::LookOf(const Element& e) {
-    if (e.kind() != ElementKind::Button) return Look{};
-    const auto& b = static_cast<const Button&>(e);
-    const Sprite* s = b.sprite();
-    return Look{true, s, b.color(), !b.interactable() && !(s && s->mark)};
-}
-
-void Renderer::Remember(const Scene& scene) {
-    drawn_.clear();
-    for (const Element* e : scene.elements())
-        drawn_[e] = Drawn{e->revision(), e->visible(), layout_.ToPixels(e->rect), LookOf(*e)};
-    drawnPressed_ = layerKey_.pressed;
-    drawnEditing_ = layerKey_.editing;
-    drawnFocus_ = layerKey_.focus;
-    drawnCaret_ = layerKey_.caret;
-    drawnLastMark_ = lastMark_;
-}
-
-bool Renderer::TurnActive(const TurnPart& t) {
-    return t.badge->visible() && t.badge->color().a == 255;
-}
-
-std::vector<SDL_Rect> Renderer::DirtyAreas(const Scene& scene, const LayerKey& key) const {
-    std::vector<SDL_Rect> areas;
-    // The focus ring reaches a little outside its element.
-    const int grow = RingThickness() + 1;
-    auto add = [&](SDL_Rect r, bool ring) {
-        if (ring) r = SDL_Rect{r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
-        if (r.w > 0 && r.h > 0) areas.push_back(r);
-    };
-    for (const Element* e : scene.elements()) {
-        auto it = drawn_.find(e);
-        const SDL_Rect now = layout_.ToPixels(e->rect);
-        if (it == drawn_.end()) {
-            add(now, true);
-            continue;
-        }
-        const Drawn& d = it->second;
-        if (d.visible == e->visible() && SDL_RectEquals(&d.rect, &now) &&
-            (d.revision == e->revision() || (d.look.button && d.look == LookOf(*e))))
-            continue;
-        // A change over the whole canvas reaches the bars beside it (background, dim layer).
-        if (SDL_RectEquals(&now, &canvas_) && (d.visible || e->visible()))
-            return {SDL_Rect{0, 0, layout_.outW, layout_.outH}};
-        // A moved element leaves its old place as well as taking the new one.
-        if (d.visible) add(d.rect, true);
-        if (e->visible()) add(now, true);
-    }
-    // A side's name is drawn by its badge's strength.
-    for (const TurnPart& t : scene.turnParts()) {
-        auto it = drawn_.find(t.badge);
-        if (it != drawn_.end() && it->second.revision != t.badge->revision())
-            add(layout_.ToPixels(t.label->rect), false);
-    }
-    for (auto [before, after] : {std::pair{drawnPressed_, key.pressed},
-                                 {static_cast<const Element*>(drawnEditing_), key.editing},
-                                 {drawnFocus_, key.focus},
-                                 {drawnLastMark_, lastMark_}}) {
-        if (before == after) continue;
-        for (const Element* e : {before, after})
-            if (e && drawn_.count(e)) add(layout_.ToPixels(e->rect), true);
-    }
-    // The caret moved within the field: its text may scroll with it.
-    if (key.editing && key.editing == drawnEditing_ && key.caret != drawnCaret_)
-        add(layout_.ToPixels(key.editing->rect), true);
-    return MergeAreas(std::move(areas));
-}
-
-std::vector<SDL_Rect> Renderer::MergeAreas(std::vector<SDL_Rect> areas) {
-    // Each pass over an area walks the whole tree, so areas that lie close (the cells of a
-    // board, all enabled again) become one around them, while far ones (a cell and a name at
-    // the top) stay apart: two areas merge when their box costs little more than they do.
-    auto size = [](const SDL_Rect& r) { return double(r.w) * r.h; };
-    for (bool merged = true; merged && areas.size() > 1;) {
-        merged = false;
-        for (std::size_t i = 0; i < areas.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < areas.size() && !merged; ++j) {
-                SDL_Rect box;
-                SDL_UnionRect(&areas[i], &areas[j], &box);
-                if (size(box) <= 1.1 * (size(areas[i]) + size(areas[j])) + 32 * 32) {
-                    areas[i] = box;
-                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                }
-            }
-    }
-    if (areas.size() <= 6) return areas;
-    SDL_Rect box = areas.front();
-    for (const SDL_Rect& r : areas) SDL_UnionRect(&box, &r, &box);
-    return {box};
-}
-
-std::vector<const Element*> Renderer::HiddenFrames(const Scene& scene) {
-    // The two boards' winner frames lie on one spot: the empty one must not veil the winner's
-    // mark, whichever of the two is listed later.
-    std::vector<const Element*> frames, marks;
-    for (const Element* e : scene.elements()) {
-        if (e->kind() != ElementKind::Picture || !e->visible()) continue;
-        const Sprite* s = static_cast<const Picture*>(e)->sprite();
-        if (!s) continue;
-        if (s->frame == Sprite::Frame::Empty)
-            frames.push_back(e);
-        else if (s->frame == Sprite::Frame::Filled)
-            marks.push_back(e);
-    }
-    std::vector<const Element*> hidden;
-    for (const Element* f : frames)
-        for (const Element* m : marks)
-            if (f->rect.x == m->rect.x && f->rect.y == m->rect.y && f->rect.w == m->rect.w &&
-                f->rect.h == m->rect.h)
-                hidden.push_back(f);
-    return hidden;
-}
-
-bool Renderer::IsDimLayer(const Element& e) {
-    if (e.kind() != ElementKind::Panel) return false;
-    const auto& p = static_cast<const Panel&>(e);
-    return !p.image.sprite && p.image.color.a > 0 && e.rect.x <= 0 && e.rect.y <= 0 &&
-           e.rect.x + e.rect.w >= kCanvasW && e.rect.y + e.rect.h >= kCanvasH;
-}
-
-bool Renderer::Contains(const Element* ancestor, const Element* e) {
-    for (const Element* p = e->parent(); p; p = p->parent())
-        if (p == ancestor) return true;
-    return false;
-}
-
-double Renderer::PopupProgress(const Element* layer, double now) const {
-    auto it = popups_.find(layer);
-    if (it == popups_.end()) return 1.0;
-    const double t = (now - it->second) / kPopupSeconds;
-    return t >= 1 ? 1.0 : EaseOutCubic(std::max(0.0, t));
-}
-
-void Renderer::Track(const Scene& scene, double now) {
-    // Animations start when the renderer first sees a change, so they belong to the picture
-    // only: the game has already moved on in the same step.
-    const bool fresh = trackedScene_ != scene.serial();
-    // Nothing in the tree changed since the last look: nothing new can have started.
-    if (fresh || trackedChanges_ != Element::changes()) {
-        trackedChanges_ = Element::changes();
-        TrackChanges(scene, now, fresh);
-    }
-    // Finished animations are forgotten.
-    for (auto it = popups_.begin(); it != popups_.end();)
-        it = now - it->second >= kPopupSeconds ? popups_.erase(it) : std::next(it);
-    for (auto it = popIns_.begin(); it != popIns_.end();)
-        it = now - it->second.start >= kPopInSeconds ? popIns_.erase(it) : std::next(it);
-}
-
-void Renderer::TrackChanges(const Scene& scene, double now, bool fresh) {
-    if (fresh) {
-        seen_.clear();
-        popups_.clear();
-        popIns_.clear();
-        lastMark_ = nullptr;
-        lineStart_ = -1;
-        lineKey_.clear();
-        trackedScene_ = scene.serial();
-    }
-    for (const Element* e : scene.elements()) {
-        Seen now_{e->visible(), {}};
-        if (e->kind() == ElementKind::Button) {
-            const Sprite* s = static_cast<const Button*>(e)->sprite();
-            now_.sprite = s ? s->name : std::string();
-        }
-        auto it = seen_.find(e);
-        if (!fresh && it != seen_.end()) {
-            if (IsDimLayer(*e) && now_.visible && !it->second.visible) popups_[e] = now;
-            if (now_.visible && now_.sprite != it->second.sprite &&
-                IsMark(static_cast<const Button*>(e)->sprite())) {
-                popIns_[e] = PopIn{now, it->second.sprite};
-                if (scene.CellOf(e).grid) lastMark_ = e;
-            }
-        }
-        // A board cleared of it, or out of view: no mark is the last one.
-        if (e == lastMark_ && (!now_.visible || !IsMark(static_cast<const Button*>(e)->sprite())))
-            lastMark_ = nullptr;
-        if (!now_.visible) popups_.erase(e);
-        seen_[e] = std::move(now_);
-    }
-    // A popup that opens now takes the eye: marks under it show at once.
-    for (const auto& [layer, start] : popups_)
-        if (start == now) popIns_.clear();
-    const WinLine line = FindWinLine(scene);
-    std::string key;
-    if (line.cells > 0)
-        key = std::to_string(line.side) + ":" + std::to_string(line.first) + ":" +
-              std::to_string(line.last) + (line.cross ? ":x" : ":o");
-    if (key != lineKey_) {
-        lineKey_ = key;
-        lineStart_ = key.empty() || fresh ? -1 : now;
-    }
-}
-
-bool Renderer::PopupSettling(double now) const {
-    for (const auto& [layer, start] : popups_)
-        if (now - start < kPopupSeconds && layer->visible()) return true;
-    return false;
-}
-
-bool Renderer::Settling(double now) const {
-    if (PopupSettling(now)) return true;
-    for (const auto& [cell, p] : popIns_)
-        if (now - p.start < kPopInSeconds) return true;
-    return lineStart_ >= 0 && now - lineStart_ < kLineSeconds;
-}
-
-Renderer::WinLine Renderer::FindWinLine(const Scene& scene) {
-    // The visible board's marks by cell; a line is a run of one mark as long as the board's
-    // winning length (three on 3x3, four on 5x5), the longest one if there are several.
-    const auto& elements = scene.elements();
-    std::vector<int> marks;
-    std::vector<std::size_t> where;
-    const Grid* grid = nullptr;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const Element* e = elements[i];
-        if (e->kind() != ElementKind::Button || !e->visible()) continue;
-        const Scene::Cell c = scene.CellOf(e);
-        if (!c.grid || (grid && c.grid != grid)) continue;
-        if (!grid) {
-            grid = c.grid;
-            marks.assign(static_cast<std::size_t>(grid->size * grid->size), 0);
-            where.assign(marks.size(), 0);
-        }
-        const Sprite* s = static_cast<const Button*>(e)->sprite();
-        marks[static_cast<std::size_t>(c.index)] = IsMark(s) ? s->mark : 0;
-        where[static_cast<std::size_t>(c.index)] = i;
-    }
-    WinLine best;
-    if (!grid) return best;
-    const int side = grid->size, need = grid->line;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {-1, 1}}) {
-                const int m = marks[static_cast<std::size_t>(y * side + x)];
-                if (!m) continue;
-                // Only from a run's first cell.
-                const int px = x - dx, py = y - dy;
-                if (px >= 0 && py >= 0 && px < side && py < side &&
-                    marks[static_cast<std::size_t>(py * side + px)] == m)
-                    continue;
-                int n = 1;
-                while (true) {
-                    const int nx = x + dx * n, ny = y + dy * n;
-                    if (nx < 0 || ny < 0 || nx >= side || ny >= side ||
-                        marks[static_cast<std::size_t>(ny * side + nx)] != m)
-                        break;
-                    ++n;
-                }
-                if (n < need || n <= best.cells) continue;
-                best.cells = n;
-                best.side = side;
-                best.cross = m == 1;
-                best.first = y * side + x;
-                best.last = (y + dy * (n - 1)) * side + x + dx * (n - 1);
-                best.from = elements[where[static_cast<std::size_t>(best.first)]]->rect;
-                best.to = elements[where[static_cast<std::size_t>(best.last)]]->rect;
-            }
-    if (best.cells)
-        for (std::size_t w : where) best.lastCell = std::max(best.lastCell, w);
-    return best;
-}
-
-void Renderer::DrawWinLine(const WinLine& line, double now) {
-    const SDL_Rect a = layout_.ToPixels(line.from), b = layout_.ToPixels(line.to);
-    const double ax = a.x + a.w / 2.0, ay = a.y + a.h / 2.0, bx = b.x + b.w / 2.0,
-                 by = b.y + b.h / 2.0;
-    const double len = std::hypot(bx - ax, by - ay);
-    if (len <= 0) return;
-    // Past the outer cells' centres by a third of a cell, so the stroke spans the marks.
-    const double cell = std::min(a.w, a.h), reach = cell * 0.33;
-    const double ux = (bx - ax) / len, uy = (by - ay) / len;
-    const double x0 = ax - ux * reach, y0 = ay - uy * reach;
-    const double fullX = bx + ux * reach, fullY = by + uy * reach;
-    // It is drawn from end to end over a short while, in a few stages.
-    double grow = lineStart_ < 0 ? 1.0 : std::clamp((now - lineStart_) / kLineSeconds, 0.0, 1.0);
-    const int stage = static_cast<int>(std::ceil(EaseOutCubic(grow) * kLineStages));
-    const double x1 = x0 + (fullX - x0) * stage / kLineStages,
-                 y1 = y0 + (fullY - y0) * stage / kLineStages;
-    if (stage <= 0) return;
-    const double width = std::max(3.0, cell * 0.13), edge = std::max(1.0, cell * 0.035);
-    const double pad = width / 2 + edge + 2;
-    // The pictures are kept by all that shapes them: the board, the cells, the side that won
-    // (the same line won by the other side in a later round is another colour).
-    const std::string stages = "_line:" + std::to_string(line.side) + ":" +
-                               std::to_string(line.first) + ":" + std::to_string(line.last) + ":" +
-                               (line.cross ? "x" : "o") + ":";
-    if (stage < kLineStages) {
-        // While it grows, one picture of the whole line's box takes each stage in turn: only the
-        // part around the moving end is drawn again (and shown to SDL), so a stage costs what
-        // that end covers, not the whole line.
-        const int left = static_cast<int>(std::floor(std::min(x0, fullX) - pad)),
-                  top = static_cast<int>(std::floor(std::min(y0, fullY) - pad));
-        const int w = static_cast<int>(std::ceil(std::max(x0, fullX) + pad)) - left,
-                  h = static_cast<int>(std::ceil(std::max(y0, fullY) + pad)) - top;
-        const std::string key = stages + std::to_string(left) + ":" + std::to_string(top) + ":" +
-                                std::to_string(w) + "x" + std::to_string(h);
-        if (growing_.key != key || stage < growing_.stage) {
-            ReleaseGrowingLine();
-            growing_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                 SDL_TEXTUREACCESS_STATIC, w, h);
-            if (!growing_.texture) return;
-            std::vector<std::uint32_t> clear(static_cast<std::size_t>(w) * h, 0);
-            SDL_UpdateTexture(growing_.texture, nullptr, clear.data(), w * 4);
-            SDL_SetTextureBlendMode(growing_.texture, SDL_BLENDMODE_BLEND);
-            growing_.key = key;
-        }
-        if (stage > growing_.stage) {
-            const double px = x0 + (fullX - x0) * growing_.stage / kLineStages,
-                         py = y0 + (fullY - y0) * growing_.stage / kLineStages;
-            const int rx = std::max(0, static_cast<int>(std::floor(std::min(px, x1) - pad)) - left),
-                      ry = std::max(0, static_cast<int>(std::floor(std::min(py, y1) - pad)) - top);
-            const int rw = std::min(w, static_cast<int>(std::ceil(std::max(px, x1) + pad)) - left) -
-                           rx,
-                      rh = std::min(h, static_cast<int>(std::ceil(std::max(py, y1) + pad)) - top) -
-                           ry;
-            // The whole stroke at this stage, drawn into a picture of that part only (moved by
-            // whole pixels, so each pixel comes out as in a picture of the whole box).
-            cairo_surface_t* part = rw > 0 && rh > 0
-                                        ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh)
-                                        : nullptr;
-            if (part && cairo_surface_status(part) == CAIRO_STATUS_SUCCESS) {
-                cairo_t* cr = cairo_create(part);
-                art::DrawWinStroke(cr, x0 - left - rx, y0 - top - ry, x1 - left - rx, y1 - top - ry,
-                                   width, edge, line.cross);
-                cairo_destroy(cr);
-                Straighten(part);
-                const SDL_Rect r{rx, ry, rw, rh};
-                SDL_UpdateTexture(growing_.texture, &r, cairo_image_surface_get_data(part),
-                                  cairo_image_surface_get_stride(part));
-            }
-            if (part) cairo_surface_destroy(part);
-            growing_.stage = stage;
-        }
-        const SDL_Rect dst{left, top, w, h};
-        SDL_RenderCopy(renderer_, growing_.texture, nullptr, &dst);
-        return;
-    }
-    ReleaseGrowingLine();
-    const int left = static_cast<int>(std::floor(std::min(x0, x1) - pad)),
-              top = static_cast<int>(std::floor(std::min(y0, y1) - pad));
-    const int w = static_cast<int>(std::ceil(std::max(x0, x1) + pad)) - left,
-              h = static_cast<int>(std::ceil(std::max(y0, y1) + pad)) - top;
-    SpriteKey key{
-        stages + std::to_string(stage) + ":" + std::to_string(left) + ":" + std::to_string(top), w,
-        h};
-    SDL_Texture* t = nullptr;
-    if (auto it = sprites_.find(key); it != sprites_.end()) {
-        it->second.lastUsed = frame_;
-        t = it->second.texture;
-    } else {
-        // The line only grows: the pictures of its earlier stages are not drawn again.
-        for (auto it = sprites_.begin(); it != sprites_.end();) {
-            if (std::get<0>(it->first).rfind(stages, 0) == 0) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                spriteBytes_ -= it->second.bytes;
-                it = sprites_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        TrimSprites(2 * static_cast<std::size_t>(w) * h * 4);
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* cr = cairo_create(s);
-        art::DrawWinStroke(cr, x0 - left, y0 - top, x1 - left, y1 - top, width, edge, line.cross);
-        cairo_destroy(cr);
-        cairo_surface_flush(s);
-        t = Upload(s, key);
-    }
-    if (!t) return;
-    SDL_Rect dst{left, top, w, h};
-    SDL_RenderCopy(renderer_, t, nullptr, &dst);
-}
-
-void Renderer::ReleaseGrowingLine() {
-    if (growing_.texture) SDL_DestroyTexture(growing_.texture);
-    growing_ = GrowingLine{};
-}
-
-void Renderer::DrawComingIn(const std::vector<const Element*>& inside, double p,
-                            const std::function<void(const Element*)>& drawOne) {
-    // The popup rises into place as its dim layer darkens. It moves at its own size, so every
-    // picture of it is the one already kept: a frame costs what drawing the popup costs.
-    const Layout saved = layout_;
-    layout_.offsetY += static_cast<float>((1 - p) * kPopupRise * layout_.scale);
-    for (const Element* e : inside) drawOne(e);
-    layout_ = saved;
-}
-
-const Sprite* Renderer::Backdrop(const Scene& scene) {
-    const auto& elements = scene.elements();
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        const Element* e = *it;
-        if (!e->visible() || e->rect.x > 0 || e->rect.y > 0 || e->rect.x + e->rect.w < kCanvasW ||
-            e->rect.y + e->rect.h < kCanvasH)
-            continue;
-        Color color;
-        const Sprite* s = ImageSprite(*e, color);
-        if (s && color.a == 255 && art::IsKnownSprite(s->name)) return s;
-    }
-    return nullptr;
-}
-
-std::vector<Renderer::TextInputPart> Renderer::FieldParts(const Scene& scene) {
-    std::vector<TextInputPart> parts;
-    for (const FieldPart& p : scene.fieldParts()) {
-        if (!p.field->visible() || !p.part->visible()) continue;
-        parts.push_back({p.field, p.part, p.backdrop, !p.backdrop, p.locked});
-    }
-    return parts;
-}
-
-void Renderer::DrawTree(const Scene& scene, const Overlay& overlay, const SDL_Rect& area) {
-    // Everything is drawn clipped to `area`: a whole frame, or the part of the layer that
-    // changed.
-    SDL_RenderSetClipRect(renderer_, &area);
-    area_ = area;
-    // Drawing on from a popup over a picture of what lies under it: no background of its own.
-    const bool over = drawFrom_ > 0;
-    // Only the part inside the window shows: where the canvas fills the window there are no
-    // bars, and no picture of the background carried into them is made.
-    const SDL_Rect window{0, 0, layout_.outW, layout_.outH};
-    SDL_Rect shown, inCanvas;
-    if (!SDL_IntersectRect(&area, &window, &shown)) shown = area;
-    if (!over &&
-        (!SDL_IntersectRect(&shown, &canvas_, &inCanvas) || !SDL_RectEquals(&inCanvas, &shown))) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
-        SDL_RenderFillRect(renderer_, &area);
-        // The bars beside or above the canvas continue the screen's own background, so the
-        // theme's colours reach the window's edges.
-        if (const Sprite* bg = Backdrop(scene)) {
-            // The background is drawn for the canvas and carried on into the bars, so the two
-            // meet without a seam.
-            const SpriteKey key{"_around:" + bg->name + ":" + std::to_string(canvas_.x) + ":" +
-                                    std::to_string(canvas_.y) + ":" + std::to_string(canvas_.w) +
-                                    "x" + std::to_string(canvas_.h),
-                                layout_.outW, layout_.outH};
-            SDL_Texture* t = nullptr;
-            if (auto it = sprites_.find(key); it != sprites_.end()) {
-                it->second.lastUsed = frame_;
-                t = it->second.texture;
-            } else {
-                TrimSprites(2 * static_cast<std::size_t>(layout_.outW) * layout_.outH * 4);
-                if (cairo_surface_t* art =
-                        art::RenderSpriteAround(bg->name, canvas_.w, canvas_.h, layout_.outW,
-                                                layout_.outH, canvas_.x, canvas_.y))
-                    t = Upload(art, key);
-            }
-            if (t) {
-                SDL_SetTextureColorMod(t, 255, 255, 255);
-                SDL_SetTextureAlphaMod(t, 255);
-                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-                SDL_RenderCopy(renderer_, t, nullptr, nullptr);
-            }
-        }
-    }
-    if (!SDL_IntersectRect(&area, &canvas_, &clip_)) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
-    SDL_RenderSetClipRect(renderer_, &clip_);
-    // Whatever lies under the last opaque image that covers the whole area cannot be seen:
-    // drawing starts there (the board screen's background hides the menu's, say).
-    const auto& elements = scene.elements();
-    std::size_t first = elements.size();
-    for (std::size_t i = elements.size(); i-- > 0 && first == elements.size();) {
-        const Element* e = elements[i];
-        if (!e->visible() || (e->kind() != ElementKind::Panel && e->kind() != ElementKind::Picture))
-            continue;
-        Color color;
-        const Sprite* s = ImageSprite(*e, color);
-        if (!s || color.a != 255 || scene.Pulses(e)) continue;
-        const SDL_Rect dst = layout_.ToPixels(e->rect);
-        if (dst.x <= clip_.x && dst.y <= clip_.y && dst.x + dst.w >= clip_.x + clip_.w &&
-            dst.y + dst.h >= clip_.y + clip_.h && IsOpaque(s->name, dst.w, dst.h))
-            first = i;
-    }
-    if (over) {
-        first = drawFrom_;
-    } else if (first == elements.size()) {
-        first = 0;
-        SDL_SetRenderDrawColor(renderer_, kCanvasBase.r, kCanvasBase.g, kCanvasBase.b, 255);
-        SDL_RenderFillRect(renderer_, &clip_);
-    }
-
-    const Element* ring = nullptr;
-    // A field's look belongs to its TextInput: the field picture behind it (greyed while it
-    // cannot be edited), the hint Label inside it (shown only while it is empty) and the
-    // warning outline over it (shown only while it is empty).
-    const std::vector<TextInputPart> parts = FieldParts(scene);
-    auto partOf = [&](const Element* e) -> const TextInputPart* {
-        for (const TextInputPart& p : parts)
-            if (p.part == e) return &p;
-        return nullptr;
-    };
-    const std::vector<const Element*> hidden = HiddenFrames(scene);
-    const double now = overlay.seconds;
-    auto drawOne = [&](const Element* e) {
-        // Elements outside the area are still walked: SDL clips their copies for next to
-        // nothing.
-        const SDL_Rect dst = layout_.ToPixels(e->rect);
-        const TextInputPart* part = partOf(e);
-        if (part && part->onlyWhileEmpty && !part->input->text().empty()) return;
-        if (!scene.ConditionHolds(e)) return;
-        switch (e->kind()) {
-            case ElementKind::Panel:
-            case ElementKind::Picture: {
-                Color color;
-                const Sprite* s = ImageSprite(*e, color);
-                // A field's picture shows whether the field can be edited.
-                if (part && part->backdrop && s && part->locked && !part->input->interactable())
-                    s = part->locked;
-                const TurnPart* turn = nullptr;
-                for (const TurnPart& t : scene.turnParts())
-                    if (t.badge == e) turn = &t;
-                if (turn && TurnActive(*turn)) {
-                    const Sprite active{"_turnBadge" + std::to_string(turn->mark)};
-                    DrawImage(&active, Color{}, dst, false);
-                } else if (s && scene.Pulses(e) && LogoAnimated(scene, e)) {
-                    DrawLogo(s, color, dst, overlay.seconds);
-                } else if (!s && e->kind() == ElementKind::Panel) {
-                    // A popup's dim layer comes in with its popup.
-                    const double p = PopupProgress(e, now);
-                    color.a = static_cast<std::uint8_t>(color.a * p);
-                    DrawFill(color, dst);
-                } else {
-                    DrawImage(s, color, dst, false);
-                }
-                break;
-            }
-            case ElementKind::Button: {
-                const auto& b = static_cast<const Button&>(*e);
-                Color color = b.color();
-                if (overlay.pressed == e && b.interactable()) {
-                    // Held down: a shade darker, the feedback a phone button gives.
-                    color = Color{static_cast<std::uint8_t>(color.r * 0.85),
-                                  static_cast<std::uint8_t>(color.g * 0.85),
-                                  static_cast<std::uint8_t>(color.b * 0.85), color.a};
-                }
-                if (auto it = popIns_.find(e);
-                    it != popIns_.end() && now - it->second.start < kPopInSeconds) {
-                    // A new mark grows out of the cell it lands on.
-                    const Sprite before{it->second.from};
-                    DrawImage(&before, color, dst, false);
-                    const double q = std::clamp((now - it->second.start) / kPopInSeconds, 0.0, 1.0);
-                    const double k = 0.55 + 0.45 * EaseOutBack(q);
-                    const int w = Round(static_cast<float>(dst.w * k)),
-                              h = Round(static_cast<float>(dst.h * k));
-                    DrawImage(b.sprite(), color,
-                              SDL_Rect{dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h},
-                              false, dst.w, dst.h);
-                } else {
-                    DrawImage(b.sprite(), color, dst, !b.interactable());
-                    // The mark placed last is outlined once it has landed (the frames of its
-                    // coming in stay as cheap as before).
-                    if (e == lastMark_ && IsMark(b.sprite())) {
-                        const Sprite outline{"_lastMark" + std::to_string(b.sprite()->mark)};
-                        DrawImage(&outline, Color{}, dst, false);
-                    }
-                }
-                if (overlay.focus == e) ring = e;
-                break;
-            }
-            case ElementKind::Label: {
-                const auto& label = static_cast<const Label&>(*e);
-                const TurnPart* turn = nullptr;
-                for (const TurnPart& t : scene.turnParts())
-                    if (t.label == e && TurnActive(t)) turn = &t;
-                if (turn && !label.text().empty()) {
-                    // The name of the side to move, white on a plate in its colour.
-                    // The plate hugs the name, with room at its rounded ends.
-                    const Sprite plate{"_turnPlate" + std::to_string(turn->mark)};
-                    int textW = 0;
-                    for (const std::string& l : FitLabel(label).lines)
-                        textW = std::max(textW, text_.Width(l, FitLabel(label).px, label.bold));
-                    const int w = std::min(dst.w, textW + dst.h);
-                    const int x = label.align == TextAlign::Left    ? dst.x
-                                  : label.align == TextAlign::Right ? dst.x + dst.w - w
-                                                                    : dst.x + (dst.w - w) / 2;
-                    DrawImage(&plate, Color{}, SDL_Rect{x, dst.y, w, dst.h}, false);
-                    DrawLabel(label, dst, Color{255, 255, 255, label.color.a});
-                } else {
-                    DrawLabel(label, dst, InkFor(scene, label));
-                }
-                break;
-            }
-            case ElementKind::TextInput: {
-                const Sprite* backdrop = nullptr;
-                bool covered = false;
-                for (const TextInputPart& p : parts) {
-                    if (p.input != e || !p.backdrop) continue;
-                    covered = true;
-                    Color c;
-                    backdrop = ImageSprite(*p.part, c);
-                    break;
-                }
-                DrawTextInput(static_cast<const TextInput&>(*e), dst, overlay, covered, backdrop);
-                break;
-            }
-            case ElementKind::Slider:
-                DrawSlider(static_cast<const Slider&>(*e), dst);
-                break;
-        }
-    };
-    // The winning line goes over the dim layer of the popup that follows the board, under its
-    // card, so it stays in view around the popup; without a popup, over the board.
-    const WinLine line = FindWinLine(scene);
-    std::size_t lineAfter = elements.size();
-    if (line.cells > 0) {
-        lineAfter = line.lastCell;
-        for (std::size_t i = line.lastCell + 1; i < elements.size(); ++i)
-            if (elements[i]->visible() && IsDimLayer(*elements[i])) {
-                lineAfter = i;
-                break;
-            }
-    }
-    std::vector<bool> done(elements.size(), false);
-    const std::size_t end = std::min(elements.size(), drawTo_);
-    for (std::size_t i = first; i < end; ++i) {
-        const Element* e = elements[i];
-        if (done[i] || !e->visible() || std::find(hidden.begin(), hidden.end(), e) != hidden.end())
-            continue;
-        // The dim layer a picture under the popup already shows.
-        if (!(over && i == drawFrom_)) drawOne(e);
-        if (i == lineAfter) DrawWinLine(line, now);
-        // A popup coming in: its contents are drawn moved on their way in.
-        const double p = IsDimLayer(*e) ? PopupProgress(e, now) : 1.0;
-        if (p >= 1.0) continue;
-        std::vector<const Element*> inside;
-        for (std::size_t j = i + 1; j < elements.size(); ++j) {
-            const Element* c = elements[j];
-            if (!c->visible() || !Contains(e, c)) continue;
-            done[j] = true;
-            if (std::find(hidden.begin(), hidden.end(), c) == hidden.end()) inside.push_back(c);
-        }
-        if (!inside.empty()) DrawComingIn(inside, p, drawOne);
-    }
-    // The ring goes over the Button's own labels.
-    if (ring) {
-        const Sprite* face = static_cast<const Button*>(ring)->sprite();
-        DrawFocusRing(layout_.ToPixels(ring->rect), face ? face->name : std::string());
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-}
-
-void Renderer::TrimSprites(std::size_t incoming) {
-    // Over the budget, the pictures this frame has not drawn go, the least recently drawn first.
-    const std::size_t budget = SpriteBudget(layout_, budgetScreens_);
-    while (spriteBytes_ + incoming > budget) {
-        auto oldest = sprites_.end();
-        for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
-            if (it->second.bytes > 0 && it->second.lastUsed < frame_ &&
-                (oldest == sprites_.end() || it->second.lastUsed < oldest->second.lastUsed))
-                oldest = it;
-        if (oldest == sprites_.end()) break;
-        // (Pictures blended by hand hold pixels, not a texture.)
-        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
-        spriteBytes_ -= oldest->second.bytes;
-        sprites_.erase(oldest);
-    }
-}
-
-void Renderer::SetSpriteKeeping(double screens, std::uint64_t keepFrames) {
-    budgetScreens_ = std::max(screens, 1.0);
-    keepFrames_ = keepFrames;
 }
 
 std::vector<Renderer::SpriteUse> Renderer::SpriteUses(const Scene& scene) {
@@ -1643,7 +242,7 @@ bool Renderer::PrepareSprite(const SpriteUse& use, int topInset) {
     const SDL_Rect dst = layout.ToPixels(use.rect);
     if (dst.w <= 0 || dst.h <= 0) return false;
     bool drew = false;
-    if (sprites_.find(std::make_tuple(use.name, dst.w, dst.h)) == sprites_.end()) {
+    if (!sprites_.Has(SpriteKey{use.name, dst.w, dst.h})) {
         SpriteTexture(use.name, dst.w, dst.h);
         drew = true;
     }
@@ -1651,15 +250,12 @@ bool Renderer::PrepareSprite(const SpriteUse& use, int topInset) {
     // under the name the drawing keeps it by.
     const SDL_Rect window{0, 0, layout.outW, layout.outH};
     if (use.fillsCanvas && !SDL_RectEquals(&canvas, &window)) {
-        const SpriteKey key{"_around:" + use.name + ":" + std::to_string(canvas.x) + ":" +
-                                std::to_string(canvas.y) + ":" + std::to_string(canvas.w) + "x" +
-                                std::to_string(canvas.h),
-                            layout.outW, layout.outH};
-        if (sprites_.find(key) == sprites_.end()) {
-            TrimSprites(2 * static_cast<std::size_t>(layout.outW) * layout.outH * 4);
+        const SpriteKey key = AroundKey(use.name, layout, canvas);
+        if (!sprites_.Has(key)) {
+            sprites_.Trim(2 * static_cast<std::size_t>(layout.outW) * layout.outH * 4);
             if (cairo_surface_t* art = art::RenderSpriteAround(
                     use.name, canvas.w, canvas.h, layout.outW, layout.outH, canvas.x, canvas.y))
-                Upload(art, key);
+                sprites_.Upload(art, key);
             drew = true;
         }
     }
@@ -1667,18 +263,8 @@ bool Renderer::PrepareSprite(const SpriteUse& use, int topInset) {
 }
 
 void Renderer::EndFrame() {
-    TrimSprites(0);
-    ++frame_;
+    sprites_.EndFrame();
     text_.EndFrame();
-    for (auto it = sprites_.begin(); it != sprites_.end();) {
-        if (keepFrames_ > 0 && frame_ - it->second.lastUsed > keepFrames_) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            spriteBytes_ -= it->second.bytes;
-            it = sprites_.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 bool Renderer::WritePng(const std::string& path, std::string& error) {

@@ -145,44 +145,32 @@ bool IsNumber(const std::string& word) {
     return !word.empty() &&
            std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-}  // namespace
 
-bool TextCache::LayOut(const std::string& text, int px, bool bold, int boxW, int boxH, bool wrap,
-                       bool breakWords, FittedText& out) {
-    out = FittedText{};
-    TTF_Font* font = Font(px, bold);
-    if (!font) return false;
-    out.px = px;
-    out.lineHeight = TTF_FontLineSkip(font);
-    const int fontH = TTF_FontHeight(font);
+// Lays a text out into lines in one font, each line as it comes, within a box.
+class Lines {
+  public:
+    Lines(TTF_Font* font, int boxW, int boxH, FittedText& out)
+        : font_(font), boxW_(boxW), boxH_(boxH), fontH_(TTF_FontHeight(font)), out_(out) {
+        out_.lineHeight = TTF_FontLineSkip(font);
+        space_ = Measure(" ");
+    }
+    int Measure(const std::string& s) const {
+        int w = 0, h = 0;
+        if (s.empty() || TTF_SizeUTF8(font_, s.c_str(), &w, &h) != 0) return 0;
+        return w;
+    }
     // Lines beyond the box's height end the attempt early, so a try never costs more than the
     // text's length.
-    auto addLine = [&](std::string line) {
-        const int h = out.lines.empty() ? fontH : out.height + out.lineHeight;
-        if (h > boxH) return false;
-        out.height = h;
-        out.lines.push_back(std::move(line));
+    bool Add(std::string line) {
+        const int h = out_.lines.empty() ? fontH_ : out_.height + out_.lineHeight;
+        if (h > boxH_) return false;
+        out_.height = h;
+        out_.lines.push_back(std::move(line));
         return true;
-    };
-    auto measure = [&](const std::string& s) {
-        int w = 0, h = 0;
-        if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
-        return w;
-    };
-    const int space = measure(" ");
-    std::size_t begin = 0;
-    while (begin <= text.size()) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        const std::string para = text.substr(begin, end - begin);
-        begin = end + 1;
-        if (!wrap) {
-            if (!addLine(para)) return false;
-            if (end == text.size()) break;
-            continue;
-        }
-        // Greedy: each word measured once; a word wider than the box is cut into pieces that
-        // fit when `breakWords` allows it.
+    }
+    // Greedy: each word measured once; a word wider than the box is cut into pieces that fit
+    // when `breakWords` allows it.
+    bool Wrap(const std::string& para, bool breakWords) {
         std::string line;
         int lineW = 0;
         std::size_t i = 0;
@@ -191,72 +179,104 @@ bool TextCache::LayOut(const std::string& text, int px, bool bold, int boxW, int
                 ++i;
                 continue;
             }
-            std::size_t j = para.find(' ', i);
-            if (j == std::string::npos) j = para.size();
-            std::string word = para.substr(i, j - i);
-            int w = measure(word);
-            // A number stays on the line of the word it counts ("5 fois", "1 star") whenever
-            // the two fit on a line together.
-            if (IsNumber(word)) {
-                const std::size_t next = para.find_first_not_of(' ', j);
-                if (next != std::string::npos) {
-                    std::size_t nextEnd = para.find(' ', next);
-                    if (nextEnd == std::string::npos) nextEnd = para.size();
-                    std::string joined = word + ' ' + para.substr(next, nextEnd - next);
-                    const int joinedW = measure(joined);
-                    if (joinedW <= boxW) {
-                        word = std::move(joined);
-                        w = joinedW;
-                        j = nextEnd;
-                    }
-                }
-            }
-            i = j;
-            if (w > boxW) {
-                if (!breakWords) return false;
-                if (!line.empty()) {
-                    if (!addLine(std::move(line))) return false;
-                    line.clear();
-                    lineW = 0;
-                }
-                std::string piece;
-                int pieceW = 0;
-                for (std::size_t k = 0; k < word.size();) {
-                    const std::size_t len = std::min(
-                        SequenceLength(static_cast<unsigned char>(word[k])), word.size() - k);
-                    const std::string cp = word.substr(k, len);
-                    const int cw = measure(cp);
-                    if (!piece.empty() && pieceW + cw > boxW) {
-                        if (!addLine(std::move(piece))) return false;
-                        piece.clear();
-                        pieceW = 0;
-                    }
-                    piece += cp;
-                    pieceW += cw;
-                    k += len;
-                }
-                word = std::move(piece);
-                w = pieceW;
-            }
+            int w = 0;
+            std::string word = NextWord(para, i, w);
+            if (w > boxW_ && (!breakWords || !Break(word, w, line, lineW))) return false;
             if (line.empty()) {
                 line = std::move(word);
                 lineW = w;
-            } else if (lineW + space + w <= boxW) {
+            } else if (lineW + space_ + w <= boxW_) {
                 line += ' ';
                 line += word;
-                lineW += space + w;
+                lineW += space_ + w;
             } else {
-                if (!addLine(std::move(line))) return false;
+                if (!Add(std::move(line))) return false;
                 line = std::move(word);
                 lineW = w;
             }
         }
-        if (!addLine(std::move(line))) return false;
+        return Add(std::move(line));
+    }
+
+  private:
+    // The word at `i` (moving `i` past it) and its width `w`. A number stays on the line of the
+    // word it counts ("5 fois", "1 star") whenever the two fit on a line together.
+    std::string NextWord(const std::string& para, std::size_t& i, int& w) const {
+        std::size_t j = para.find(' ', i);
+        if (j == std::string::npos) j = para.size();
+        std::string word = para.substr(i, j - i);
+        w = Measure(word);
+        if (IsNumber(word)) {
+            const std::size_t next = para.find_first_not_of(' ', j);
+            if (next != std::string::npos) {
+                std::size_t nextEnd = para.find(' ', next);
+                if (nextEnd == std::string::npos) nextEnd = para.size();
+                std::string joined = word + ' ' + para.substr(next, nextEnd - next);
+                const int joinedW = Measure(joined);
+                if (joinedW <= boxW_) {
+                    word = std::move(joined);
+                    w = joinedW;
+                    j = nextEnd;
+                }
+            }
+        }
+        i = j;
+        return word;
+    }
+    // A word too wide for the box: the line so far ends, the word's pieces that fill a line
+    // each become lines, and its last piece is left in `word` (`w` wide) to go on.
+    bool Break(std::string& word, int& w, std::string& line, int& lineW) {
+        if (!line.empty()) {
+            if (!Add(std::move(line))) return false;
+            line.clear();
+            lineW = 0;
+        }
+        std::string piece;
+        int pieceW = 0;
+        for (std::size_t k = 0; k < word.size();) {
+            const std::size_t len =
+                std::min(SequenceLength(static_cast<unsigned char>(word[k])), word.size() - k);
+            const std::string cp = word.substr(k, len);
+            const int cw = Measure(cp);
+            if (!piece.empty() && pieceW + cw > boxW_) {
+                if (!Add(std::move(piece))) return false;
+                piece.clear();
+                pieceW = 0;
+            }
+            piece += cp;
+            pieceW += cw;
+            k += len;
+        }
+        word = std::move(piece);
+        w = pieceW;
+        return true;
+    }
+
+    TTF_Font* font_;
+    int boxW_, boxH_, fontH_, space_ = 0;
+    FittedText& out_;
+};
+}  // namespace
+
+bool TextCache::LayOut(const std::string& text, int px, bool bold, int boxW, int boxH, bool wrap,
+                       bool breakWords, FittedText& out) {
+    out = FittedText{};
+    TTF_Font* font = Font(px, bold);
+    if (!font) return false;
+    out.px = px;
+    Lines lines(font, boxW, boxH, out);
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        const std::string para = text.substr(begin, end - begin);
+        begin = end + 1;
+        if (!(wrap ? lines.Wrap(para, breakWords) : lines.Add(para))) return false;
         if (end == text.size()) break;
     }
     // The sum of word widths leaves out kerning across spaces: the lines as drawn decide.
     for (const std::string& line : out.lines) {
-        const int w = measure(line);
+        const int w = lines.Measure(line);
         if (w > boxW) return false;
         out.widths.push_back(w);
         out.width = std::max(out.width, w);

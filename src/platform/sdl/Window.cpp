@@ -1,26 +1,23 @@
-// The window's event loop, frame pacing and script mode.
+// The window: its renderer, sound and ads, its events, frames and pacing, and its event loop
+// (its script mode is in WindowScript.cpp, its choice of renderer in RendererChoice.cpp).
 #include "platform/sdl/Window.h"
 
 #include <SDL_ttf.h>
-#include <fcntl.h>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 #include "platform/device.h"
 #include "platform/driver/Driver.h"
-#include "platform/driver/line_reader.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/stop_signal.h"
@@ -58,35 +55,6 @@ std::string Env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// A graphics card that can render: a DRM render node whose kernel driver draws (not the
-// virtual vgem/vkms nodes, which only share memory or fake a display).
-bool GpuEvident(std::string& seen) {
-#if defined(__linux__) && !defined(__ANDROID__)
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator("/dev/dri", ec)) {
-        const std::string node = e.path().filename().string();
-        if (node.rfind("renderD", 0) != 0) continue;
-        const fs::path driver =
-            fs::read_symlink(fs::path("/sys/class/drm") / node / "device" / "driver", ec);
-        const std::string name = ec ? std::string("unknown") : driver.filename().string();
-        if (name == "vgem" || name == "vkms") continue;
-        seen = node + " (" + name + ")";
-        return true;
-    }
-    return false;
-#else
-    // Phones and the other desktops draw with their graphics hardware.
-    seen = "this platform's graphics";
-    return true;
-#endif
-}
-
 // Whether a sound device could be there, looked up without asking the sound libraries: with
 // none of these ALSA would print its own errors on the terminal before failing.
 bool SoundDeviceLikely() {
@@ -111,46 +79,6 @@ bool SoundDeviceLikely() {
 #endif
 }
 }  // namespace
-
-sdl::RendererChoice sdl::ChooseRenderer() {
-    RendererChoice c;
-    const std::string forced = Lower(Env("VX_RENDERER"));
-    const std::string sdlNamed = Lower(Env("SDL_RENDER_DRIVER"));
-    if (forced == "software" || forced == "accelerated") {
-        c.software = forced == "software";
-        c.forced = true;
-        c.reason = "VX_RENDERER=" + forced;
-    } else if (!sdlNamed.empty()) {
-        c.software = sdlNamed == "software";
-        c.forced = true;
-        c.reason = "SDL_RENDER_DRIVER=" + sdlNamed;
-    } else if (const std::string gl = Env("LIBGL_ALWAYS_SOFTWARE"); !gl.empty() && gl != "0") {
-        c.reason = "LIBGL_ALWAYS_SOFTWARE is set";
-    } else if (std::string seen; GpuEvident(seen)) {
-        c.software = false;
-        c.reason = "a graphics card: " + seen;
-    } else {
-        c.reason = "no graphics card (no render node in /dev/dri)";
-    }
-    return c;
-}
-
-bool sdl::RasterisesInSoftware(SDL_Renderer* renderer, std::string* name) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
-    if (std::string(info.name).rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return false;
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (!getString) return false;
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const unsigned char* text = getString(kGlRenderer);
-    const std::string gl = text ? reinterpret_cast<const char*>(text) : "";
-    if (name) *name = gl;
-    const std::string l = Lower(gl);
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
-        if (l.find(soft) != std::string::npos) return true;
-    return false;
-}
 
 namespace sdl {
 
@@ -587,70 +515,6 @@ SDL_Rect GameWindow::ToWindowPoints(const Rect& canvasRect) {
     const float sy = float(wh) / float(std::max(l.outH, 1));
     return SDL_Rect{static_cast<int>(r.x * sx), static_cast<int>(r.y * sy),
                     static_cast<int>(r.w * sx), static_cast<int>(r.h * sy)};
-}
-
-void GameWindow::TapButton(Button& b) {
-    SyncAdInset();
-    renderer_->UpdateLayout();
-    const Layout& l = renderer_->layout();
-    const SDL_Rect r = l.ToPixels(b.rect);
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = SDL_GetWindowID(window_);
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_PRESSED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<int>((r.x + r.w / 2) * float(ww) / float(std::max(l.outW, 1)));
-    e.button.y = static_cast<int>((r.y + r.h / 2) * float(wh) / float(std::max(l.outH, 1)));
-    // A script's press is a command, answered as done or refused: it does not wait for a
-    // popup's animation as a finger does.
-    auto settling = std::move(input_.settling);
-    input_.settling = nullptr;
-    HandleEvent(e);
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.state = SDL_RELEASED;
-    HandleEvent(e);
-    input_.settling = std::move(settling);
-}
-
-int GameWindow::RunScript(const std::string& file, const Driver::Config& config) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        std::fprintf(stderr, "vornel-xo: cannot read the script %s\n", file.c_str());
-        return 2;
-    }
-    Driver driver(host_, &platform_.standIns(), config);
-    scripted_ = true;
-    bool closed = false;
-    driver.frame = [this, &closed, frameTime = config.frameTime] {
-        if (!PollEvents()) closed = true;
-        RunFrame(frameTime);
-        Draw();
-    };
-    driver.screenshot = [this](const std::string& path, std::string& error) {
-        return Screenshot(path, error);
-    };
-    // A press by name is a mouse tap on the Button's centre, so whatever would stop a finger
-    // (a popup over it) stops the script too.
-    driver.tap = [this](Button& b) { TapButton(b); };
-    RunFrame(0);
-    Draw(true);
-    StartSound();
-    // The same reader as the driver's: a huge line costs no memory and one refusal.
-    LineReader reader(fd, StopWakeFd());
-    std::string line;
-    while (!driver.finished() && !closed && !StopRequested()) {
-        const LineReader::Result got = reader.Next(line);
-        if (got == LineReader::Result::End || got == LineReader::Result::Stopped) break;
-        std::cout << (got == LineReader::Result::Line ? driver.Execute(line)
-                                                      : Driver::LineTooLong())
-                  << "\n"
-                  << std::flush;
-    }
-    ::close(fd);
-    return 0;
 }
 
 }  // namespace sdl
