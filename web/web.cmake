@@ -63,7 +63,7 @@ target_link_options(vornel-xo PRIVATE -fexceptions
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_vx_web_command,_vx_web_rect,_vx_web_draw_ms,_vx_web_follow,_vx_web_enter,_vx_web_page_visible,_vx_web_back,_vx_web_field_at,_vx_web_editing
+  -sEXPORTED_FUNCTIONS=_main,_vx_web_command,_vx_web_rect,_vx_web_draw_ms,_vx_web_follow,_vx_web_enter,_vx_web_page_visible,_vx_web_back,_vx_web_field_at,_vx_web_tapped_text,_vx_web_editing
   -sEXPORTED_RUNTIME_METHODS=ccall
   # SDL's audio needs these two; a file, as their dollar signs do not survive the build tool.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json"

@@ -109,6 +109,55 @@ export async function phoneChecks(t, browser, base) {
     }
   }
 
+  // --- a word composed the moment a name is tapped, before the game's next frame has taken
+  // the field for typing (a phone's keyboard can be that quick): it lands in the field tapped,
+  // once, and later letters follow it; a tap on the other name takes its own word there alone.
+  {
+    const { ctx, page, errors } = await start(browser, base, { locale: 'fr-FR' });
+    try {
+      await toNames(page);
+      const cdp = await ctx.newCDPSession(page);
+      const compose = async (steps, final) => {
+        for (const text of steps) {
+          await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+        }
+        await cdp.send('Input.insertText', { text: final });
+      };
+      const texts = async () => {
+        await sleep(300);
+        return {
+          p1: (await element(page, 'player1Input')).text, p2: (await element(page, 'player2Input')).text,
+          box: await page.evaluate(() => document.activeElement?.value ?? null),
+        };
+      };
+      const long = 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx';
+      const cases = [
+        { name: 'player1Input', steps: ['A', 'An'], final: 'Ann', want: (n) => n.p1 === 'Ann' && n.box === 'Ann',
+          what: 'a word composed at once after the tap on the first name lands in it' },
+        { name: 'player1Input', steps: [], final: 'e', later: true, want: (n) => n.p1 === 'Anne' && n.box === 'Anne',
+          what: 'a letter typed later follows it, nothing doubled' },
+        { name: 'player2Input', steps: ['Z', 'Zo', 'Zoe', 'Zo'], final: 'Zoé',
+          want: (n) => n.p1 === 'Anne' && n.p2 === 'Zoé' && n.box === 'Zoé',
+          what: 'a word composed at once after a tap on the second name lands there alone' },
+        { name: 'player2Input', steps: [], final: long,
+          want: (n) => n.p1 === 'Anne' && n.p2.length > 3 && ('Zoé' + long).startsWith(n.p2) && n.p2.length < 3 + long.length && n.box === n.p2,
+          what: 'a word past the limit composed at once after a tap on the same name is cut to the limit' },
+      ];
+      for (const c of cases) {
+        if (!c.later) {
+          await sleep(700);  // not a double tap
+          await tap(page, c.name);
+        }
+        await compose(c.steps, c.final);
+        const now = await texts();
+        t.check(c.what, c.want(now), JSON.stringify(now));
+      }
+      t.check('no page errors while typing at once', errors.length === 0, errors.join('; '));
+    } finally {
+      await ctx.close();
+    }
+  }
+
   // --- out of sight: silent, the clock stopped, the computer's reply waiting
   {
     const { ctx, page, errors } = await start(browser, base);

@@ -253,9 +253,11 @@ Module.vornelShare = function (text) {
 // composed, a correction, a deletion, a paste) the game's field follows by the difference; its
 // keypresses do not reach SDL's window listeners as well, or every letter would come twice.
 (function () {
-  let field = null, composing = false;
+  // tap: the box's text when a tap on a field gave it the focus, until the frame that handles
+  // the tap; what a keyboard types meanwhile is for that field, not for one still being edited.
+  let field = null, composing = false, tap = null;
   function follow() {
-    if (!field || vornel.firstFrameMs === null) return;
+    if (!field || vornel.firstFrameMs === null || tap !== null) return;
     const held = Module.ccall("vx_web_follow", "string", ["string"], [field.value]);
     // Past the field's limit the game holds less than the box: the box comes back in step,
     // but not in the middle of a word being composed (that would end the composition).
@@ -298,8 +300,11 @@ Module.vornelShare = function (text) {
   Module.vornelKeyboard = function (on, text, next) {
     if (!field) make();
     if (on) {
-      composing = false;
-      set(text || "");
+      // A field a tap began on keeps what was typed since the tap (vornelTapDone).
+      if (tap === null) {
+        composing = false;
+        set(text || "");
+      }
       field.enterKeyHint = next ? "next" : "done";
       field.setAttribute("enterkeyhint", next ? "next" : "done");
       if (document.activeElement !== field) field.focus({ preventScroll: true });
@@ -308,7 +313,21 @@ Module.vornelShare = function (text) {
     }
   };
   Module.vornelFieldText = function (text) {
-    if (field && !composing && field.value !== text) set(text);
+    if (field && !composing && tap === null && field.value !== text) set(text);
+  };
+  // The frame that handled the tap is over: if the game took it for typing in that field, the
+  // field follows what the keyboard typed since (as it follows any change); if not, the box
+  // goes back to what the game edits, if anything.
+  Module.vornelTapDone = function (took, text) {
+    if (!field || tap === null) return;
+    const typed = field.value !== tap;
+    tap = null;
+    if (took && typed) {
+      follow();
+    } else if (field.value !== text) {
+      composing = false;
+      set(text);
+    }
   };
   // A phone's browser (Safari above all) shows its keyboard only for a focus given while the
   // tap's own event runs, not on the frame after: a tap on a field focuses the page's field at
@@ -319,6 +338,11 @@ Module.vornelShare = function (text) {
     if (!Module.ccall("vx_web_field_at", "number", ["number", "number"],
                       [x - box.left, y - box.top])) return;
     if (!field) make();
+    // The box starts from the tapped field's text, so what comes before the game's next frame
+    // is typed into that field.
+    composing = false;
+    tap = Module.ccall("vx_web_tapped_text", "string", [], []);
+    set(tap);
     field.focus({ preventScroll: true });
     setTimeout(function () {
       if (!Module.ccall("vx_web_editing", "number", [], [])) Module.vornelKeyboard(false);

@@ -40,6 +40,8 @@ EM_JS(double, vx_js_now, (), { return performance.now(); });
 EM_JS(void, vx_js_keyboard, (int on, const char* text, int next),
       { Module.vornelKeyboard(!!on, UTF8ToString(text), !!next); });
 EM_JS(void, vx_js_field_text, (const char* text), { Module.vornelFieldText(UTF8ToString(text)); });
+EM_JS(void, vx_js_tap_done, (int took, const char* text),
+      { Module.vornelTapDone(!!took, UTF8ToString(text)); });
 
 // The page's language and the browser's bar colour, as the game's are.
 EM_JS(void, vx_js_page_look, (const char* lang, const char* colour),
@@ -58,6 +60,9 @@ struct Page {
     // the text the two last agreed on.
     TextInput* keyboard = nullptr;
     std::string keyboardText;
+    // The field a tap on the page landed on, until the frame that handles the tap: what the
+    // keyboard typed meanwhile is that field's, if the game takes the tap for typing in it.
+    const TextInput* tapped = nullptr;
     bool hidden = false;  // the page is out of sight: no frames, no game time
     bool poke = false;    // the page's script changed something: the next tick runs a frame
     std::uint64_t lookChanges = ~0ull;
@@ -148,6 +153,11 @@ void AfterFrame() {
     } else if (editing && editing->text() != p.keyboardText) {
         p.keyboardText = editing->text();
         vx_js_field_text(p.keyboardText.c_str());
+    }
+    if (p.tapped) {
+        const bool took = editing && editing == p.tapped;
+        p.tapped = nullptr;
+        vx_js_tap_done(took, editing ? editing->text().c_str() : "");
     }
     SyncPageLook();
     if (p.app->quitRequested()) {
@@ -365,9 +375,18 @@ EMSCRIPTEN_KEEPALIVE int vx_web_field_at(double x, double y) {
         if (e->kind() != vx::ElementKind::TextInput || !e->visible()) continue;
         if (!static_cast<vx::TextInput*>(e)->interactable()) continue;
         const SDL_Rect r = p.window->ToWindowPoints(e->rect);
-        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return 1;
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) {
+            p.tapped = static_cast<vx::TextInput*>(e);
+            return 1;
+        }
     }
     return 0;
+}
+
+// The text of the field the last tap landed on (the page's text field starts from it).
+EMSCRIPTEN_KEEPALIVE const char* vx_web_tapped_text() {
+    if (!vx::web::Running() || !vx::web::g_page->tapped) return "";
+    return vx::web::g_page->tapped->text().c_str();
 }
 
 // A field is being edited.
