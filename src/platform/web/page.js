@@ -339,10 +339,12 @@ Module.vornelShare = function (text) {
                       [x - box.left, y - box.top])) return;
     if (!field) make();
     // The box starts from the tapped field's text, so what comes before the game's next frame
-    // is typed into that field.
-    composing = false;
+    // is typed into that field (a word being composed in it already goes on).
     tap = Module.ccall("vx_web_tapped_text", "string", [], []);
-    set(tap);
+    if (field.value !== tap) {
+      composing = false;
+      set(tap);
+    }
     field.focus({ preventScroll: true });
     setTimeout(function () {
       if (!Module.ccall("vx_web_editing", "number", [], [])) Module.vornelKeyboard(false);
