@@ -329,6 +329,9 @@ const FittedText& TextCache::Fit(const std::string& text, int maxPx, bool bold, 
         return out;
     }
     if (largest(floorPx, maxPx, true, false)) return out;
+    // A word wider than the box even at the floor (a long name has no space to wrap at) is cut
+    // between characters there: tiny text is worse to read than a word on two lines.
+    if (largest(floorPx, maxPx, true, true)) return out;
     if (floorPx > 1 && largest(1, floorPx - 1, true, false)) return out;
     if (largest(1, floorPx, true, true)) return out;
     // Not even one-pixel pieces fit the box's height: the lines that fit are drawn.
