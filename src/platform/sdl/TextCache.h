@@ -63,7 +63,10 @@ class TextCache {
     // One rendered line (a "\n" in it is not a break); null for empty text.
     const Text* Line(const std::string& text, int px, bool bold, Color color);
     // `text` laid out at up to `maxPx` inside a boxW x boxH pixel box (see the file's opening).
-    const FittedText& Fit(const std::string& text, int maxPx, bool bold, int boxW, int boxH);
+    // `floorOfPx`, when larger than `maxPx`, is the size the floor is a share of: a text held
+    // below its own size by others sharing one keeps its own floor, so it breaks as they do.
+    const FittedText& Fit(const std::string& text, int maxPx, bool bold, int boxW, int boxH,
+                          int floorOfPx = 0);
     // Width in pixels of one line of text.
     int Width(const std::string& text, int px, bool bold);
     // Height in pixels of one line.
@@ -95,7 +98,7 @@ class TextCache {
         FittedText text;
         std::uint64_t lastUsed = 0;
     };
-    using FitKey = std::tuple<std::string, int, bool, int, int>;
+    using FitKey = std::tuple<std::string, int, bool, int, int, int>;
     std::map<FitKey, Fitted> fits_;
     std::uint64_t frame_ = 0;
 };
