@@ -358,17 +358,23 @@ TEST_F(WindowTextFit, CaptionsOfARowAndPairedTextsShareOneSize) {
 }
 
 // A name of sixteen letters has no space to wrap at: at the smallest window it is cut between
-// characters rather than shrunk below the floor, in the board's header (beside a short name,
-// at one size) and in the result sentence, inside the Label's box.
+// characters rather than shrunk below the floor, in the board's header (beside a short or a
+// long name, the two at one size) and in the result sentence, inside the Label's box.
 TEST_F(WindowTextFit, ALongNameWithoutSpacesStaysReadableAtTheSmallestWindow) {
     struct Row {
         const char* label;
         std::string name;
+        std::string otherName;  // the other side's, in the header
     };
     const std::vector<Row> rows = {
-        {"Player1NameTxt", "WWWWWWWWWWWWWWWW"}, {"Player2NameTxt", "Mmmmmmmmmmmmmmmm"},
-        {"Player1NameTxt", "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ"}, {"winnerTxt", "WWWWWWWWWWWWWWWW"},
-        {"winnerTxt", "Wwwwwwwwwwwwwwww"},      {"winnerTxt", "ŴŴŴŴŴŴŴŴŴŴŴŴŴŴŴŴ"},
+        {"Player1NameTxt", "WWWWWWWWWWWWWWWW", "Ann"},
+        {"Player2NameTxt", "Mmmmmmmmmmmmmmmm", "Ann"},
+        {"Player1NameTxt", "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ", "Ann"},
+        {"Player1NameTxt", "Wwwwwwwwwwwwwwww", "Mmmmmmmmmmmmmmmm"},
+        {"Player2NameTxt", "Maximilian-Alex", "WWWWWWWWWWWWWWWW"},
+        {"winnerTxt", "WWWWWWWWWWWWWWWW", "Ann"},
+        {"winnerTxt", "Wwwwwwwwwwwwwwww", "Ann"},
+        {"winnerTxt", "ŴŴŴŴŴŴŴŴŴŴŴŴŴŴŴŴ", "Ann"},
     };
     for (const char* language : {"English", "French"}) {
         std::map<std::string, std::string> t;
@@ -387,8 +393,9 @@ TEST_F(WindowTextFit, ALongNameWithoutSpacesStaysReadableAtTheSmallestWindow) {
             TextCache text(sdl);
             Renderer renderer(sdl, text);
             for (const Row& r : rows) {
-                scene.FindAs<Label>("Player1NameTxt")->SetText("Ann");
-                scene.FindAs<Label>("Player2NameTxt")->SetText("Bob");
+                const bool second = std::string(r.label) == "Player2NameTxt";
+                scene.FindAs<Label>(second ? "Player1NameTxt" : "Player2NameTxt")
+                    ->SetText(r.otherName);
                 auto* label = scene.FindAs<Label>(r.label);
                 ASSERT_NE(label, nullptr);
                 const std::string s = std::string(r.label) == "winnerTxt"
