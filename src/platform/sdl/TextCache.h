@@ -3,8 +3,9 @@
 //
 // Supports: UTF-8 text, "\n" line breaks, fitting a box at draw time with the real font (the
 // largest size up to the asked one at which the text's own lines fit; below a floor of that size,
-// wrapping between words; smaller still only when even wrapped text does not fit; breaking inside
-// a word only when a single word is wider than the box at one pixel), regular and bold.
+// wrapping between words; a word wider than the box even at the floor, such as a long name,
+// broken between characters there; smaller still only when even that does not fit the box's
+// height), regular and bold.
 // Layout is linear in the text's length: every word is measured once per size tried (a binary
 // search over sizes) and every laid-out line once; layouts are cached.
 // Limits: one family (DejaVu Sans); the colour's alpha is applied when drawing
@@ -35,7 +36,8 @@ class FontError : public std::runtime_error {
 // family it matched is another one (FcFontMatch always answers something).
 std::string FindDejaVuSans(bool bold);
 
-// Below this share of its asked size a text wraps between words rather than shrinking further.
+// Below this share of its asked size a text wraps between words rather than shrinking further,
+// and a word with no room even then is broken between characters.
 inline constexpr float kShrinkFloor = 0.7f;
 
 // A text laid out in a box: the size it is drawn at and its lines with their widths.
