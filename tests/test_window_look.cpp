@@ -57,6 +57,36 @@ std::string Joined(const std::vector<std::string>& lines) {
     return all;
 }
 
+// `lines` hold `text`'s words in order, each whole unless, alone, it is wider than the box at the
+// size drawn: then its pieces follow one another, each cut between whole UTF-8 code points.
+::testing::AssertionResult WordsKept(TextCache& cache, const FittedText& f, const std::string& text,
+                                     bool bold, int boxW) {
+    const std::vector<std::string> drawn = Words(Joined(f.lines));
+    std::size_t at = 0;
+    for (const std::string& word : Words(text)) {
+        if (at < drawn.size() && drawn[at] == word) {
+            ++at;
+            continue;
+        }
+        if (cache.Width(word, f.px, bold) <= boxW)
+            return ::testing::AssertionFailure() << "\"" << word << "\" cut though it fits";
+        std::string joined;
+        while (at < drawn.size() && joined.size() < word.size()) {
+            const std::string& piece = drawn[at++];
+            const auto lead = static_cast<unsigned char>(piece.front());
+            if ((lead & 0xC0) == 0x80)
+                return ::testing::AssertionFailure()
+                       << "a piece of \"" << word << "\" starts inside a character";
+            joined += piece;
+        }
+        if (joined != word)
+            return ::testing::AssertionFailure()
+                   << "\"" << word << "\" drawn as \"" << joined << "\"";
+    }
+    if (at != drawn.size()) return ::testing::AssertionFailure() << "words drawn beyond the text";
+    return ::testing::AssertionSuccess();
+}
+
 // The crosses' red as the winning line draws it.
 bool IsLineRed(int r, int g, int b) {
     return r > 180 && g < 110 && b < 120;
@@ -102,7 +132,7 @@ TEST_F(WindowTextCanvas, ShrinksThenWrapsBetweenWords) {
         {"sentence wraps", "Do you really want to reset the game ?", 56, 500, 200, true, {}},
         {"own line breaks kept", "Your score is\n3", 40, 600, 120, true, {"Your score is", "3"}},
         // Neither shrinking to the floor nor wrapping fits: smaller still, never cut.
-        {"name in a narrow box", "Wwwwwwwwwwwwwwww", 60, 250, 110, false, {"Wwwwwwwwwwwwwwww"}},
+        {"name in a narrow box", "Wwwwwwwwwwwwwwww", 60, 250, 50, false, {"Wwwwwwwwwwwwwwww"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -207,13 +237,16 @@ class WindowTextFit : public ::testing::Test {
             {
                 TextCache text(sdl);
                 Renderer renderer(sdl, text);
+                text_ = &text;
                 check(renderer, w, h);
+                text_ = nullptr;
             }
             SDL_DestroyRenderer(sdl);
             SDL_FreeSurface(surface);
         }
     }
     vx_test::TempDir dir_;
+    TextCache* text_ = nullptr;  // the renderer's, during a check
 };
 
 // Every Label of both scenes, with the texts the game writes into it, in English and French, at
@@ -268,7 +301,7 @@ TEST_F(WindowTextFit, EveryLabelFitsItsBoxInBothLanguagesAtEverySize) {
                                      std::to_string(h) + " " + label->name() + ": " + s);
                         EXPECT_LE(f.width, box.w);
                         EXPECT_LE(f.height, box.h);
-                        EXPECT_EQ(Words(Joined(f.lines)), Words(s)) << Joined(f.lines);
+                        EXPECT_TRUE(WordsKept(*text_, f, s, label->bold, box.w)) << Joined(f.lines);
                         ++checked;
                     }
                     label->SetText(own);
@@ -321,6 +354,79 @@ TEST_F(WindowTextFit, CaptionsOfARowAndPairedTextsShareOneSize) {
                         << set.front()->text() << "\"";
             }
         });
+    }
+}
+
+// A name of sixteen letters has no space to wrap at: at the smallest window it is cut between
+// characters rather than shrunk below the floor, in the board's header (beside a short or a
+// long name, the two at one size) and in the result sentence, inside the Label's box.
+TEST_F(WindowTextFit, ALongNameWithoutSpacesStaysReadableAtTheSmallestWindow) {
+    struct Row {
+        const char* label;
+        std::string name;
+        std::string otherName;  // the other side's, in the header
+    };
+    const std::vector<Row> rows = {
+        {"Player1NameTxt", "WWWWWWWWWWWWWWWW", "Ann"},
+        {"Player2NameTxt", "Mmmmmmmmmmmmmmmm", "Ann"},
+        {"Player1NameTxt", "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ", "Ann"},
+        {"Player1NameTxt", "Wwwwwwwwwwwwwwww", "Mmmmmmmmmmmmmmmm"},
+        {"Player2NameTxt", "Maximilian-Alex", "WWWWWWWWWWWWWWWW"},
+        {"winnerTxt", "WWWWWWWWWWWWWWWW", "Ann"},
+        {"winnerTxt", "Wwwwwwwwwwwwwwww", "Ann"},
+        {"winnerTxt", "ŴŴŴŴŴŴŴŴŴŴŴŴŴŴŴŴ", "Ann"},
+    };
+    for (const char* language : {"English", "French"}) {
+        std::map<std::string, std::string> t;
+        for (const auto& f : LanguageManager::TextFields())
+            if (f.english) t[f.name] = std::string(language) == "French" ? f.french : f.english;
+        HeadlessPlatform platform;
+        Application app(platform, InLanguage(language));
+        app.ReplaceScene(1);
+        app.RunFrame(16667);
+        Scene& scene = app.scene();
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kMinWindowW, kMinWindowH, 32,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(sdl, nullptr);
+        {
+            TextCache text(sdl);
+            Renderer renderer(sdl, text);
+            for (const Row& r : rows) {
+                const bool second = std::string(r.label) == "Player2NameTxt";
+                scene.FindAs<Label>(second ? "Player1NameTxt" : "Player2NameTxt")
+                    ->SetText(r.otherName);
+                auto* label = scene.FindAs<Label>(r.label);
+                ASSERT_NE(label, nullptr);
+                const std::string s = std::string(r.label) == "winnerTxt"
+                                          ? r.name + " " + t["tv_has_win"] + " 1 " + t["tv_star"]
+                                          : r.name;
+                label->SetText(s);
+                SCOPED_TRACE(std::string(language) + " " + r.label + ": " + s);
+                const FittedText& f = renderer.FitLabel(*label);
+                const SDL_Rect box = renderer.layout().ToPixels(label->rect);
+                const int asked =
+                    static_cast<int>(std::lround(label->fontSize * renderer.layout().scale));
+                const int floorPx = static_cast<int>(asked * kShrinkFloor + 0.5f);
+                EXPECT_GE(f.px, floorPx) << Joined(f.lines);
+                for (std::size_t i = 0; i < f.lines.size(); ++i) {
+                    const TextCache::Text* line =
+                        text.Line(f.lines[i], f.px, label->bold, Color{0, 0, 0, 255});
+                    ASSERT_NE(line, nullptr);
+                    EXPECT_GE(line->h, text.LineHeight(floorPx, label->bold));
+                    EXPECT_LE(line->w, box.w) << f.lines[i];
+                }
+                EXPECT_LE(f.width, box.w);
+                EXPECT_LE(f.height, box.h);
+                EXPECT_TRUE(WordsKept(text, f, s, label->bold, box.w)) << Joined(f.lines);
+                if (label->sizeGroup) {
+                    for (const Label* other : *label->sizeGroup)
+                        EXPECT_EQ(renderer.FitLabel(*other).px, f.px) << other->name();
+                }
+            }
+        }
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
     }
 }
 

@@ -284,12 +284,13 @@ bool TextCache::LayOut(const std::string& text, int px, bool bold, int boxW, int
     return true;
 }
 
-const FittedText& TextCache::Fit(const std::string& text, int maxPx, bool bold, int boxW,
-                                 int boxH) {
+const FittedText& TextCache::Fit(const std::string& text, int maxPx, bool bold, int boxW, int boxH,
+                                 int floorOfPx) {
     maxPx = std::max(1, maxPx);
     boxW = std::max(1, boxW);
     boxH = std::max(1, boxH);
-    FitKey key{text, maxPx, bold, boxW, boxH};
+    floorOfPx = std::max(maxPx, floorOfPx);
+    FitKey key{text, maxPx, bold, boxW, boxH, floorOfPx};
     if (auto it = fits_.find(key); it != fits_.end()) {
         it->second.lastUsed = frame_;
         return it->second.text;
@@ -318,7 +319,7 @@ const FittedText& TextCache::Fit(const std::string& text, int maxPx, bool bold, 
         }
         return found;
     };
-    const int floorPx = std::max(1, static_cast<int>(maxPx * kShrinkFloor + 0.5f));
+    const int floorPx = std::clamp(static_cast<int>(floorOfPx * kShrinkFloor + 0.5f), 1, maxPx);
     if (largest(floorPx, maxPx, false, false)) {
         // A sentence in a tall box reads better on two lines at its own size than on one line
         // much smaller.
@@ -329,6 +330,9 @@ const FittedText& TextCache::Fit(const std::string& text, int maxPx, bool bold, 
         return out;
     }
     if (largest(floorPx, maxPx, true, false)) return out;
+    // A word wider than the box even at the floor (a long name has no space to wrap at) is cut
+    // between characters there: tiny text is worse to read than a word on two lines.
+    if (largest(floorPx, maxPx, true, true)) return out;
     if (floorPx > 1 && largest(1, floorPx - 1, true, false)) return out;
     if (largest(1, floorPx, true, true)) return out;
     // Not even one-pixel pieces fit the box's height: the lines that fit are drawn.

@@ -3,8 +3,9 @@
 //
 // Supports: UTF-8 text, "\n" line breaks, fitting a box at draw time with the real font (the
 // largest size up to the asked one at which the text's own lines fit; below a floor of that size,
-// wrapping between words; smaller still only when even wrapped text does not fit; breaking inside
-// a word only when a single word is wider than the box at one pixel), regular and bold.
+// wrapping between words; a word wider than the box even at the floor, such as a long name,
+// broken between characters there; smaller still only when even that does not fit the box's
+// height), regular and bold.
 // Layout is linear in the text's length: every word is measured once per size tried (a binary
 // search over sizes) and every laid-out line once; layouts are cached.
 // Limits: one family (DejaVu Sans); the colour's alpha is applied when drawing
@@ -35,7 +36,8 @@ class FontError : public std::runtime_error {
 // family it matched is another one (FcFontMatch always answers something).
 std::string FindDejaVuSans(bool bold);
 
-// Below this share of its asked size a text wraps between words rather than shrinking further.
+// Below this share of its asked size a text wraps between words rather than shrinking further,
+// and a word with no room even then is broken between characters.
 inline constexpr float kShrinkFloor = 0.7f;
 
 // A text laid out in a box: the size it is drawn at and its lines with their widths.
@@ -63,7 +65,10 @@ class TextCache {
     // One rendered line (a "\n" in it is not a break); null for empty text.
     const Text* Line(const std::string& text, int px, bool bold, Color color);
     // `text` laid out at up to `maxPx` inside a boxW x boxH pixel box (see the file's opening).
-    const FittedText& Fit(const std::string& text, int maxPx, bool bold, int boxW, int boxH);
+    // `floorOfPx`, when larger than `maxPx`, is the size the floor is a share of: a text held
+    // below its own size by others sharing one keeps its own floor, so it breaks as they do.
+    const FittedText& Fit(const std::string& text, int maxPx, bool bold, int boxW, int boxH,
+                          int floorOfPx = 0);
     // Width in pixels of one line of text.
     int Width(const std::string& text, int px, bool bold);
     // Height in pixels of one line.
@@ -95,7 +100,7 @@ class TextCache {
         FittedText text;
         std::uint64_t lastUsed = 0;
     };
-    using FitKey = std::tuple<std::string, int, bool, int, int>;
+    using FitKey = std::tuple<std::string, int, bool, int, int, int>;
     std::map<FitKey, Fitted> fits_;
     std::uint64_t frame_ = 0;
 };

@@ -53,12 +53,13 @@ int Renderer::OwnFitPx(const Label& label) {
 
 const FittedText& Renderer::FitLabel(const Label& label) {
     const SDL_Rect dst = layout_.ToPixels(label.rect);
-    int px = std::max(1, Round(label.fontSize * layout_.scale));
+    const int ownPx = std::max(1, Round(label.fontSize * layout_.scale));
+    int px = ownPx;
     // A row of captions reads as one at one size: the size its tightest member fits.
     if (label.sizeGroup)
         for (const Label* other : *label.sizeGroup)
             if (other != &label && !other->text().empty()) px = std::min(px, OwnFitPx(*other));
-    return text_.Fit(label.text(), px, label.bold, dst.w, dst.h);
+    return text_.Fit(label.text(), px, label.bold, dst.w, dst.h, ownPx);
 }
 
 Renderer::Shade Renderer::ShadeUnder(const std::string& name, Color tint, const Rect& rect,
