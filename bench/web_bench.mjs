@@ -187,17 +187,7 @@ try {
     const up = (panel) => async () => (await visiblePanels(pg)).includes(panel);
     await until('the main menu', up('MenuPanel'), 120000);
     await sleep(1500);
-    const steps = [
-      ['menu -> player type', 'bu_new_game', 'TypePlayerPanel'],
-      ['player type -> names', 'bu_player_x3', 'PlayerInputFieldsPanel'],
-      ['names -> board', 'bu_start', 'MainGamePanel'],
-      ['board -> player type', 'bu_back_game', 'TypePlayerPanel'],
-      ['player type -> menu', 'bu_back_type', 'MenuPanel'],
-      ['menu -> settings', 'bu_settings', 'SettingPanel'],
-      ['settings -> menu', 'bu_back_setting', 'MenuPanel'],
-      ['menu -> scores', 'bu_scores', 'ScorePanel'],
-      ['scores -> menu', 'bu_back_score', 'MenuPanel'],
-    ];
+    const steps = lib.screenChanges;
     const results = [];
     for (const visit of [1, 2]) {
       for (const [what, button, panel] of steps) {

@@ -677,14 +677,7 @@ TEST_F(WindowAds, AnInterstitialLookedAtThenClosedNeedsOneTap) {
     SDL_GetRendererOutputSize(SDL_GetRenderer(window_->window()), &w, &h);
     const SDL_Rect close = vx::sdl::AdOverlay::CloseRect(w, h);
     // Three seconds asleep, then one tap on the close control.
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = close.x + close.w / 2;
-    e.button.y = close.y + close.h / 2;
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&e);
+    vx_test::PushTapAt(close);
     paced(3000000);
     EXPECT_FALSE(Ads()["interstitial"]["shown"].get<bool>()) << "the first tap was swallowed";
     EXPECT_EQ(Controller("AdController")["interstitialClick"], 0);

@@ -27,9 +27,9 @@ inline void UseHeadlessSdl() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-// A mouse press and release at the element's centre, queued for the window's next frame.
-inline void PushTap(vx::sdl::GameWindow& window, const vx::Element& element) {
-    const SDL_Rect r = window.renderer().layout().ToPixels(element.rect);
+// A mouse press and release at the centre of `r` (output pixels), queued for the window's next
+// frame.
+inline void PushTapAt(const SDL_Rect& r) {
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.button = SDL_BUTTON_LEFT;
@@ -38,6 +38,11 @@ inline void PushTap(vx::sdl::GameWindow& window, const vx::Element& element) {
     SDL_PushEvent(&e);
     e.type = SDL_MOUSEBUTTONUP;
     SDL_PushEvent(&e);
+}
+
+// The same at the element's centre.
+inline void PushTap(vx::sdl::GameWindow& window, const vx::Element& element) {
+    PushTapAt(window.renderer().layout().ToPixels(element.rect));
 }
 
 // A finger's tap at a point given as fractions of the window's output, down at `downMs` and up

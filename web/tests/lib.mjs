@@ -208,6 +208,20 @@ export async function tapUntil(page, name, changed, timeout = 15000) {
   }
 }
 
+// The screen changes the benchmarks time, in order from the main menu and back to it: what
+// each is called, the Button pressed, the Panel that then comes up.
+export const screenChanges = [
+  ['menu -> player type', 'bu_new_game', 'TypePlayerPanel'],
+  ['player type -> names', 'bu_player_x3', 'PlayerInputFieldsPanel'],
+  ['names -> board', 'bu_start', 'MainGamePanel'],
+  ['board -> player type', 'bu_back_game', 'TypePlayerPanel'],
+  ['player type -> menu', 'bu_back_type', 'MenuPanel'],
+  ['menu -> settings', 'bu_settings', 'SettingPanel'],
+  ['settings -> menu', 'bu_back_setting', 'MenuPanel'],
+  ['menu -> scores', 'bu_scores', 'ScorePanel'],
+  ['scores -> menu', 'bu_back_score', 'MenuPanel'],
+];
+
 export const controller = (s, name) => (s.controllers ?? {})[name] ?? {};
 
 // The test runner's bookkeeping: one line per check, and the closing count.
