@@ -182,10 +182,8 @@ try {
     const pg = await ctx.newPage();
     const errs = watchErrors(pg);
     if (rate > 1) await (await ctx.newCDPSession(pg)).send('Emulation.setCPUThrottlingRate', { rate });
-    await pg.goto(server.base);
-    await waitReady(pg, errs, 120000);
+    await lib.openAtMenu(pg, server.base, errs);
     const up = (panel) => async () => (await visiblePanels(pg)).includes(panel);
-    await until('the main menu', up('MenuPanel'), 120000);
     await sleep(1500);
     const steps = lib.screenChanges;
     const results = [];

@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const lib = await import(path.join(here, '..', 'web', 'tests', 'lib.mjs'));
-const { serve, launch, phoneContext, watchErrors, waitReady, visiblePanels, command, until, tapUntil } = lib;
+const { serve, launch, phoneContext, watchErrors, visiblePanels, command, tapUntil } = lib;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const argv = process.argv.slice(2);
@@ -107,10 +107,8 @@ try {
   if (rate > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
-  await pg.goto(server.base);
-  await waitReady(pg, errs, 120000);
+  await lib.openAtMenu(pg, server.base, errs);
   const up = (panel) => async () => (await visiblePanels(pg)).includes(panel);
-  await until('the main menu', up('MenuPanel'), 120000);
   await sleep(1500);
   const steps = lib.screenChanges;
   for (const visit of [1, 2]) {

@@ -208,6 +208,14 @@ export async function tapUntil(page, name, changed, timeout = 15000) {
   }
 }
 
+// Opens the page and waits for the game's main menu (a first start can take long on a slowed
+// CPU, hence the wide wait).
+export async function openAtMenu(page, base, errors) {
+  await page.goto(base);
+  await waitReady(page, errors, 120000);
+  await until('the main menu', async () => (await visiblePanels(page)).includes('MenuPanel'), 120000);
+}
+
 // The screen changes the benchmarks time, in order from the main menu and back to it: what
 // each is called, the Button pressed, the Panel that then comes up.
 export const screenChanges = [
