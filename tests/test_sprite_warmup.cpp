@@ -65,6 +65,44 @@ TEST_F(SpriteWarmUp, PicturesPreparedForAnotherInsetAreTheOnesThatLayoutDraws) {
     }
 }
 
+// Drawing the prepared pictures once, aside, leaves nothing of them in the output and the
+// output as the target: the frame after it is the very frame a renderer that prepared nothing
+// draws.
+TEST_F(SpriteWarmUp, DrawingThePreparedPicturesAsideLeavesTheNextFrameAsItWouldBe) {
+    const int w = 390, h = 844;
+    auto frame = [&](bool prepare) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        std::vector<Uint32> pixels;
+        bool targetKept = true;
+        if (sdl) {
+            {
+                TextCache text(sdl);
+                Renderer r(sdl, text);
+                r.SetSpriteKeeping(1000, 0);
+                r.UpdateLayout();
+                if (prepare) {
+                    for (const auto& use : Renderer::SpriteUses(app_->scene()))
+                        r.PrepareSprite(use, 0);
+                    r.DrawPreparedOnce();
+                    targetKept = SDL_GetRenderTarget(sdl) == nullptr;
+                }
+                r.Draw(app_->scene(), Overlay{});
+                SDL_RenderPresent(sdl);
+                const auto* p = static_cast<const Uint32*>(surface->pixels);
+                pixels.assign(p, p + static_cast<std::size_t>(surface->pitch / 4) * h);
+            }
+            SDL_DestroyRenderer(sdl);
+        }
+        if (surface) SDL_FreeSurface(surface);
+        EXPECT_TRUE(targetKept);
+        return pixels;
+    };
+    const std::vector<Uint32> plain = frame(false);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_TRUE(frame(true) == plain);
+}
+
 TEST_F(SpriteWarmUp, EachUseNamesTheElementThatShowsIt) {
     const Scene& scene = app_->scene();
     for (const auto& use : Renderer::SpriteUses(scene)) {

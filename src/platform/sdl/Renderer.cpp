@@ -30,6 +30,7 @@ Renderer::Renderer(SDL_Renderer* renderer, TextCache& text)
 }
 
 Renderer::~Renderer() {
+    if (aside_) SDL_DestroyTexture(aside_);
     if (under_) SDL_DestroyTexture(under_);
     if (underDim_) SDL_DestroyTexture(underDim_);
     for (auto& [key, s] : shadeArt_)
@@ -244,6 +245,7 @@ bool Renderer::PrepareSprite(const SpriteUse& use, int topInset) {
     bool drew = false;
     if (!sprites_.Has(SpriteKey{use.name, dst.w, dst.h})) {
         SpriteTexture(use.name, dst.w, dst.h);
+        prepared_.push_back(SpriteKey{use.name, dst.w, dst.h});
         drew = true;
     }
     // A background over the whole canvas, with bars beside it: its picture carried into them,
@@ -254,12 +256,31 @@ bool Renderer::PrepareSprite(const SpriteUse& use, int topInset) {
         if (!sprites_.Has(key)) {
             sprites_.Trim(2 * static_cast<std::size_t>(layout.outW) * layout.outH * 4);
             if (cairo_surface_t* art = art::RenderSpriteAround(
-                    use.name, canvas.w, canvas.h, layout.outW, layout.outH, canvas.x, canvas.y))
+                    use.name, canvas.w, canvas.h, layout.outW, layout.outH, canvas.x, canvas.y)) {
                 sprites_.Upload(art, key);
+                prepared_.push_back(key);
+            }
             drew = true;
         }
     }
     return drew;
+}
+
+void Renderer::DrawPreparedOnce() {
+    if (prepared_.empty()) return;
+    if (!aside_)
+        aside_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   1, 1);
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    if (aside_ && SDL_SetRenderTarget(renderer_, aside_) == 0) {
+        const SDL_Rect one{0, 0, 1, 1};
+        // (A picture evicted since it was made has nothing left to take in.)
+        for (const SpriteKey& key : prepared_)
+            if (SDL_Texture* t = sprites_.Peek(key)) SDL_RenderCopy(renderer_, t, nullptr, &one);
+        SDL_RenderFlush(renderer_);
+        SDL_SetRenderTarget(renderer_, before);
+    }
+    prepared_.clear();
 }
 
 void Renderer::EndFrame() {

@@ -129,6 +129,11 @@ class Renderer {
     // The same for the layout the output has with `topInset` pixels kept above the canvas (a
     // screen with the banner or one without), whatever the inset now.
     bool PrepareSprite(const SpriteUse& use, int topInset);
+    // Draws each picture PrepareSprite made since the last call once, out of sight (into a
+    // texture of one pixel). A graphics driver that takes in a texture's pixels only when it is
+    // first drawn with (ANGLE over Vulkan, as Chromium runs WebGL) then does it now, not in the
+    // first frame of the screen that shows them.
+    void DrawPreparedOnce();
     // The screen's background, as last drawn, is a dark one (what is drawn over the window's
     // own edge, the test banner, follows it).
     bool darkBackdrop() const { return darkBackdrop_; }
@@ -270,6 +275,8 @@ class Renderer {
     SDL_Renderer* renderer_;
     TextCache& text_;
     SpriteCache sprites_;
+    std::vector<SpriteKey> prepared_;  // made by PrepareSprite, not drawn yet
+    SDL_Texture* aside_ = nullptr;     // the one-pixel target DrawPreparedOnce draws into
     Animations animations_;
     WinLinePainter line_;
     Layout layout_;

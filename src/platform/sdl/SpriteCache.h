@@ -45,6 +45,11 @@ class SpriteCache {
     // The kept picture under `key`, marked as drawn in this frame; null when there is none.
     Entry* Find(const Key& key);
     bool Has(const Key& key) const { return entries_.count(key) > 0; }
+    // The texture kept under `key`, not marked as drawn; null when there is none.
+    SDL_Texture* Peek(const Key& key) const {
+        auto it = entries_.find(key);
+        return it == entries_.end() ? nullptr : it->second.texture;
+    }
     bool IsOpaque(const std::string& name, int w, int h) const;
     // Keeps a cairo drawing (consumed) as a texture under `key`.
     SDL_Texture* Upload(cairo_surface_t* surface, const Key& key);

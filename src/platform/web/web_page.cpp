@@ -247,6 +247,7 @@ void WarmUp(double ms) {
         const auto& [use, useInset] = p.warmUp[p.warmed++];
         r.PrepareSprite(use, useInset);
     }
+    r.DrawPreparedOnce();
     if (p.warmed == p.warmUp.size())
         std::printf("vornel-xo: the %s scene's sprites are ready (%zu pictures, %.1f MB)\n",
                     scene.name().c_str(), r.cachedSprites(),
