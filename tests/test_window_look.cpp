@@ -929,6 +929,38 @@ TEST_F(WindowLookGame, TheSideToMoveAndTheLastMarkStandOut) {
     }
 }
 
+// A name of two lines on the side to move's plate: the corners of its block of lines lie on the
+// plate, not on the header around it (white letters on the light header would be lost).
+TEST_F(WindowLookGame, ANameOfTwoLinesSitsWhollyOnThePlate) {
+    Tap("bu_new_game");
+    Tap("bu_player_x3");
+    Tap("player1Input");
+    Type("Wwwwwwwwwwwwwwww");
+    Tap("player2Input");
+    Type("Mmmmmmmmmmmmmmmm");
+    Tap("bu_start");
+    Frames(20);
+    ASSERT_TRUE(Find("MainGamePanel")->visible());
+    const auto* label = static_cast<const Label*>(Find("Player1NameTxt"));
+    const FittedText& fit = window_->renderer().FitLabel(*label);
+    ASSERT_GE(fit.lines.size(), 2u) << "the name fits one line: nothing to check at this size";
+    const SDL_Rect box = window_->renderer().layout().ToPixels(label->rect);
+    const std::vector<std::uint32_t> px = Pixels(label->rect);
+    auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * box.w + x]; };
+    auto apart = [](std::uint32_t a, std::uint32_t b) {
+        int d = 0;
+        for (int shift : {0, 8, 16})
+            d = std::max(d, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+        return d > 40;
+    };
+    const std::uint32_t header = at(0, 0);  // outside the plate's rounded corner
+    const int top = (box.h - fit.height) / 2, bottom = top + fit.height - 1;
+    const int left = (box.w - fit.width) / 2 + 1, right = left + fit.width - 3;
+    for (auto [x, y] : {std::pair{left, top + 1}, std::pair{right, top + 1},
+                        std::pair{left, bottom - 1}, std::pair{right, bottom - 1}})
+        EXPECT_TRUE(apart(at(x, y), header)) << "the header shows at " << x << "," << y;
+}
+
 // The same line won by each side in turn: at rest, the stroke over the line's first cell is in
 // the colour of the side that won it this round, not of the one that won it before.
 TEST_F(WindowLookGame, TheWinningLineTakesTheColourOfTheRoundsWinner) {

@@ -455,6 +455,14 @@ void TurnPlate(cairo_t* cr, double w, double h, bool cross) {
     cairo_fill(cr);
 }
 
+// The same plate behind a name of two lines or more: a block with rounded corners, as a pill
+// that tall would leave the lines' ends outside its rounded sides.
+void TurnBlock(cairo_t* cr, double w, double h, bool cross) {
+    RoundRect(cr, 0, 0, w, h, std::min(w, h) * 0.2);
+    Set(cr, cross ? kCrossDeep : kNoughtDeep);
+    cairo_fill(cr);
+}
+
 // The mark placed last: its tile's edge drawn again in the side's deep colour.
 void LastMarkOutline(cairo_t* cr, double w, double h, bool cross) {
     const double m = std::min(w, h), inset = m * 0.04, r = m * 0.16, lw = m * 0.06;
@@ -803,6 +811,9 @@ const std::map<std::string, Painter>& Painters() {
             };
             p["_turnPlate" + n] = [cross](cairo_t* cr, double w, double h) {
                 TurnPlate(cr, w, h, cross);
+            };
+            p["_turnBlock" + n] = [cross](cairo_t* cr, double w, double h) {
+                TurnBlock(cr, w, h, cross);
             };
             p["_lastMark" + n] = [cross](cairo_t* cr, double w, double h) {
                 LastMarkOutline(cr, w, h, cross);

@@ -5,7 +5,7 @@
 // Supports: every sprite name the scene descriptions use (pieces, win marks, per-theme
 // backgrounds, cells, stars and frames for "default", "dark" and "purple", the logo, buttons,
 // popups, icons, theme swatches, the text field), plus a window's own slider pieces and focus
-// ring, the side to move's badge and name plate ("_turnBadge1", "_turnPlate2"...), the outline
+// ring, the side to move's badge and name plate ("_turnBadge1", "_turnPlate2", "_turnBlock1" for a name of two lines...), the outline
 // of the mark placed last ("_lastMark1", "_lastMark2"), the stroke through a won line and the
 // game's app icon. Limits: an unknown name draws
 // nothing (the caller reports it once). Depends on: cairo only; no SDL, no game code.

@@ -259,16 +259,20 @@ void Renderer::DrawLabelElement(Pass& pass, const Label& label, const SDL_Rect& 
         return;
     }
     // The name of the side to move, white on a plate in its colour. The plate hugs the name,
-    // with room at its rounded ends.
-    const Sprite plate{"_turnPlate" + std::to_string(turn->mark)};
+    // with room at its rounded ends; a name of two lines sits on a block around its lines
+    // (within the label's box, which is all its frames redraw).
+    const FittedText& fit = FitLabel(label);
     int textW = 0;
-    for (const std::string& l : FitLabel(label).lines)
-        textW = std::max(textW, text_.Width(l, FitLabel(label).px, label.bold));
-    const int w = std::min(dst.w, textW + dst.h);
+    for (const std::string& l : fit.lines)
+        textW = std::max(textW, text_.Width(l, fit.px, label.bold));
+    const bool block = fit.lines.size() > 1;
+    const int w = std::min(dst.w, textW + (block ? fit.lineHeight / 2 : dst.h));
+    const int h = block ? std::min(dst.h, fit.height + fit.lineHeight / 3) : dst.h;
     const int x = label.align == TextAlign::Left    ? dst.x
                   : label.align == TextAlign::Right ? dst.x + dst.w - w
                                                     : dst.x + (dst.w - w) / 2;
-    DrawImage(&plate, Color{}, SDL_Rect{x, dst.y, w, dst.h}, false);
+    const Sprite plate{(block ? "_turnBlock" : "_turnPlate") + std::to_string(turn->mark)};
+    DrawImage(&plate, Color{}, SDL_Rect{x, dst.y + (dst.h - h) / 2, w, h}, false);
     DrawLabel(label, dst, Color{255, 255, 255, label.color.a});
 }
 
