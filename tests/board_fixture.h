@@ -54,7 +54,7 @@ struct SceneBase : vx_test::TestRuntime {
         rt.audio.SetOutput(&audio);
         vx::RegisterGameOperations(ops);
         vx::art::AddGameClips(rt.audio);
-        scene = vx::Scene::Load(vx::GameSceneSetups(std::string(VX_SOURCE_DIR) + "/assets")[1], rt);
+        scene = vx::Scene::Load(vx::GameSceneSetups(std::string(VX_SOURCE_DIR "/assets"))[1], rt);
     }
     ~SceneBase() {
         scene.reset();

@@ -77,7 +77,7 @@ struct RuntimeBase : vx_test::TestRuntime {
         rt.settings.privacyPolicyLink = "https://vornel.example/privacy";
         vx::RegisterGameOperations(ops);
         vx::art::AddGameClips(rt.audio);
-        vx::SceneSetup setup = vx::GameSceneSetups(std::string(VX_SOURCE_DIR) + "/assets")[1];
+        vx::SceneSetup setup = vx::GameSceneSetups(std::string(VX_SOURCE_DIR "/assets"))[1];
         for (auto& entry : setup.controllers) {
             if (entry.className == vx::UIManager::kClassName)
                 entry.make = [] { return std::make_unique<RecordingUIManager>(); };

@@ -37,7 +37,7 @@ const std::string kToday = vx::TodayTextFor(2026, 12, 23);
 
 // The identifiers the settings file gives, read here on their own.
 std::string AdUnit(const std::string& kind) {
-    std::ifstream in(std::string(VX_SOURCE_DIR) + "/assets/settings.json");
+    std::ifstream in(std::string(VX_SOURCE_DIR "/assets/settings.json"));
     return json::parse(in)["adUnits"][kind].get<std::string>();
 }
 

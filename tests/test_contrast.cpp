@@ -161,7 +161,7 @@ std::vector<std::string> Walk() {
 }
 
 TEST(Contrast, EveryTextAndControlStandsOutInEveryTheme) {
-    std::ifstream in(std::string(VX_SOURCE_DIR) + "/assets/scenes/game.json");
+    std::ifstream in(std::string(VX_SOURCE_DIR "/assets/scenes/game.json"));
     const json doc = json::parse(in);
     for (const char* theme : {"default", "dark", "purple"}) {
         SCOPED_TRACE(theme);

@@ -79,7 +79,7 @@ class SilentOutput : public vx::AudioOutput {
 // A backend that keeps its store in memory and records what the game asked it to open.
 class RecordingPlatform : public vx::Platform {
   public:
-    std::string AssetsDir() override { return std::string(VX_SOURCE_DIR) + "/assets"; }
+    std::string AssetsDir() override { return std::string(VX_SOURCE_DIR "/assets"); }
     std::string UserDataDir() override { return dataDir; }
     std::shared_ptr<vx::PreferenceStore> OpenStore(const std::string& path) override {
         storePaths.push_back(path);

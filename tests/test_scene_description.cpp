@@ -38,7 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const std::string kAssets = std::string(VX_SOURCE_DIR) + "/assets";
+const std::string kAssets = std::string(VX_SOURCE_DIR "/assets");
 
 // A runtime set up as the application sets one up, without a window or a store file.
 class SceneDescriptionTest : public ::testing::Test {

@@ -32,7 +32,7 @@ using driver_run::TempDir;
 
 // The store link as the game's settings give it.
 std::string StoreLink() {
-    std::ifstream in(std::string(VX_SOURCE_DIR) + "/assets/settings.json");
+    std::ifstream in(std::string(VX_SOURCE_DIR "/assets/settings.json"));
     const json settings = json::parse(in, nullptr, false);
     return settings.contains("links") ? settings["links"].value("gameStore", "") : "";
 }
