@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "art/SpriteArt.h"
 #include "platform/scene.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/TextCache.h"
@@ -71,7 +73,8 @@ TEST_F(SpriteWarmUp, PicturesPreparedForAnotherInsetAreTheOnesThatLayoutDraws) {
 TEST_F(SpriteWarmUp, DrawingThePreparedPicturesAsideLeavesTheNextFrameAsItWouldBe) {
     const int w = 390, h = 844;
     auto frame = [&](bool prepare) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         std::vector<Uint32> pixels;
         bool targetKept = true;
@@ -101,6 +104,97 @@ TEST_F(SpriteWarmUp, DrawingThePreparedPicturesAsideLeavesTheNextFrameAsItWouldB
     const std::vector<Uint32> plain = frame(false);
     ASSERT_FALSE(plain.empty());
     EXPECT_TRUE(frame(true) == plain);
+}
+
+// Every sprite painted a band of rows at a time is the picture painted whole on its own surface;
+// a background, carried around its box into the bars beside it, too.
+TEST(SpritePainting, APicturePaintedInBandsIsThePicturePaintedWhole) {
+    auto same = [](cairo_surface_t* a, cairo_surface_t* b) {
+        const int h = cairo_image_surface_get_height(a), stride = cairo_image_surface_get_stride(a);
+        return stride == cairo_image_surface_get_stride(b) &&
+               std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
+                           static_cast<std::size_t>(stride) * h) == 0;
+    };
+    struct Area {
+        int w, h, areaW, areaH, x, y;
+    };
+    // The sprite's own size, odd; and a box inside a wider, taller area.
+    const Area areas[] = {{97, 61, 97, 61, 0, 0}, {90, 160, 131, 203, 20, 29}};
+    std::vector<std::string> names = art::SceneSpriteNames();
+    names.insert(names.end(), {"_turnPlate1", "_turnBlock2", "_turnBadge1"});
+    for (const std::string& name : names) {
+        for (const Area& a : areas) {
+            if (a.areaW != a.w && name.find("Background") == std::string::npos) continue;
+            SCOPED_TRACE(name + " at " + std::to_string(a.w) + "x" + std::to_string(a.h) + " in " +
+                         std::to_string(a.areaW) + "x" + std::to_string(a.areaH));
+            cairo_surface_t* whole =
+                a.areaW == a.w
+                    ? art::RenderSprite(name, a.w, a.h)
+                    : art::RenderSpriteAround(name, a.w, a.h, a.areaW, a.areaH, a.x, a.y);
+            ASSERT_NE(whole, nullptr);
+            for (int band : {1, 7, 64}) {
+                cairo_surface_t* banded =
+                    cairo_image_surface_create(CAIRO_FORMAT_ARGB32, a.areaW, a.areaH);
+                for (int top = 0; top < a.areaH; top += band)
+                    ASSERT_TRUE(art::PaintSpriteRows(banded, name, a.w, a.h, a.x, a.y, top,
+                                                     std::min(band, a.areaH - top)));
+                EXPECT_TRUE(same(whole, banded)) << "in bands of " << band << " rows";
+                cairo_surface_destroy(banded);
+            }
+            cairo_surface_destroy(whole);
+        }
+    }
+}
+
+// Made ready a band at a time, one band per call, the pictures are the ones made whole: the
+// calls say when a use is ready, nothing is left to draw after them, and the frame drawn then
+// is the frame of a renderer that made them whole.
+TEST_F(SpriteWarmUp, PicturesMadeInStepsAreThePicturesMadeWhole) {
+    const int w = 390, h = 844, inset = 61;
+    const std::vector<Renderer::SpriteUse> uses = Renderer::SpriteUses(app_->scene());
+    auto frame = [&](bool steps, int& calls) {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        std::vector<Uint32> pixels;
+        if (sdl) {
+            {
+                TextCache text(sdl);
+                Renderer r(sdl, text);
+                r.SetSpriteKeeping(1000, 0);
+                r.UpdateLayout();
+                for (const auto& use : uses) {
+                    if (!steps) {
+                        r.PrepareSprite(use, inset);
+                        continue;
+                    }
+                    int tries = 0;
+                    while (!r.PrepareSpriteInSteps(use, inset, [] { return true; })) {
+                        ++calls;
+                        if (++tries > 10000) break;
+                    }
+                    EXPECT_LE(tries, 10000) << use.name;
+                }
+                r.DrawPreparedOnce();
+                r.SetTopInset(inset);
+                r.UpdateLayout();
+                for (const auto& use : uses) EXPECT_FALSE(r.PrepareSprite(use)) << use.name;
+                r.Draw(app_->scene(), Overlay{});
+                SDL_RenderPresent(sdl);
+                const auto* p = static_cast<const Uint32*>(surface->pixels);
+                pixels.assign(p, p + static_cast<std::size_t>(surface->pitch / 4) * h);
+            }
+            SDL_DestroyRenderer(sdl);
+        }
+        if (surface) SDL_FreeSurface(surface);
+        return pixels;
+    };
+    int calls = 0;
+    const std::vector<Uint32> whole = frame(false, calls);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_TRUE(frame(true, calls) == whole);
+    // The backgrounds, at least, took more than one call.
+    EXPECT_GT(calls, 0);
 }
 
 TEST_F(SpriteWarmUp, EachUseNamesTheElementThatShowsIt) {

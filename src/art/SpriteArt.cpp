@@ -216,12 +216,30 @@ const std::map<std::string, Theme>& Themes() {
     return themes;
 }
 
+// The whole picture being painted, in device pixels, while PaintSpriteRows paints a band of it.
+struct PaintedArea {
+    double x0, y0, x1, y1;
+};
+const cairo_user_data_key_t kPaintedArea{};
+
+// What a pattern that runs on past the sprite's box covers, in user space: the whole surface
+// being painted (the clip's extents, or the whole picture when only a band of it is painted now).
+void RunOnExtents(cairo_t* cr, double& x0, double& y0, double& x1, double& y1) {
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const auto* area = static_cast<const PaintedArea*>(
+        cairo_surface_get_user_data(cairo_get_target(cr), &kPaintedArea));
+    if (!area) return;
+    x0 = area->x0, y0 = area->y0, x1 = area->x1, y1 = area->y1;
+    cairo_device_to_user(cr, &x0, &y0);
+    cairo_device_to_user(cr, &x1, &y1);
+}
+
 // A scatter of faint pieces, placed by a fixed pattern so every size shows the same picture.
 void PiecePattern(cairo_t* cr, double w, double h, Rgb c, double alpha) {
     const double cell = std::min(w, h) / 4.5;
     // The pattern runs on past the box wherever the surface does (the window's bars).
     double cx0, cy0, cx1, cy1;
-    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    RunOnExtents(cr, cx0, cy0, cx1, cy1);
     auto mod = [](int a, int n) { return ((a % n) + n) % n; };
     const int rowFrom = std::min(0, static_cast<int>(std::floor((cy0 - cell * 0.5) / cell)) - 1);
     for (int row = rowFrom;; ++row) {
@@ -276,7 +294,7 @@ void GameBackground(cairo_t* cr, double w, double h, const Theme& t) {
     cairo_set_line_width(cr, step * 0.18);
     // The stripes run on past the box wherever the surface does (the window's bars).
     double cx0, cy0, cx1, cy1;
-    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    RunOnExtents(cr, cx0, cy0, cx1, cy1);
     const double d = std::max({0.0, -cy0, cy1 - h});
     const double from = -h - d - std::ceil(std::max(0.0, -cx0) / step) * step;
     for (double x = from; x < std::max(w, cx1) + d; x += step) {
@@ -895,6 +913,26 @@ cairo_surface_t* RenderSpriteAround(const std::string& name, int w, int h, int a
     cairo_destroy(cr);
     cairo_surface_flush(s);
     return s;
+}
+
+bool PaintSpriteRows(cairo_surface_t* surface, const std::string& name, int w, int h, int x, int y,
+                     int top, int rows) {
+    auto it = Painters().find(name);
+    if (it == Painters().end() || !surface || w <= 0 || h <= 0 || rows <= 0) return false;
+    const int areaW = cairo_image_surface_get_width(surface);
+    // The patterns that run on past the box run on as over the whole surface, not the band.
+    PaintedArea area{0, 0, static_cast<double>(areaW),
+                     static_cast<double>(cairo_image_surface_get_height(surface))};
+    cairo_surface_set_user_data(surface, &kPaintedArea, &area, nullptr);
+    cairo_t* cr = cairo_create(surface);
+    cairo_rectangle(cr, 0, top, areaW, rows);
+    cairo_clip(cr);
+    cairo_translate(cr, x, y);
+    it->second(cr, w, h);
+    cairo_destroy(cr);
+    cairo_surface_set_user_data(surface, &kPaintedArea, nullptr, nullptr);
+    cairo_surface_flush(surface);
+    return true;
 }
 
 void DrawWinStroke(cairo_t* cr, double x0, double y0, double x1, double y1, double width,

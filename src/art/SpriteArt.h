@@ -5,10 +5,10 @@
 // Supports: every sprite name the scene descriptions use (pieces, win marks, per-theme
 // backgrounds, cells, stars and frames for "default", "dark" and "purple", the logo, buttons,
 // popups, icons, theme swatches, the text field), plus a window's own slider pieces and focus
-// ring, the side to move's badge and name plate ("_turnBadge1", "_turnPlate2", "_turnBlock1" for a name of two lines...), the outline
-// of the mark placed last ("_lastMark1", "_lastMark2"), the stroke through a won line and the
-// game's app icon. Limits: an unknown name draws
-// nothing (the caller reports it once). Depends on: cairo only; no SDL, no game code.
+// ring, the side to move's badge and name plate ("_turnBadge1", "_turnPlate2", "_turnBlock1" for a
+// name of two lines...), the outline of the mark placed last ("_lastMark1", "_lastMark2"), the
+// stroke through a won line and the game's app icon. Limits: an unknown name draws nothing (the
+// caller reports it once). Depends on: cairo only; no SDL, no game code.
 #pragma once
 
 #include <cairo.h>
@@ -35,6 +35,13 @@ cairo_surface_t* RenderSprite(const std::string& name, int w, int h);
 // picture (a background continued into the window's bars); null for an unknown name.
 cairo_surface_t* RenderSpriteAround(const std::string& name, int w, int h, int areaW, int areaH,
                                     int x, int y);
+
+// Paints rows [top, top + rows) of `surface` (ARGB32, cleared) as RenderSpriteAround paints the
+// whole of it, the sprite drawn for a w x h box at (x, y); with the box at (0, 0) and the surface
+// its size, as RenderSprite does. A big picture painted a band at a time, in several moments, is
+// the same picture. False for an unknown name.
+bool PaintSpriteRows(cairo_surface_t* surface, const std::string& name, int w, int h, int x, int y,
+                     int top, int rows);
 
 // The rounded rectangle a sprite's visible shape follows: its inset from the area's edges and
 // its corner radius, both as shares of the area's shorter side.

@@ -30,6 +30,7 @@ Renderer::Renderer(SDL_Renderer* renderer, TextCache& text)
 }
 
 Renderer::~Renderer() {
+    DropPainting();
     if (aside_) SDL_DestroyTexture(aside_);
     if (under_) SDL_DestroyTexture(under_);
     if (underDim_) SDL_DestroyTexture(underDim_);
@@ -38,6 +39,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::ClearCaches() {
+    DropPainting();
     line_.Release();
     sprites_.Clear();
     text_.Clear();
@@ -266,11 +268,69 @@ bool Renderer::PrepareSprite(const SpriteUse& use, int topInset) {
     return drew;
 }
 
+bool Renderer::PrepareSpriteInSteps(const SpriteUse& use, int topInset,
+                                    const std::function<bool()>& timeUp) {
+    // (An unknown name is told once and left out, as a frame would.)
+    if (!art::IsKnownSprite(use.name)) {
+        PrepareSprite(use, topInset);
+        return true;
+    }
+    UpdateLayout();
+    const Layout layout = topInset == topInset_ ? layout_ : LayoutFor(topInset);
+    const SDL_Rect canvas = layout.ToPixels(Rect{0, 0, kCanvasW, kCanvasH});
+    const SDL_Rect dst = layout.ToPixels(use.rect);
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    const SpriteKey own{use.name, dst.w, dst.h};
+    if (!sprites_.Has(own) &&
+        !PaintInSteps(own, use.name, dst.w, dst.h, 0, 0, dst.w, dst.h, timeUp))
+        return false;
+    const SDL_Rect window{0, 0, layout.outW, layout.outH};
+    if (!use.fillsCanvas || SDL_RectEquals(&canvas, &window)) return true;
+    const SpriteKey around = AroundKey(use.name, layout, canvas);
+    return sprites_.Has(around) || PaintInSteps(around, use.name, canvas.w, canvas.h, canvas.x,
+                                                canvas.y, layout.outW, layout.outH, timeUp);
+}
+
+bool Renderer::PaintInSteps(const SpriteKey& key, const std::string& name, int w, int h, int x,
+                            int y, int areaW, int areaH, const std::function<bool()>& timeUp) {
+    Painting& p = painting_;
+    if (p.surface && (p.key != key || p.w != w || p.h != h || p.x != x || p.y != y)) DropPainting();
+    if (!p.surface) {
+        // Room for the drawing and its texture, both held for a moment, within the budget.
+        sprites_.Trim(2 * static_cast<std::size_t>(areaW) * areaH * 4);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, areaW, areaH);
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            // No memory for it now: the frame that shows it draws it.
+            cairo_surface_destroy(s);
+            return true;
+        }
+        p = Painting{key, name, w, h, x, y, s, 0};
+    }
+    // Bands of about 128 KB: a millisecond or two of cairo's time each, even for a gradient.
+    const int band = std::max(1, (128 << 10) / (areaW * 4));
+    do {
+        const int rows = std::min(band, areaH - p.rows);
+        art::PaintSpriteRows(p.surface, name, w, h, x, y, p.rows, rows);
+        p.rows += rows;
+    } while (p.rows < areaH && !timeUp());
+    if (p.rows < areaH) return false;
+    cairo_surface_t* whole = p.surface;
+    p = Painting{};
+    sprites_.Upload(whole, key);
+    prepared_.push_back(key);
+    return true;
+}
+
+void Renderer::DropPainting() {
+    if (painting_.surface) cairo_surface_destroy(painting_.surface);
+    painting_ = Painting{};
+}
+
 void Renderer::DrawPreparedOnce() {
     if (prepared_.empty()) return;
     if (!aside_)
-        aside_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   1, 1);
+        aside_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
     if (aside_ && SDL_SetRenderTarget(renderer_, aside_) == 0) {
         const SDL_Rect one{0, 0, 1, 1};

@@ -24,6 +24,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,6 +130,12 @@ class Renderer {
     // The same for the layout the output has with `topInset` pixels kept above the canvas (a
     // screen with the banner or one without), whatever the inset now.
     bool PrepareSprite(const SpriteUse& use, int topInset);
+    // The same, drawing a big picture (a background) a band of rows at a time until `timeUp()`
+    // says this moment is over: false while a picture of the use is still being drawn (the next
+    // call with the same use goes on with it), true once the use is ready. A small picture is
+    // drawn whole.
+    bool PrepareSpriteInSteps(const SpriteUse& use, int topInset,
+                              const std::function<bool()>& timeUp);
     // Draws each picture PrepareSprite made since the last call once, out of sight (into a
     // texture of one pixel). A graphics driver that takes in a texture's pixels only when it is
     // first drawn with (ANGLE over Vulkan, as Chromium runs WebGL) then does it now, not in the
@@ -276,7 +283,22 @@ class Renderer {
     TextCache& text_;
     SpriteCache sprites_;
     std::vector<SpriteKey> prepared_;  // made by PrepareSprite, not drawn yet
-    SDL_Texture* aside_ = nullptr;     // the one-pixel target DrawPreparedOnce draws into
+    // A big picture PrepareSpriteInSteps is drawing: what it shows (as PaintSpriteRows takes
+    // it), the rows drawn so far, the key it goes under once whole.
+    struct Painting {
+        SpriteKey key;
+        std::string name;
+        int w = 0, h = 0, x = 0, y = 0;
+        cairo_surface_t* surface = nullptr;
+        int rows = 0;
+    };
+    Painting painting_;
+    void DropPainting();
+    // Draws the picture under `key` (`name` at w x h with its origin at (x, y) on a surface of
+    // areaW x areaH) a band at a time until `timeUp()`; true once it is in the cache.
+    bool PaintInSteps(const SpriteKey& key, const std::string& name, int w, int h, int x, int y,
+                      int areaW, int areaH, const std::function<bool()>& timeUp);
+    SDL_Texture* aside_ = nullptr;  // the one-pixel target DrawPreparedOnce draws into
     Animations animations_;
     WinLinePainter line_;
     Layout layout_;

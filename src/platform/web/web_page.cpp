@@ -199,6 +199,10 @@ void WarmUp(double ms) {
     Page& p = *g_page;
     sdl::Renderer& r = p.window->renderer();
     Scene& scene = p.app->scene();
+    // A scene not started yet has not asked for its banner, so the room its screens keep is
+    // not known: pictures made now for a screen without it would be made for nothing (and push
+    // out pictures the screens need).
+    if (!scene.started()) return;
     const sdl::Layout& now = r.layout();
     // The menus' room for the banner: as the window keeps it once the game scene is up on one
     // of them; before, as the menu's banner will take it.
@@ -217,12 +221,13 @@ void WarmUp(double ms) {
         p.warmed = 0;
         if (scene.index() == 0) {
             // The intro: the game scene's description, read aside for its sprites (and
-            // dropped at once, before the game scene itself is made).
+            // dropped at once, before the game scene itself is made), in a tick of its own.
             const std::vector<SceneSetup> setups = GameSceneSetups(p.platform.AssetsDir());
             if (setups.size() > 1) {
                 if (std::unique_ptr<Scene> game = Scene::Load(setups[1], p.app->runtime(), false))
                     p.warmUp = WarmUpList(*game, inset);
             }
+            return;
         } else {
             // The game scene with its theme in force: what its screens show now.
             p.warmUp = WarmUpList(scene, inset);
@@ -243,9 +248,12 @@ void WarmUp(double ms) {
         if (!clip->made()) clip->Samples();
     }
     if (p.warmed >= p.warmUp.size()) return;
-    while (p.warmed < p.warmUp.size() && vx_js_now() - start < ms) {
-        const auto& [use, useInset] = p.warmUp[p.warmed++];
-        r.PrepareSprite(use, useInset);
+    // A big picture (a background) is drawn a band at a time, over as many ticks as it takes.
+    const auto timeUp = [&] { return vx_js_now() - start >= ms; };
+    while (p.warmed < p.warmUp.size() && !timeUp()) {
+        const auto& [use, useInset] = p.warmUp[p.warmed];
+        if (!r.PrepareSpriteInSteps(use, useInset, timeUp)) break;
+        ++p.warmed;
     }
     r.DrawPreparedOnce();
     if (p.warmed == p.warmUp.size())
