@@ -106,38 +106,44 @@ TEST_F(SpriteWarmUp, DrawingThePreparedPicturesAsideLeavesTheNextFrameAsItWouldB
     EXPECT_TRUE(frame(true) == plain);
 }
 
-// Every sprite painted a band of rows at a time is the picture painted whole on its own surface;
-// a background, carried around its box into the bars beside it, too.
-TEST(SpritePainting, APicturePaintedInBandsIsThePicturePaintedWhole) {
+// A background painted a band of rows at a time is the picture painted whole, to the byte: on
+// its own surface and carried around its box into the bars beside it, small and at a phone's
+// full size (the bands the warm-up paints there).
+TEST(SpritePainting, ABackgroundPaintedInBandsIsThePicturePaintedWhole) {
     auto same = [](cairo_surface_t* a, cairo_surface_t* b) {
         const int h = cairo_image_surface_get_height(a), stride = cairo_image_surface_get_stride(a);
         return stride == cairo_image_surface_get_stride(b) &&
                std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
                            static_cast<std::size_t>(stride) * h) == 0;
     };
-    struct Area {
+    struct Case {
         int w, h, areaW, areaH, x, y;
+        std::vector<int> bands;
     };
-    // The sprite's own size, odd; and a box inside a wider, taller area.
-    const Area areas[] = {{97, 61, 97, 61, 0, 0}, {90, 160, 131, 203, 20, 29}};
-    std::vector<std::string> names = art::SceneSpriteNames();
-    names.insert(names.end(), {"_turnPlate1", "_turnBlock2", "_turnBadge1"});
+    const Case cases[] = {
+        {97, 61, 97, 61, 0, 0, {1, 7, 64}},       // its own size, odd
+        {90, 160, 131, 203, 20, 29, {1, 7, 64}},  // a box inside a wider, taller area
+        {1170, 2080, 1170, 2532, 0, 226, {28}},   // a phone at 3x, below the banner
+    };
+    std::vector<std::string> names;
+    for (const std::string& name : art::SceneSpriteNames())
+        if (name.find("Background") != std::string::npos) names.push_back(name);
+    ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
-        for (const Area& a : areas) {
-            if (a.areaW != a.w && name.find("Background") == std::string::npos) continue;
-            SCOPED_TRACE(name + " at " + std::to_string(a.w) + "x" + std::to_string(a.h) + " in " +
-                         std::to_string(a.areaW) + "x" + std::to_string(a.areaH));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name + " at " + std::to_string(c.w) + "x" + std::to_string(c.h) + " in " +
+                         std::to_string(c.areaW) + "x" + std::to_string(c.areaH));
             cairo_surface_t* whole =
-                a.areaW == a.w
-                    ? art::RenderSprite(name, a.w, a.h)
-                    : art::RenderSpriteAround(name, a.w, a.h, a.areaW, a.areaH, a.x, a.y);
+                c.areaW == c.w && c.areaH == c.h
+                    ? art::RenderSprite(name, c.w, c.h)
+                    : art::RenderSpriteAround(name, c.w, c.h, c.areaW, c.areaH, c.x, c.y);
             ASSERT_NE(whole, nullptr);
-            for (int band : {1, 7, 64}) {
+            for (int band : c.bands) {
                 cairo_surface_t* banded =
-                    cairo_image_surface_create(CAIRO_FORMAT_ARGB32, a.areaW, a.areaH);
-                for (int top = 0; top < a.areaH; top += band)
-                    ASSERT_TRUE(art::PaintSpriteRows(banded, name, a.w, a.h, a.x, a.y, top,
-                                                     std::min(band, a.areaH - top)));
+                    cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.areaW, c.areaH);
+                for (int top = 0; top < c.areaH; top += band)
+                    ASSERT_TRUE(art::PaintSpriteRows(banded, name, c.w, c.h, c.x, c.y, top,
+                                                     std::min(band, c.areaH - top)));
                 EXPECT_TRUE(same(whole, banded)) << "in bands of " << band << " rows";
                 cairo_surface_destroy(banded);
             }

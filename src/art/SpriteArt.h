@@ -38,8 +38,9 @@ cairo_surface_t* RenderSpriteAround(const std::string& name, int w, int h, int a
 
 // Paints rows [top, top + rows) of `surface` (ARGB32, cleared) as RenderSpriteAround paints the
 // whole of it, the sprite drawn for a w x h box at (x, y); with the box at (0, 0) and the surface
-// its size, as RenderSprite does. A big picture painted a band at a time, in several moments, is
-// the same picture. False for an unknown name.
+// its size, as RenderSprite does. A background painted a band at a time, in several moments, is
+// the same picture to the byte (a shape's antialiasing may differ by a level where bands meet).
+// False for an unknown name.
 bool PaintSpriteRows(cairo_surface_t* surface, const std::string& name, int w, int h, int x, int y,
                      int top, int rows);
 

@@ -270,8 +270,10 @@ bool Renderer::PrepareSprite(const SpriteUse& use, int topInset) {
 
 bool Renderer::PrepareSpriteInSteps(const SpriteUse& use, int topInset,
                                     const std::function<bool()>& timeUp) {
-    // (An unknown name is told once and left out, as a frame would.)
-    if (!art::IsKnownSprite(use.name)) {
+    // Only a background takes long enough to need it (a gradient over the whole output), and a
+    // background's bands meet without a seam; the rest (an unknown name too, told once and left
+    // out as a frame would) is made whole.
+    if (!use.fillsCanvas || !art::IsKnownSprite(use.name)) {
         PrepareSprite(use, topInset);
         return true;
     }

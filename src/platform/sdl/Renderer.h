@@ -130,9 +130,9 @@ class Renderer {
     // The same for the layout the output has with `topInset` pixels kept above the canvas (a
     // screen with the banner or one without), whatever the inset now.
     bool PrepareSprite(const SpriteUse& use, int topInset);
-    // The same, drawing a big picture (a background) a band of rows at a time until `timeUp()`
+    // The same, drawing a background's pictures a band of rows at a time until `timeUp()`
     // says this moment is over: false while a picture of the use is still being drawn (the next
-    // call with the same use goes on with it), true once the use is ready. A small picture is
+    // call with the same use goes on with it), true once the use is ready. Any other picture is
     // drawn whole.
     bool PrepareSpriteInSteps(const SpriteUse& use, int topInset,
                               const std::function<bool()>& timeUp);
