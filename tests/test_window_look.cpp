@@ -929,36 +929,49 @@ TEST_F(WindowLookGame, TheSideToMoveAndTheLastMarkStandOut) {
     }
 }
 
-// A name of two lines on the side to move's plate: the corners of its block of lines lie on the
-// plate, not on the header around it (white letters on the light header would be lost).
-TEST_F(WindowLookGame, ANameOfTwoLinesSitsWhollyOnThePlate) {
-    Tap("bu_new_game");
-    Tap("bu_player_x3");
-    Tap("player1Input");
-    Type("Wwwwwwwwwwwwwwww");
-    Tap("player2Input");
-    Type("Mmmmmmmmmmmmmmmm");
-    Tap("bu_start");
-    Frames(20);
-    ASSERT_TRUE(Find("MainGamePanel")->visible());
-    const auto* label = static_cast<const Label*>(Find("Player1NameTxt"));
-    const FittedText& fit = window_->renderer().FitLabel(*label);
-    ASSERT_GE(fit.lines.size(), 2u) << "the name fits one line: nothing to check at this size";
-    const SDL_Rect box = window_->renderer().layout().ToPixels(label->rect);
-    const std::vector<std::uint32_t> px = Pixels(label->rect);
-    auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * box.w + x]; };
-    auto apart = [](std::uint32_t a, std::uint32_t b) {
-        int d = 0;
-        for (int shift : {0, 8, 16})
-            d = std::max(d, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
-        return d > 40;
+// A long name on the side to move's plate, of two lines or of one that fills its box: the
+// corners of its block of lines lie on the plate, not on the header around it (white letters on
+// the light header would be lost).
+TEST_F(WindowLookGame, ALongNameSitsWhollyOnThePlate) {
+    struct Case {
+        const char* name;
+        std::size_t lines;
     };
-    const std::uint32_t header = at(0, 0);  // outside the plate's rounded corner
-    const int top = (box.h - fit.height) / 2, bottom = top + fit.height - 1;
-    const int left = (box.w - fit.width) / 2 + 1, right = left + fit.width - 3;
-    for (auto [x, y] : {std::pair{left, top + 1}, std::pair{right, top + 1},
-                        std::pair{left, bottom - 1}, std::pair{right, bottom - 1}})
-        EXPECT_TRUE(apart(at(x, y), header)) << "the header shows at " << x << "," << y;
+    for (const Case& c : {Case{"Wwwwwwwwwwwwwwww", 2}, Case{"Jean-Christophe", 1}}) {
+        SCOPED_TRACE(c.name);
+        Tap("bu_new_game");
+        Tap("bu_player_x3");
+        // (The fields keep what the last match was started with: emptied first.)
+        for (const char* field : {"player1Input", "player2Input"}) {
+            Tap(field);
+            for (int i = 0; i < 16; ++i) Key(SDL_SCANCODE_BACKSPACE);
+            Type(field == std::string("player1Input") ? c.name : "Zoé");
+        }
+        Tap("bu_start");
+        Frames(20);
+        ASSERT_TRUE(Find("MainGamePanel")->visible());
+        const auto* label = static_cast<const Label*>(Find("Player1NameTxt"));
+        const FittedText& fit = window_->renderer().FitLabel(*label);
+        const SDL_Rect box = window_->renderer().layout().ToPixels(label->rect);
+        ASSERT_EQ(fit.lines.size(), c.lines);
+        ASSERT_GT(fit.width + box.h, box.w) << "the name leaves room for a pill's round ends";
+        const std::vector<std::uint32_t> px = Pixels(label->rect);
+        auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * box.w + x]; };
+        auto apart = [](std::uint32_t a, std::uint32_t b) {
+            int d = 0;
+            for (int shift : {0, 8, 16})
+                d = std::max(d, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+            return d > 40;
+        };
+        const std::uint32_t header = at(0, 0);  // outside the plate's rounded corner
+        const int top = (box.h - fit.height) / 2, bottom = top + fit.height - 1;
+        const int left = (box.w - fit.width) / 2 + 1, right = left + fit.width - 3;
+        for (auto [x, y] : {std::pair{left, top + 1}, std::pair{right, top + 1},
+                            std::pair{left, bottom - 1}, std::pair{right, bottom - 1}})
+            EXPECT_TRUE(apart(at(x, y), header)) << "the header shows at " << x << "," << y;
+        Tap("bu_back_game");
+        Tap("bu_back_type");
+    }
 }
 
 // The same line won by each side in turn: at rest, the stroke over the line's first cell is in

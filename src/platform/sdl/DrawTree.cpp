@@ -265,9 +265,13 @@ void Renderer::DrawLabelElement(Pass& pass, const Label& label, const SDL_Rect& 
     int textW = 0;
     for (const std::string& l : fit.lines)
         textW = std::max(textW, text_.Width(l, fit.px, label.bold));
-    const bool block = fit.lines.size() > 1;
+    // A block too for a line too long for the pill's round ends, as tall as the pill shows.
+    const bool lines = fit.lines.size() > 1;
+    const bool block = lines || textW + dst.h > dst.w;
     const int w = std::min(dst.w, textW + (block ? fit.lineHeight / 2 : dst.h));
-    const int h = block ? std::min(dst.h, fit.height + fit.lineHeight / 3) : dst.h;
+    const int h = lines   ? std::min(dst.h, fit.height + fit.lineHeight / 3)
+                  : block ? dst.h - 2 * (dst.h * 8 / 100)
+                          : dst.h;
     const int x = label.align == TextAlign::Left    ? dst.x
                   : label.align == TextAlign::Right ? dst.x + dst.w - w
                                                     : dst.x + (dst.w - w) / 2;
