@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,31 @@ using namespace vx::sdl;
 class SpriteWarmUp : public WindowGameTest {
   protected:
     void SetUp() override { Launch("vx_warmup", false, 60 * 8); }
+    // The pixels of the scene's frame as a fresh renderer at w x h draws it after `before` ran
+    // on it (nothing is dropped for want of room); empty when no renderer could be made.
+    std::vector<Uint32> FrameAfter(int w, int h,
+                                   const std::function<void(Renderer&, SDL_Renderer*)>& before) {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        std::vector<Uint32> pixels;
+        if (sdl) {
+            {
+                TextCache text(sdl);
+                Renderer r(sdl, text);
+                r.SetSpriteKeeping(1000, 0);
+                r.UpdateLayout();
+                before(r, sdl);
+                r.Draw(app_->scene(), Overlay{});
+                SDL_RenderPresent(sdl);
+                const auto* p = static_cast<const Uint32*>(surface->pixels);
+                pixels.assign(p, p + static_cast<std::size_t>(surface->pitch / 4) * h);
+            }
+            SDL_DestroyRenderer(sdl);
+        }
+        if (surface) SDL_FreeSurface(surface);
+        return pixels;
+    }
 };
 
 TEST_F(SpriteWarmUp, PicturesPreparedForAnotherInsetAreTheOnesThatLayoutDraws) {
@@ -71,39 +97,16 @@ TEST_F(SpriteWarmUp, PicturesPreparedForAnotherInsetAreTheOnesThatLayoutDraws) {
 // output as the target: the frame after it is the very frame a renderer that prepared nothing
 // draws.
 TEST_F(SpriteWarmUp, DrawingThePreparedPicturesAsideLeavesTheNextFrameAsItWouldBe) {
-    const int w = 390, h = 844;
-    auto frame = [&](bool prepare) {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-        std::vector<Uint32> pixels;
-        bool targetKept = true;
-        if (sdl) {
-            {
-                TextCache text(sdl);
-                Renderer r(sdl, text);
-                r.SetSpriteKeeping(1000, 0);
-                r.UpdateLayout();
-                if (prepare) {
-                    for (const auto& use : Renderer::SpriteUses(app_->scene()))
-                        r.PrepareSprite(use, 0);
-                    r.DrawPreparedOnce();
-                    targetKept = SDL_GetRenderTarget(sdl) == nullptr;
-                }
-                r.Draw(app_->scene(), Overlay{});
-                SDL_RenderPresent(sdl);
-                const auto* p = static_cast<const Uint32*>(surface->pixels);
-                pixels.assign(p, p + static_cast<std::size_t>(surface->pitch / 4) * h);
-            }
-            SDL_DestroyRenderer(sdl);
-        }
-        if (surface) SDL_FreeSurface(surface);
-        EXPECT_TRUE(targetKept);
-        return pixels;
-    };
-    const std::vector<Uint32> plain = frame(false);
+    const std::vector<Uint32> plain = FrameAfter(390, 844, [](Renderer&, SDL_Renderer*) {});
     ASSERT_FALSE(plain.empty());
-    EXPECT_TRUE(frame(true) == plain);
+    bool targetKept = false;
+    const std::vector<Uint32> prepared = FrameAfter(390, 844, [&](Renderer& r, SDL_Renderer* sdl) {
+        for (const auto& use : Renderer::SpriteUses(app_->scene())) r.PrepareSprite(use, 0);
+        r.DrawPreparedOnce();
+        targetKept = SDL_GetRenderTarget(sdl) == nullptr;
+    });
+    EXPECT_TRUE(targetKept);
+    EXPECT_TRUE(prepared == plain);
 }
 
 // A background painted a band of rows at a time is the picture painted whole, to the byte: on
@@ -156,49 +159,31 @@ TEST(SpritePainting, ABackgroundPaintedInBandsIsThePicturePaintedWhole) {
 // calls say when a use is ready, nothing is left to draw after them, and the frame drawn then
 // is the frame of a renderer that made them whole.
 TEST_F(SpriteWarmUp, PicturesMadeInStepsAreThePicturesMadeWhole) {
-    const int w = 390, h = 844, inset = 61;
+    const int inset = 61;
     const std::vector<Renderer::SpriteUse> uses = Renderer::SpriteUses(app_->scene());
-    auto frame = [&](bool steps, int& calls) {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-        std::vector<Uint32> pixels;
-        if (sdl) {
-            {
-                TextCache text(sdl);
-                Renderer r(sdl, text);
-                r.SetSpriteKeeping(1000, 0);
-                r.UpdateLayout();
-                for (const auto& use : uses) {
-                    if (!steps) {
-                        r.PrepareSprite(use, inset);
-                        continue;
-                    }
-                    int tries = 0;
-                    while (!r.PrepareSpriteInSteps(use, inset, [] { return true; })) {
-                        ++calls;
-                        if (++tries > 10000) break;
-                    }
-                    EXPECT_LE(tries, 10000) << use.name;
-                }
-                r.DrawPreparedOnce();
-                r.SetTopInset(inset);
-                r.UpdateLayout();
-                for (const auto& use : uses) EXPECT_FALSE(r.PrepareSprite(use)) << use.name;
-                r.Draw(app_->scene(), Overlay{});
-                SDL_RenderPresent(sdl);
-                const auto* p = static_cast<const Uint32*>(surface->pixels);
-                pixels.assign(p, p + static_cast<std::size_t>(surface->pitch / 4) * h);
-            }
-            SDL_DestroyRenderer(sdl);
-        }
-        if (surface) SDL_FreeSurface(surface);
-        return pixels;
-    };
     int calls = 0;
-    const std::vector<Uint32> whole = frame(false, calls);
+    // Made ready for the banner's screens, then up on one of them: nothing left to draw.
+    auto prepare = [&](bool steps) {
+        return [&, steps](Renderer& r, SDL_Renderer*) {
+            for (const auto& use : uses) {
+                if (!steps) {
+                    r.PrepareSprite(use, inset);
+                    continue;
+                }
+                int tries = 0;
+                while (!r.PrepareSpriteInSteps(use, inset, [] { return true; }) && ++tries < 10000)
+                    ++calls;
+                EXPECT_LT(tries, 10000) << use.name;
+            }
+            r.DrawPreparedOnce();
+            r.SetTopInset(inset);
+            r.UpdateLayout();
+            for (const auto& use : uses) EXPECT_FALSE(r.PrepareSprite(use)) << use.name;
+        };
+    };
+    const std::vector<Uint32> whole = FrameAfter(390, 844, prepare(false));
     ASSERT_FALSE(whole.empty());
-    EXPECT_TRUE(frame(true, calls) == whole);
+    EXPECT_TRUE(FrameAfter(390, 844, prepare(true)) == whole);
     // The backgrounds, at least, took more than one call.
     EXPECT_GT(calls, 0);
 }
