@@ -216,20 +216,19 @@ const std::map<std::string, Theme>& Themes() {
     return themes;
 }
 
-// The whole picture being painted, in device pixels, while PaintSpriteRows paints a band of it.
-struct PaintedArea {
-    double x0, y0, x1, y1;
-};
-const cairo_user_data_key_t kPaintedArea{};
+// Marks a surface PaintSpriteRows is painting a band of.
+const cairo_user_data_key_t kPaintingRows{};
 
 // What a pattern that runs on past the sprite's box covers, in user space: the whole surface
-// being painted (the clip's extents, or the whole picture when only a band of it is painted now).
+// being painted (the clip's extents, or the whole surface when only a band of it is painted now).
 void RunOnExtents(cairo_t* cr, double& x0, double& y0, double& x1, double& y1) {
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    const auto* area = static_cast<const PaintedArea*>(
-        cairo_surface_get_user_data(cairo_get_target(cr), &kPaintedArea));
-    if (!area) return;
-    x0 = area->x0, y0 = area->y0, x1 = area->x1, y1 = area->y1;
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (!cairo_surface_get_user_data(target, &kPaintingRows)) {
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        return;
+    }
+    x0 = 0, y0 = 0;
+    x1 = cairo_image_surface_get_width(target), y1 = cairo_image_surface_get_height(target);
     cairo_device_to_user(cr, &x0, &y0);
     cairo_device_to_user(cr, &x1, &y1);
 }
@@ -919,18 +918,16 @@ bool PaintSpriteRows(cairo_surface_t* surface, const std::string& name, int w, i
                      int top, int rows) {
     auto it = Painters().find(name);
     if (it == Painters().end() || !surface || w <= 0 || h <= 0 || rows <= 0) return false;
-    const int areaW = cairo_image_surface_get_width(surface);
     // The patterns that run on past the box run on as over the whole surface, not the band.
-    PaintedArea area{0, 0, static_cast<double>(areaW),
-                     static_cast<double>(cairo_image_surface_get_height(surface))};
-    cairo_surface_set_user_data(surface, &kPaintedArea, &area, nullptr);
+    static int painting = 1;
+    cairo_surface_set_user_data(surface, &kPaintingRows, &painting, nullptr);
     cairo_t* cr = cairo_create(surface);
-    cairo_rectangle(cr, 0, top, areaW, rows);
+    cairo_rectangle(cr, 0, top, cairo_image_surface_get_width(surface), rows);
     cairo_clip(cr);
     cairo_translate(cr, x, y);
     it->second(cr, w, h);
     cairo_destroy(cr);
-    cairo_surface_set_user_data(surface, &kPaintedArea, nullptr, nullptr);
+    cairo_surface_set_user_data(surface, &kPaintingRows, nullptr, nullptr);
     cairo_surface_flush(surface);
     return true;
 }

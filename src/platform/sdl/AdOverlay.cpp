@@ -38,6 +38,12 @@ bool AdOverlay::Covering() const {
     return Shown(AdKind::Interstitial) || Shown(AdKind::Rewarded);
 }
 
+bool AdOverlay::Back() {
+    if (!sdk_ || !Covering()) return false;
+    sdk_->CloseAd(Shown(AdKind::Rewarded) ? AdKind::Rewarded : AdKind::Interstitial);
+    return true;
+}
+
 bool AdOverlay::Animating() const {
     const StandInAdsSdk::AdState* video = Shown(AdKind::Rewarded);
     return video && !video->rewardPaid;
@@ -189,12 +195,8 @@ bool AdOverlay::HandleEvent(const SDL_Event& event, SDL_Renderer* renderer, floa
         case SDL_KEYDOWN:
             if (!covering) return false;
             if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-                if (Shown(AdKind::Rewarded))
-                    sdk_->CloseAd(AdKind::Rewarded);
-                else
-                    sdk_->CloseAd(AdKind::Interstitial);
-            }
+                event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+                Back();
             return true;
         case SDL_KEYUP:
         case SDL_TEXTINPUT:

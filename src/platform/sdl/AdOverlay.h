@@ -75,6 +75,9 @@ class AdOverlay {
 
     // A full-screen ad is up.
     bool Covering() const;
+    // The back key over a full-screen ad is the ad's: it closes an interstitial, and a video
+    // once it has paid out (before that it does nothing). False when no full-screen ad is up.
+    bool Back();
     // The video is counting down, so frames must keep coming.
     bool Animating() const;
     // A full-screen ad has just come up and takes no tap yet. Its frames must keep coming: the

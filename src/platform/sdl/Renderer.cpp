@@ -237,60 +237,59 @@ std::vector<Renderer::SpriteUse> Renderer::SpriteUses(const Scene& scene) {
 }
 
 bool Renderer::PrepareSprite(const SpriteUse& use, int topInset) {
+    return MakeUsePictures(use, topInset, nullptr).drew;
+}
+
+bool Renderer::PrepareSpriteInSteps(const SpriteUse& use, int topInset,
+                                    const std::function<bool()>& timeUp) {
+    return MakeUsePictures(use, topInset, &timeUp).ready;
+}
+
+Renderer::UseMade Renderer::MakeUsePictures(const SpriteUse& use, int topInset,
+                                            const std::function<bool()>* timeUp) {
     UpdateLayout();
     // The layout of a screen with another inset than the one up now: the same output, the
     // canvas placed (and on a wide output sized) as that screen will have it.
     const Layout layout = topInset == topInset_ ? layout_ : LayoutFor(topInset);
     const SDL_Rect canvas = layout.ToPixels(Rect{0, 0, kCanvasW, kCanvasH});
     const SDL_Rect dst = layout.ToPixels(use.rect);
-    if (dst.w <= 0 || dst.h <= 0) return false;
-    bool drew = false;
-    if (!sprites_.Has(SpriteKey{use.name, dst.w, dst.h})) {
-        SpriteTexture(use.name, dst.w, dst.h);
-        prepared_.push_back(SpriteKey{use.name, dst.w, dst.h});
-        drew = true;
+    UseMade made;
+    if (dst.w <= 0 || dst.h <= 0) return made;
+    // Only a background takes long enough to be made in steps (a gradient over the whole
+    // output), and a background's bands meet without a seam; the rest (an unknown name too,
+    // told once and left out as a frame would) is made whole.
+    const bool known = art::IsKnownSprite(use.name);
+    const std::function<bool()>* steps = use.fillsCanvas && known ? timeUp : nullptr;
+    const SpriteKey own{use.name, dst.w, dst.h};
+    if (!sprites_.Has(own)) {
+        made.drew = true;
+        if (steps) {
+            made.ready = PaintInSteps(own, use.name, dst.w, dst.h, 0, 0, dst.w, dst.h, *steps);
+            if (!made.ready) return made;
+        } else {
+            SpriteTexture(use.name, dst.w, dst.h);
+            prepared_.push_back(own);
+        }
     }
     // A background over the whole canvas, with bars beside it: its picture carried into them,
     // under the name the drawing keeps it by.
     const SDL_Rect window{0, 0, layout.outW, layout.outH};
-    if (use.fillsCanvas && !SDL_RectEquals(&canvas, &window)) {
-        const SpriteKey key = AroundKey(use.name, layout, canvas);
-        if (!sprites_.Has(key)) {
-            sprites_.Trim(2 * static_cast<std::size_t>(layout.outW) * layout.outH * 4);
-            if (cairo_surface_t* art = art::RenderSpriteAround(
-                    use.name, canvas.w, canvas.h, layout.outW, layout.outH, canvas.x, canvas.y)) {
-                sprites_.Upload(art, key);
-                prepared_.push_back(key);
-            }
-            drew = true;
+    if (!use.fillsCanvas || SDL_RectEquals(&canvas, &window)) return made;
+    const SpriteKey around = AroundKey(use.name, layout, canvas);
+    if (sprites_.Has(around)) return made;
+    made.drew = true;
+    if (steps) {
+        made.ready = PaintInSteps(around, use.name, canvas.w, canvas.h, canvas.x, canvas.y,
+                                  layout.outW, layout.outH, *steps);
+    } else if (known) {
+        sprites_.Trim(2 * static_cast<std::size_t>(layout.outW) * layout.outH * 4);
+        if (cairo_surface_t* art = art::RenderSpriteAround(
+                use.name, canvas.w, canvas.h, layout.outW, layout.outH, canvas.x, canvas.y)) {
+            sprites_.Upload(art, around);
+            prepared_.push_back(around);
         }
     }
-    return drew;
-}
-
-bool Renderer::PrepareSpriteInSteps(const SpriteUse& use, int topInset,
-                                    const std::function<bool()>& timeUp) {
-    // Only a background takes long enough to need it (a gradient over the whole output), and a
-    // background's bands meet without a seam; the rest (an unknown name too, told once and left
-    // out as a frame would) is made whole.
-    if (!use.fillsCanvas || !art::IsKnownSprite(use.name)) {
-        PrepareSprite(use, topInset);
-        return true;
-    }
-    UpdateLayout();
-    const Layout layout = topInset == topInset_ ? layout_ : LayoutFor(topInset);
-    const SDL_Rect canvas = layout.ToPixels(Rect{0, 0, kCanvasW, kCanvasH});
-    const SDL_Rect dst = layout.ToPixels(use.rect);
-    if (dst.w <= 0 || dst.h <= 0) return true;
-    const SpriteKey own{use.name, dst.w, dst.h};
-    if (!sprites_.Has(own) &&
-        !PaintInSteps(own, use.name, dst.w, dst.h, 0, 0, dst.w, dst.h, timeUp))
-        return false;
-    const SDL_Rect window{0, 0, layout.outW, layout.outH};
-    if (!use.fillsCanvas || SDL_RectEquals(&canvas, &window)) return true;
-    const SpriteKey around = AroundKey(use.name, layout, canvas);
-    return sprites_.Has(around) || PaintInSteps(around, use.name, canvas.w, canvas.h, canvas.x,
-                                                canvas.y, layout.outW, layout.outH, timeUp);
+    return made;
 }
 
 bool Renderer::PaintInSteps(const SpriteKey& key, const std::string& name, int w, int h, int x,

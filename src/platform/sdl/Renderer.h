@@ -294,6 +294,14 @@ class Renderer {
     };
     Painting painting_;
     void DropPainting();
+    // PrepareSprite and PrepareSpriteInSteps (with `timeUp`): `drew`, a picture of the use was
+    // made or begun; `ready`, all of them are in the cache.
+    struct UseMade {
+        bool drew = false;
+        bool ready = true;
+    };
+    UseMade MakeUsePictures(const SpriteUse& use, int topInset,
+                            const std::function<bool()>* timeUp);
     // Draws the picture under `key` (`name` at w x h with its origin at (x, y) on a surface of
     // areaW x areaH) a band at a time until `timeUp()`; true once it is in the cache.
     bool PaintInSteps(const SpriteKey& key, const std::string& name, int w, int h, int x, int y,

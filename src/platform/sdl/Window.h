@@ -139,6 +139,7 @@ class GameWindow {
 
     Input& input() { return input_; }
     Renderer& renderer() { return *renderer_; }
+    AdOverlay& ads() { return *ads_; }
     SDL_Window* window() const { return window_; }
     // The software renderer draws into the window's surface and shows changed rectangles.
     bool drawsDirect() const { return direct_; }

@@ -457,17 +457,11 @@ EMSCRIPTEN_KEEPALIVE int vx_web_back() {
     vx::web::Page& p = *vx::web::g_page;
     vx::UIManager* ui = vx::UIManager::instance;
     if (!ui) return 0;
-    // Over a full-screen ad the back key is the ad's, as on Android: it closes an interstitial,
-    // and a video once it has paid out (before that it does nothing); the game sees no key.
-    if (vx::StandInAdsSdk* ads = p.platform.standIns().ads()) {
-        for (vx::AdKind kind : {vx::AdKind::Rewarded, vx::AdKind::Interstitial}) {
-            const vx::StandInAdsSdk::AdState* ad = ads->current(kind);
-            if (ad && ad->shown && !ad->destroyed) {
-                ads->CloseAd(kind);
-                p.poke = true;
-                return 1;
-            }
-        }
+    // Over a full-screen ad the back key is the ad's, as on Android and in the window; the game
+    // sees no key.
+    if (p.window->ads().Back()) {
+        p.poke = true;
+        return 1;
     }
     vx::Device& device = p.app->device();
     // The game's every-frame check runs the step only on Android and only in a frame the key is
